@@ -1,0 +1,22 @@
+// Whole-file reads and atomic whole-file writes (write a temporary file in the
+// same folder, flush it to disk, rename it over the old one), so that a crash
+// never leaves a torn file behind.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolvane {
+
+// The whole file, or nothing when it cannot be read. Files larger than
+// maxBytes are refused.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         size_t maxBytes = 64u << 20);
+
+// Replaces the file atomically; creates missing folders. False on failure,
+// in which case the old file is left as it was.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace zolvane

@@ -1,0 +1,95 @@
+#include "game/steps.h"
+
+#include <array>
+#include <string>
+
+#include "game/net_kinds.h"
+
+namespace zolvane {
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+using StepFn = void (*)(GameContext&, char);
+
+struct StepEntry {
+  std::string_view name;
+  StepFn run;
+};
+
+// Compared in this order; every comparison is made.
+const std::array<StepEntry, 11> kSteps = {{
+    {"GIVE_CARDS", [](GameContext& c, char) { GiveCards(c); }},
+    {"MAKE_TORG", MakeTorg},
+    {"GIVE_PRIKUP", GivePrikup},
+    {"TAKE_SNOS", TakeSnos},
+    {"MAKE_END_TORG", MakeEndTorg},
+    {"MAKE_VIST_TORG", MakeVistTorg},
+    {"MAKE_GAME", MakeGame},
+    {"MAKE_CHOOSE_CARD", MakeChooseCard},
+    {"WAIT_CLICK", WaitClick},
+    {"OPEN_CARD", OpenCard},
+    {"MAKE_BREAK", [](GameContext& c, char) { MakeBreak(c); }},
+}};
+
+}  // namespace
+
+void RunGameStep(GameContext& ctx, std::string_view stepName, std::string_view seatText) {
+  const std::string name = Upper(stepName);
+  const char seat = seatText.empty() ? '\0' : seatText.front();
+  for (const StepEntry& step : kSteps)
+    if (name == step.name) step.run(ctx, seat);
+}
+
+void GiveCards(GameContext& ctx) {
+  TDealRecord& deal = ctx.Deal;
+  std::array<TCard, 32> deck;
+  for (int i = 0; i < 32; ++i) deck[i] = MakeCard(kRankOrder[i % 8], kSuitOrder[i / 8], kCardHeld);
+
+  ctx.Random->Reseed();
+  for (int k = 0; k < 10001; ++k) {
+    uint32_t i = ctx.Random->Below(32);
+    uint32_t j = ctx.Random->Below(32);
+    std::swap(deck[i], deck[j]);
+  }
+
+  for (int s = 0; s < 10; ++s) {
+    deal.Hands[0][s] = deck[22 + s];
+    deal.Hands[1][s] = deck[12 + s];
+    deal.Hands[2][s] = deck[2 + s];
+  }
+  deal.Talon[0] = deck[0];
+  deal.Talon[1] = deck[1];
+
+  for (char s = 'A'; s <= 'C'; ++s) SetSeatTricks(deal, s, 0);
+  for (TCard& c : deal.TrickCards) c.Flags = 0;
+  deal.TalonLead.Flags = 0;
+  for (TCard& c : deal.Discard) c.Flags = 0;
+  deal.Phase = kPhaseBidding;
+
+  if (ctx.Net)
+    for (char s : {'A', 'B'})
+      if (ctx.Seats.Kind(s) == kSeatRemote) ctx.Net->SendGameMessage(kMsgGameDeal, s);
+}
+
+void PumpWait(GameContext& ctx, uint32_t ms) {
+  const uint64_t start = ctx.Clock->NowMs();
+  do {
+    ctx.Pump->PumpOnce();
+  } while (ctx.Clock->NowMs() - start < ms);
+}
+
+void GameEmptyHook() {}
+
+bool WaitWhile(GameContext& ctx, const std::function<bool()>& pending) {
+  ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
+  while (pending() && !Abandoned(ctx)) ctx.Pump->PumpOnce();
+  return !Abandoned(ctx);
+}
+
+}  // namespace zolvane

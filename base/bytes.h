@@ -26,6 +26,10 @@ class ByteReader {
       : data_(static_cast<const uint8_t*>(data)), size_(size) {}
   explicit ByteReader(std::string_view s) : ByteReader(s.data(), s.size()) {}
   explicit ByteReader(const std::vector<uint8_t>& v) : ByteReader(v.data(), v.size()) {}
+  // The reader only borrows its bytes: a temporary would be gone before the
+  // first read.
+  ByteReader(std::string&&) = delete;
+  ByteReader(std::vector<uint8_t>&&) = delete;
 
   size_t Size() const { return size_; }
   size_t Pos() const { return pos_; }

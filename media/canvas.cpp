@@ -1,0 +1,113 @@
+#include "media/canvas.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QString>
+
+#include "base/cp1251.h"
+
+namespace zolvane::media {
+namespace {
+
+QString FromGame(std::string_view cp1251) { return QString::fromStdString(FromCp1251(cp1251)); }
+
+}  // namespace
+
+QImage SurfaceView(TSurface& surface) {
+  return QImage(reinterpret_cast<uchar*>(surface.Bits()), surface.Width(), surface.Height(),
+                static_cast<qsizetype>(surface.BytesPerLine()), QImage::Format_RGB16);
+}
+
+QImage SurfaceToImage(const TSurface& surface) {
+  QImage view(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(), surface.Height(),
+              static_cast<qsizetype>(surface.BytesPerLine()), QImage::Format_RGB16);
+  return view.copy();
+}
+
+TBitmap565 BitmapFromImage(const QImage& image) {
+  TBitmap565 out;
+  if (image.isNull() || image.width() < 1 || image.height() < 1) return out;
+  QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  out.Width = rgb.width();
+  out.Height = rgb.height();
+  out.Pixels.resize(static_cast<size_t>(out.Width) * out.Height);
+  for (int y = 0; y < out.Height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    Pixel* dst = out.Pixels.data() + static_cast<size_t>(y) * out.Width;
+    for (int x = 0; x < out.Width; ++x)
+      dst[x] = Rgb565(static_cast<uint8_t>(qRed(row[x])), static_cast<uint8_t>(qGreen(row[x])),
+                      static_cast<uint8_t>(qBlue(row[x])));
+  }
+  return out;
+}
+
+bool LoadGameFont(const std::filesystem::path& fontFile, std::string_view faceName) {
+  int id = QFontDatabase::addApplicationFont(QString::fromStdString(fontFile.string()));
+  if (id < 0) return false;
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (families.isEmpty()) return false;
+  QFont::insertSubstitution(FromGame(faceName), families.front());
+  return true;
+}
+
+QColor ColorFromBgr(uint32_t bgr) {
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+TCanvas::TCanvas(TSurface& surface) : image_(SurfaceView(surface)), painter_(&image_) {
+  font_.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(font_);
+}
+
+TCanvas::~TCanvas() { painter_.end(); }
+
+void TCanvas::SetFont(std::string_view face, int pixelHeight, bool bold) {
+  font_ = QFont(FromGame(face));
+  font_.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+  font_.setBold(bold);
+  font_.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(font_);
+}
+
+void TCanvas::SetTextColor(uint32_t bgr) { text_ = ColorFromBgr(bgr); }
+
+void TCanvas::SetBrush(std::optional<uint32_t> bgr) {
+  if (bgr)
+    brush_ = ColorFromBgr(*bgr);
+  else
+    brush_.reset();
+}
+
+void TCanvas::FillRect(TRect rect, uint32_t bgr) {
+  painter_.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ColorFromBgr(bgr));
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view text) {
+  QString s = FromGame(text);
+  QFontMetrics fm(font_);
+  if (brush_)
+    painter_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), *brush_);
+  painter_.setPen(text_);
+  painter_.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+int TCanvas::TextWidth(std::string_view text) {
+  return QFontMetrics(font_).horizontalAdvance(FromGame(text));
+}
+
+int TCanvas::TextHeight() { return QFontMetrics(font_).height(); }
+
+void TCanvas::Draw(int x, int y, const QImage& image) {
+  TBitmap565 bmp = BitmapFromImage(image);
+  if (bmp.Empty()) return;
+  // Through a scratch surface, so the colours are truncated exactly as a
+  // loaded picture's are.
+  if (bmp.Width > kMaxPictureSide || bmp.Height > kMaxPictureSide) return;
+  auto tmp = TSurface::Create(bmp.Width, bmp.Height);
+  tmp->Draw(bmp);
+  QImage view = SurfaceView(*tmp);
+  painter_.drawImage(QPoint(x, y), view);
+}
+
+}  // namespace zolvane::media

@@ -1,0 +1,198 @@
+// The sound half of the media layer over SDL_mixer: one chunk per sound,
+// each on a channel of its own, so that a stopped sound can resume where it
+// stopped and a playing one is not started twice.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "media/media.h"
+#include "media/media_log.h"
+#include "media/wave_format.h"
+
+namespace zolvane::media {
+
+struct TSoundBuffer {
+  Mix_Chunk* chunk = nullptr;
+  int channel = -1;
+  ~TSoundBuffer();
+};
+
+namespace {
+
+bool g_device = false;      // the layer holds the sound device
+bool g_openedAudio = false;  // the layer opened the mixer itself
+bool g_initedSdlAudio = false;
+int g_volume = MIX_MAX_VOLUME;
+std::vector<bool> g_channels;  // channels taken by our sounds
+
+int TakeChannel() {
+  auto it = std::find(g_channels.begin(), g_channels.end(), false);
+  int ch = static_cast<int>(it - g_channels.begin());
+  if (it == g_channels.end()) g_channels.push_back(true);
+  else *it = true;
+  int have = Mix_AllocateChannels(-1);
+  if (have < static_cast<int>(g_channels.size())) Mix_AllocateChannels(static_cast<int>(g_channels.size()));
+  // Keep the mixer's own free-channel picks (video sound) off our channels.
+  Mix_ReserveChannels(static_cast<int>(g_channels.size()));
+  Mix_Volume(ch, g_volume);
+  return ch;
+}
+
+void GiveChannel(int ch) {
+  if (ch >= 0 && static_cast<size_t>(ch) < g_channels.size()) g_channels[ch] = false;
+}
+
+}  // namespace
+
+// Defined after the channel table so that it is destroyed first at exit:
+// freeing a sound gives its channel back.
+TSoundList SoundList;
+bool NoSound = true;
+
+TSoundBuffer::~TSoundBuffer() {
+  if (channel >= 0) {
+    Mix_HaltChannel(channel);
+    GiveChannel(channel);
+  }
+  if (chunk) Mix_FreeChunk(chunk);
+}
+
+bool SoundDeviceReady() { return g_device; }
+
+void InitSound() {
+  NoSound = false;
+  g_device = false;
+  TMediaResult result = TMediaResult::Ok;
+  try {
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw TMediaResult::Uninitialized;
+      g_initedSdlAudio = true;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels)) {
+      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) throw TMediaResult::Allocated;
+      g_openedAudio = true;
+    }
+    g_device = true;
+  } catch (TMediaResult r) {
+    result = r;
+    NoSound = true;
+  } catch (...) {
+    result = TMediaResult::Generic;
+    NoSound = true;
+  }
+  LogDDError("InitSound", result);
+  LogValue("NoSound = ", NoSound);
+}
+
+void ReleaseSound() {
+  FreeAllSounds();
+  g_device = false;
+}
+
+void ShutDownSound() {
+  ReleaseSound();
+  if (g_openedAudio) {
+    Mix_CloseAudio();
+    g_openedAudio = false;
+  }
+  if (g_initedSdlAudio) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_initedSdlAudio = false;
+  }
+  g_channels.clear();
+}
+
+TVDWave::TVDWave() = default;
+TVDWave::~TVDWave() = default;
+
+void TVDWave::LoadFromWave(const TWave& wave) {
+  if (NoSound || !g_device) return;
+  try {
+    Buffer.reset();
+    LogValue("Sound buffer size = ", wave.Data.size());
+    TMediaResult result = TMediaResult::Ok;
+    Mix_Chunk* chunk = nullptr;
+    if (wave.Empty()) {
+      result = TMediaResult::InvalidParam;
+    } else {
+      // The mixer sees only the plain image our own reader has checked.
+      std::string image = BuildWave(wave);
+      SDL_RWops* rw = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
+      chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      if (!chunk) result = rw ? TMediaResult::BadFormat : TMediaResult::OutOfMemory;
+    }
+    Log(DDErrorText(result));
+    if (result != TMediaResult::Ok) throw result;
+    auto buf = std::make_unique<TSoundBuffer>();
+    buf->chunk = chunk;
+    buf->channel = TakeChannel();
+    Buffer = std::move(buf);
+  } catch (...) {
+    // A sound that cannot be made switches all sound off.
+    NoSound = true;
+  }
+}
+
+void TVDWave::Play() {
+  if (NoSound || !Buffer) return;
+  const int ch = Buffer->channel;
+  if (Mix_Playing(ch)) {
+    if (Mix_Paused(ch)) Mix_Resume(ch);
+    return;
+  }
+  Mix_PlayChannel(ch, Buffer->chunk, Looping ? -1 : 0);
+}
+
+void TVDWave::Stop() {
+  if (!Buffer) return;
+  if (Mix_Playing(Buffer->channel)) Mix_Pause(Buffer->channel);
+}
+
+bool TVDWave::Playing() const {
+  return Buffer && Mix_Playing(Buffer->channel) && !Mix_Paused(Buffer->channel);
+}
+
+bool TVDWave::Stopped() const {
+  return Buffer && Mix_Playing(Buffer->channel) && Mix_Paused(Buffer->channel);
+}
+
+TVDWave* FindSound(std::string_view name) { return SoundList.Find(name); }
+
+void LoadSound(std::string_view name) {
+  if (NoSound || name.empty() || SoundList.IndexOf(name) >= 0) return;
+  auto wave = std::make_unique<TVDWave>();
+  // With no archive open the sound is the loose file name + ".wav"; a
+  // missing one is reported to the caller.
+  TWave data = ArchiveOpen ? LoadWaveRes(name) : LoadWaveRes(std::string(name) + ".wav");
+  wave->LoadFromWave(data);
+  SoundList.Add(name, std::move(wave));
+}
+
+void PlaySound(std::string_view name) {
+  if (NoSound) return;
+  if (TVDWave* w = SoundList.Find(name)) w->Play();
+}
+
+void StopSound(std::string_view name) {
+  if (NoSound) return;
+  if (TVDWave* w = SoundList.Find(name)) w->Stop();
+}
+
+void SetSoundLooping(std::string_view name, bool looping) {
+  if (NoSound) return;
+  if (TVDWave* w = SoundList.Find(name)) w->SetLooping(looping);
+}
+
+void FreeAllSounds() { SoundList.Clear(); }
+
+void SetWaveVolume(uint16_t left, uint16_t right) {
+  g_volume = static_cast<int>((static_cast<uint32_t>(left) + right) / 2 * MIX_MAX_VOLUME / 65535);
+  if (!g_device) return;
+  for (size_t ch = 0; ch < g_channels.size(); ++ch)
+    if (g_channels[ch]) Mix_Volume(static_cast<int>(ch), g_volume);
+}
+
+}  // namespace zolvane::media

@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,14 +23,26 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, size
   return data;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  // A fresh temporary beside the file: never an existing file or a link
+  // that someone placed there.
   std::random_device rd;
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(rd() % 1000000);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::filesystem::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    tmp = path;
+    tmp += ".tmp" + std::to_string(rd());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {

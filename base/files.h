@@ -3,6 +3,8 @@
 // never leaves a torn file behind.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,8 +17,10 @@ namespace zolvane {
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
                                          size_t maxBytes = 64u << 20);
 
-// Replaces the file atomically; creates missing folders. False on failure,
-// in which case the old file is left as it was.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the file atomically with one of the given permission bits;
+// creates missing folders. False on failure, in which case the old file is
+// left as it was.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     mode_t mode = 0644);
 
 }  // namespace zolvane

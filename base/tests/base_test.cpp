@@ -76,3 +76,13 @@ TEST(Files, AtomicWriteReplacesAndReads) {
   EXPECT_EQ(files, 1u);  // no temporary left behind
   std::filesystem::remove_all(dir);
 }
+
+TEST(Files, AtomicWriteSetsTheModeExactly) {
+  auto dir = std::filesystem::temp_directory_path() / ("zolvane-mode-" + std::to_string(::getpid()));
+  auto path = dir / "club.dat";
+  ASSERT_TRUE(WriteFileAtomic(path, "x", 0600));
+  auto perms = std::filesystem::status(path).permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::remove_all(dir);
+}

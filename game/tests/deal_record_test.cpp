@@ -183,3 +183,85 @@ TEST(SeatView, RotatesHandsTricksBidsAndLetters) {
   MakeSeatView(d, '!', v);
   EXPECT_EQ(std::memcmp(&v, &d, sizeof d), 0);
 }
+
+namespace {
+struct FieldCase {
+  const char* field;
+  size_t offset;
+  void (*fill)(TDealRecord&);
+  uint8_t firstByte;
+};
+
+const FieldCase kFields[] = {
+    {"Hands B slot 0", 0x060, [](TDealRecord& d) { d.Hands[1][0] = MakeCard('Q', 'H'); }, 'Q'},
+    {"Hands C slot 11 flags", 0x11C, [](TDealRecord& d) { d.Hands[2][11].Flags = 7; }, 7},
+    {"Talon 1", 0x128, [](TDealRecord& d) { d.Talon[1] = MakeCard('9', 'C'); }, '9'},
+    {"Discard 0", 0x130, [](TDealRecord& d) { d.Discard[0] = MakeCard('J', 'D'); }, 'J'},
+    {"TrickCards C", 0x150, [](TDealRecord& d) { d.TrickCards[2] = MakeCard('A', 'S'); }, 'A'},
+    {"TalonLead", 0x158, [](TDealRecord& d) { d.TalonLead = MakeCard('K', 'S'); }, 'K'},
+    {"Phase", 0x160, [](TDealRecord& d) { d.Phase = 7; }, 7},
+    {"Declarer", 0x164, [](TDealRecord& d) { d.Declarer = 'B'; }, 'B'},
+    {"Contract", 0x168, [](TDealRecord& d) { d.Contract = 11; }, 11},
+    {"Trump", 0x16C, [](TDealRecord& d) { d.Trump = 'N'; }, 'N'},
+    {"Roles C", 0x178, [](TDealRecord& d) { SetSeatWhist(d, 'C', 5); }, 5},
+    {"TrickNo", 0x17C, [](TDealRecord& d) { d.TrickNo = 9; }, 9},
+    {"Mover", 0x183, [](TDealRecord& d) { d.Mover = 'C'; }, 'C'},
+    {"MinBidLevel", 0x184, [](TDealRecord& d) { d.MinBidLevel = 6; }, 6},
+    {"MinBidSuit", 0x188, [](TDealRecord& d) { d.MinBidSuit = 4; }, 4},
+    {"Dealer", 0x18C, [](TDealRecord& d) { d.Dealer = 'A'; }, 'A'},
+    {"DealNo", 0x190, [](TDealRecord& d) { d.DealNo = 33; }, 33},
+    {"Bids B kind", 0x19C, [](TDealRecord& d) { SetSeatBid(d, 'B', 12); }, 12},
+    {"Bids C suit", 0x1A8, [](TDealRecord& d) { d.Bids[2].Suit = 5; }, 5},
+    {"Voids B hearts", 0x1B3, [](TDealRecord& d) { d.Voids[1][3] = 1; }, 1},
+    {"EngineCards 1", 0x1C0, [](TDealRecord& d) { d.EngineCards[1] = MakeCard('8', 'H'); }, '8'},
+    {"Answer", 0x1C8, [](TDealRecord& d) { d.Answer = 4; }, 4},
+    {"AnswerSuit", 0x1CC, [](TDealRecord& d) { d.AnswerSuit = 2; }, 2},
+    {"ScoreSummary B Gora", 0x1EC, [](TDealRecord& d) { d.ScoreSummary[1].Gora = 40; }, 40},
+    {"ScoreSummary C VistNext", 0x1F0, [](TDealRecord& d) { d.ScoreSummary[2].VistNext = 77; }, 77},
+    {"DealNoCopy", 0x200, [](TDealRecord& d) { d.DealNoCopy = 3; }, 3},
+    {"PoolSize", 0x204, [](TDealRecord& d) { d.PoolSize = 20; }, 20},
+    {"Levels C", 0x210, [](TDealRecord& d) { d.Levels[2] = 5; }, 5},
+    {"RuleBits", 0x214, [](TDealRecord& d) { d.RuleBits = 0x81; }, 0x81},
+};
+}  // namespace
+
+TEST(DealRecord, EachFieldLandsAtItsOffsetAndNowhereElse) {
+  for (const FieldCase& f : kFields) {
+    SCOPED_TRACE(f.field);
+    TDealRecord d = Fresh();
+    f.fill(d);
+    const auto* b = reinterpret_cast<const uint8_t*>(&d);
+    EXPECT_EQ(b[f.offset], f.firstByte);
+    for (size_t i = 0; i < sizeof d; ++i)
+      if (i != f.offset && b[i] != 0) {
+        // Only the rest of the same field may be set (a card's suit and flags).
+        EXPECT_LT(i - f.offset, 8u) << "stray byte at " << i;
+      }
+  }
+}
+
+TEST(SeatView, CopiesEveryByteItDoesNotRotate) {
+  TDealRecord d;
+  auto* b = reinterpret_cast<uint8_t*>(&d);
+  for (size_t i = 0; i < sizeof d; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  d.Declarer = 'A';
+  d.Dealer = 'B';
+  d.Mover = 'C';
+  TDealRecord v;
+  MakeSeatView(d, 'B', v);
+  const auto* vb = reinterpret_cast<const uint8_t*>(&v);
+  // The rotated fields: hands, trick cards, roles, tricks, bids and the three letters.
+  auto rotated = [](size_t i) {
+    return i < 0x120 || (i >= 0x140 && i < 0x158) || (i >= 0x170 && i < 0x17C) ||
+           (i >= 0x180 && i < 0x183) || (i >= 0x194 && i < 0x1AC) || i == 0x164 || i == 0x183 ||
+           i == 0x18C;
+  };
+  for (size_t i = 0; i < sizeof d; ++i)
+    if (!rotated(i)) EXPECT_EQ(vb[i], b[i]) << "byte " << i;
+  EXPECT_EQ(v.Declarer, 'B');
+  EXPECT_EQ(v.Dealer, 'C');
+  EXPECT_EQ(v.Mover, 'A');
+  EXPECT_EQ(std::memcmp(v.Hands[2], d.Hands[1], sizeof v.Hands[2]), 0);  // B's own hand at C
+  EXPECT_EQ(std::memcmp(&v.Bids[0], &d.Bids[2], sizeof(TBid)), 0);       // C sits on B's left
+  EXPECT_EQ(v.Tricks[TricksByte('A')], d.Tricks[TricksByte('C')]);
+}

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/deal_record.h"
+#include "game/pool_sheet.h"
 #include "game/ports.h"
+#include "game/table_port.h"
 
 namespace zolvane {
 
@@ -71,6 +74,56 @@ struct WaitFlags {
   int32_t ModalAnswer = 0;     // 6 yes, 7 no, 1 ok
 };
 
+// Trick play, the talon and the decisions between the auction and the play.
+struct PlayState {
+  TCard ChosenCard{};          // the card the seat to move plays
+  TCard HoveredCard{};         // the card drawn raised under the mouse
+  char TrickLeader = kNoSeat;  // first player of the current trick
+  char ControllableSeat = kNoSeat;  // whose cards the local user may pick now
+  uint8_t CardChoiceMode = 0;  // the mouse picks a card to play
+  uint8_t DiscardMode = 0;     // a click on the declarer's hand discards
+  uint8_t WaitClickMode = 0;   // the click wait is up
+  uint8_t RemoteWait = 0;      // a remote player waits for the click wait to end
+  uint8_t ClockTicking = 0;    // the local turn clock's ticking sound is on
+  uint8_t BusyCursor = 0;
+  char FlyingCard[2] = {' ', ' '};
+  uint8_t ClosedFirstLead = 0;
+  uint8_t PastOpeningLead = 0;
+  uint8_t OpenPlay = 0;
+  uint8_t TalonFaceUp = 0;
+  uint8_t DeclarerHandOpen = 0;
+  uint8_t WhistRound = 0;      // the second whist question after a half-whist
+  uint8_t BidStepChoice = 0;   // the lowest allowed bid equals the next seat's bid
+  // The cards that may still be in the declarer's hand, index suit * 8 + rank.
+  TCard DeclarerCards[32]{};
+  // Once-per-deal marks of the play reactions.
+  uint8_t MadeReactionShown = 0;
+  uint8_t LostReactionShown = 0;
+  // The click wait: the seats whose click or acknowledgement is still awaited.
+  uint8_t ClickAwaited[3] = {0, 0, 0};
+  // The question now put to a remote seat (kind of the message that asked),
+  // so that an answer from anyone else, or to another question, is dropped.
+  char AwaitedSeat = kNoSeat;
+  int32_t AwaitedKind = -1;
+};
+
+// Early-end offers.
+struct ProposalState {
+  int32_t ProposalType = 1000;  // 0 all yours, 1 all mine, 2 my own game, 1000 none
+  char Proposer = kNoSeat;
+  int32_t ProposerRole = -1;    // 0 declarer, 1 defender: as it stood when the offer was made
+  uint8_t ProposalAccepted = 0;
+  char Speaker = kNoSeat;
+  std::string ChatLine;
+};
+
+// The pool driver's own counters.
+struct PoolFlow {
+  int32_t AllPassDeals = 0;
+  uint8_t RemoteSheetOpen[2] = {0, 0};  // seats A and B still have the sheet open
+  uint8_t PoolRunning = 0;              // guards against entering the pool loop twice
+};
+
 struct GameContext {
   TDealRecord Deal{};
   TDealRecord InitialDeal{};
@@ -81,6 +134,11 @@ struct GameContext {
   std::vector<std::string> SceneStack;
   std::vector<std::string> SavedSceneStack;
   std::vector<std::string> GameLog;  // the current deal's log lines (UTF-8)
+  PlayState Play;
+  ProposalState Offer;
+  PoolFlow Flow;
+  PoolState Pool;                    // the pool sheet, settlement and player records
+  std::filesystem::path UserDataDir; // per-user folder of club.dat, scores.dat, pula.txt, cheat.txt
 
   // Ports; the defaults are the real clock and generator, an idle pump and
   // no AI. Tests and the program replace them.
@@ -89,6 +147,9 @@ struct GameContext {
   IRandom* Random = nullptr;
   IAi* Ai = nullptr;
   INetPort* Net = nullptr;  // network games only
+  ITablePort* Table = NullTablePort();
+  IReactionPort* Reactions = NullReactionPort();
+  ISoundPort* Sound = NullSoundPort();
 
   GameContext();
   GameContext(const GameContext&) = delete;

@@ -1,0 +1,191 @@
+#include "game/club_files.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "base/files.h"
+#include "game/pool_sheet.h"
+
+namespace zolvane {
+namespace {
+
+constexpr size_t kFieldCapacity = 10;
+
+char FoldLatin(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal ignoring the case of a-z only (Cyrillic letters must match exactly).
+bool SameLatinFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldLatin(a[i]) != FoldLatin(b[i])) return false;
+  return true;
+}
+
+std::string_view Cut(std::string_view s, size_t n) { return s.substr(0, std::min(s.size(), n)); }
+
+bool SameLogin(const TPlayerRecord& rec, std::string_view name) {
+  return SameLatinFold(RecordLogin(rec), Cut(name, kFieldCapacity));
+}
+
+void Wipe(std::string& s) {
+  if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
+}
+
+// Converts every plain record in place.
+void ConvertPlainRecords(ClubMembers& members, uint32_t rounds) {
+  for (TPlayerRecord& rec : members) {
+    if (IsHashedRecord(rec)) continue;
+    std::string plain(rec.Password, std::min<size_t>(rec.PasswordLen, sizeof rec.Password));
+    HashRecordPassword(rec, plain, rounds);  // on failure the record stays plain and valid
+    Wipe(plain);
+  }
+}
+
+}  // namespace
+
+bool Pbkdf2Sha256(std::string_view password, const uint8_t* salt, size_t saltLen, uint32_t rounds,
+                  uint8_t out[32]) {
+  return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltLen),
+                           static_cast<int>(rounds), EVP_sha256(), 32, out) == 1;
+}
+
+std::string NormalizeClubPassword(std::string_view cp1251) {
+  std::string s(Cut(cp1251, kFieldCapacity));
+  for (char& c : s) c = FoldLatin(c);
+  return s;
+}
+
+bool IsHashedRecord(const TPlayerRecord& rec) {
+  if (rec.PasswordForm != 1) return false;
+  if (rec.PasswordRounds < kMinHashRounds || rec.PasswordRounds > kMaxHashRounds) return false;
+  for (uint8_t b : rec.PasswordSalt)
+    if (b != 0) return true;
+  return false;
+}
+
+bool HashRecordPassword(TPlayerRecord& rec, std::string_view cp1251Password, uint32_t rounds) {
+  if (rounds < kMinHashRounds) rounds = kMinHashRounds;
+  if (rounds > kMaxHashRounds) rounds = kMaxHashRounds;
+  uint8_t salt[16];
+  do {
+    if (RAND_bytes(salt, sizeof salt) != 1) return false;
+  } while (std::all_of(std::begin(salt), std::end(salt), [](uint8_t b) { return b == 0; }));
+  std::string pw = NormalizeClubPassword(cp1251Password);
+  uint8_t hash[32];
+  bool ok = Pbkdf2Sha256(pw, salt, sizeof salt, rounds, hash);
+  Wipe(pw);
+  if (!ok) return false;
+  // Fields 52..159 are rewritten whole: no old plain bytes stay behind.
+  uint8_t* p = reinterpret_cast<uint8_t*>(&rec);
+  std::memset(p + offsetof(TPlayerRecord, PasswordLen), 0,
+              offsetof(TPlayerRecord, Score) - offsetof(TPlayerRecord, PasswordLen));
+  rec.PasswordForm = 1;
+  std::memcpy(rec.PasswordSalt, salt, sizeof salt);
+  std::memcpy(rec.PasswordHash, hash, sizeof hash);
+  rec.PasswordRounds = rounds;
+  OPENSSL_cleanse(hash, sizeof hash);
+  return true;
+}
+
+bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Password) {
+  std::string pw = NormalizeClubPassword(cp1251Password);
+  bool match;
+  if (IsHashedRecord(rec)) {
+    uint8_t hash[32];
+    match = Pbkdf2Sha256(pw, rec.PasswordSalt, sizeof rec.PasswordSalt, rec.PasswordRounds, hash) &&
+            CRYPTO_memcmp(hash, rec.PasswordHash, sizeof hash) == 0;
+    OPENSSL_cleanse(hash, sizeof hash);
+  } else {
+    std::string stored = NormalizeClubPassword(
+        std::string_view(rec.Password, std::min<size_t>(rec.PasswordLen, sizeof rec.Password)));
+    match = SameLatinFold(stored, pw);
+    Wipe(stored);
+  }
+  Wipe(pw);
+  return match;
+}
+
+ClubMembers LoadClubFile(const std::filesystem::path& dir) {
+  ClubMembers members;
+  if (dir.empty()) return members;
+  std::optional<std::string> bytes = ReadWholeFile(dir / kClubFileName, 16u << 20);
+  if (!bytes) return members;
+  size_t n = bytes->size() / kPlayerRecordSize;  // a torn tail is ignored
+  members.reserve(n);
+  for (size_t i = 0; i < n; ++i) members.push_back(DecodePlayerRecord(bytes->data() + i * kPlayerRecordSize));
+  Wipe(*bytes);
+  return members;
+}
+
+bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members, uint32_t rounds) {
+  if (dir.empty()) return false;
+  ConvertPlainRecords(members, rounds);
+  std::string bytes;
+  bytes.reserve(members.size() * kPlayerRecordSize);
+  for (const TPlayerRecord& rec : members) bytes += EncodePlayerRecord(rec);
+  const std::filesystem::path path = dir / kClubFileName;
+  // Members' records are the owner's alone.
+  return WriteFileAtomic(path, bytes, 0600);
+}
+
+bool ClubMemberExists(const ClubMembers& members, std::string_view name) {
+  for (const TPlayerRecord& rec : members)
+    if (SameLogin(rec, name)) return true;
+  return false;
+}
+
+int FindClubLogin(const ClubMembers& members, std::string_view name, std::string_view password) {
+  for (size_t i = 0; i < members.size(); ++i)
+    if (SameLogin(members[i], name) && RecordPasswordMatches(members[i], password)) return static_cast<int>(i);
+  return -1;
+}
+
+bool CheckClubLogin(const ClubMembers& members, std::string_view name, std::string_view password) {
+  return FindClubLogin(members, name, password) >= 0;
+}
+
+bool ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
+               std::string_view password, uint32_t rounds) {
+  int i = FindClubLogin(members, name, password);
+  if (i < 0) return false;
+  TPlayerRecord& rec = members[i];
+  // A plain record is converted at once; a hash made with fewer rounds than
+  // today's is renewed while the password is at hand.
+  if (!IsHashedRecord(rec)) {
+    SaveClubFile(dir, members, rounds);
+  } else if (rec.PasswordRounds < rounds && HashRecordPassword(rec, password, rounds)) {
+    SaveClubFile(dir, members, rounds);
+  }
+  return true;
+}
+
+PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& dir) {
+  PlayerFilesLoad load;
+  pool.ClubMembers = LoadClubFile(dir);
+  load.Members = pool.ClubMembers.size();
+  load.Records = LoadRecordsTable(dir);
+  pool.RecordsTable = load.Records.Table;
+  return load;
+}
+
+ClubAdd AddClubMember(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
+                      std::string_view password, uint32_t rounds) {
+  if (ClubMemberExists(members, name)) return ClubAdd::Exists;
+  TPlayerRecord rec = EmptyPlayerRecord();
+  SetRecordName(rec, name);
+  SetRecordLogin(rec, name);
+  if (!HashRecordPassword(rec, password, rounds)) return ClubAdd::WriteFailed;
+  members.push_back(rec);
+  if (!SaveClubFile(dir, members, rounds)) {
+    members.pop_back();
+    return ClubAdd::WriteFailed;
+  }
+  return ClubAdd::Added;
+}
+
+}  // namespace zolvane

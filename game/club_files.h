@@ -1,0 +1,96 @@
+// The members' club file "club.dat": registration, login and the protected
+// password form.
+//
+// "club.dat" is a plain run of 168-byte player records, no header; a
+// remainder shorter than a record is ignored. A password is stored hashed
+// inside the record, so the file keeps its layout: byte 63 says the form
+// (1 hashed), bytes 64..79 hold a random salt from the secure source, bytes
+// 80..111 PBKDF2-HMAC-SHA-256 of the password, bytes 112..115 the iteration
+// count; the plain `Password` field stays empty. Older files carry the
+// password in the plain field with bytes 63..159 zero: such members still log
+// in, and every record is converted to the hashed form whenever the file is
+// written (after a registration, and right after such a member logs in).
+//
+// A record counts as hashed only when byte 63 is 1, the iteration count lies
+// in [kMinHashRounds, kMaxHashRounds] and the salt is not all zero; anything
+// else is read as the plain form, so stray bytes in an old file never lock a
+// member out.
+//
+// Names and passwords are compared as code page 1251 bytes, cut to the
+// field (10 bytes), ignoring the case of the Latin letters a to z only.
+// The file is rewritten atomically and made readable by its owner only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/player_record.h"
+
+namespace zolvane {
+
+inline constexpr std::string_view kClubFileName = "club.dat";
+
+constexpr uint32_t kMinHashRounds = 10000;
+constexpr uint32_t kMaxHashRounds = 100000000;
+constexpr uint32_t kClubHashRounds = 600000;  // for new and converted hashes
+
+using ClubMembers = std::vector<TPlayerRecord>;
+
+// The members in file order; none for a missing or unreadable file.
+ClubMembers LoadClubFile(const std::filesystem::path& dir);
+// Converts every plain record to the hashed form (in members too), then
+// rewrites "club.dat". False when the file could not be written.
+bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members,
+                  uint32_t rounds = kClubHashRounds);
+
+// The password as it is hashed and compared: code page 1251, cut to 10
+// bytes, Latin letters upper-cased.
+std::string NormalizeClubPassword(std::string_view cp1251);
+
+bool IsHashedRecord(const TPlayerRecord& rec);
+// Puts the hashed form of the password into the record with a fresh salt
+// and empties the plain field. False (record unchanged) when the secure
+// random source or the hash fails.
+bool HashRecordPassword(TPlayerRecord& rec, std::string_view cp1251Password, uint32_t rounds);
+bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Password);
+
+// Names and passwords below are code page 1251 bytes.
+bool ClubMemberExists(const ClubMembers& members, std::string_view name);
+// The first member in file order whose login and password both match; -1
+// when none does (a member of that name with another password does not
+// stop the scan).
+int FindClubLogin(const ClubMembers& members, std::string_view name, std::string_view password);
+bool CheckClubLogin(const ClubMembers& members, std::string_view name, std::string_view password);
+
+// A login that also converts a plain record at once, and renews a hash made
+// with fewer rounds than asked (best effort: a failed rewrite leaves the
+// login good).
+bool ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
+               std::string_view password, uint32_t rounds = kClubHashRounds);
+
+enum class ClubAdd { Added, Exists, WriteFailed };
+
+// Registers a member (name cut to 40 bytes, login to 10, password hashed)
+// and rewrites "club.dat". On a failed write (or hash) the member is taken
+// out again, so memory and file agree.
+ClubAdd AddClubMember(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
+                      std::string_view password, uint32_t rounds = kClubHashRounds);
+
+// The start-up read of both player files from the user's folder into the
+// pool state: the club members and the records table (defaults when the
+// file is missing, the whole records of a torn one). Never fails.
+struct PlayerFilesLoad {
+  size_t Members = 0;
+  RecordsLoad Records;
+};
+struct PoolState;
+PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& dir);
+
+// PBKDF2-HMAC-SHA-256 with a 32-byte result.
+bool Pbkdf2Sha256(std::string_view password, const uint8_t* salt, size_t saltLen, uint32_t rounds,
+                  uint8_t out[32]);
+
+}  // namespace zolvane

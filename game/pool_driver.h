@@ -1,0 +1,28 @@
+// The pool driver: the main loop of the machine that runs the game. It plays
+// one pool deal after deal (auction, talon, discard, contract, whists, play),
+// scores each deal, and ends with the settlement once every seat has filled
+// its pool. It returns early at the first wait that the user abandoned.
+#pragma once
+
+#include "game/context.h"
+
+namespace zolvane {
+
+// Plays a whole pool; not re-entrant (a second call while one runs returns).
+void PlayPool(GameContext& ctx);
+
+// One deal of the running pool, from the sheet shown between deals to the
+// scoring; false when the pool is to end early (abandoned).
+bool PlayOneDeal(GameContext& ctx);
+
+// A fresh, empty table: the deal cleared, the sheet reset, the table scene
+// alone on the stack.
+void ResetPoolAndTable(GameContext& ctx);
+
+// Gives out the tricks of a deal that an accepted offer ended early.
+void ApplyEarlyEnd(GameContext& ctx);
+
+// The names of the computer characters (for seat records in network play).
+std::string_view SkillName(int character);
+
+}  // namespace zolvane

@@ -1,0 +1,95 @@
+// The doors from the deal flow to the screen, the opponents' reactions and
+// the sound. Every call is a notice or a request the screens carry out; the
+// game state itself (the scene stack, the wait flags, the deal) stays in the
+// game context, so a whole pool plays headless with the do-nothing defaults
+// below and a test can record what the screens were asked to do.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zolvane {
+
+// The table screen. The steps change the scene stack themselves (it is plain
+// data in the context); these calls make the screen follow.
+class ITablePort {
+ public:
+  virtual ~ITablePort() = default;
+  // Copy the composed work surface to the screen.
+  virtual void Redraw() {}
+  // Compose the back surface from the current state.
+  virtual void Compose() {}
+  // Reveal the composed screen with the tile wipe.
+  virtual void Reveal() {}
+  // The pool sheet's zoom-in effect.
+  virtual void ZoomIn() {}
+  // A decision panel has been put on the scene stack: bring the pictures in
+  // line and unfold it.
+  virtual void OpenPanel(std::string_view /*scene*/) {}
+  // The panel is about to leave the scene stack: fold it.
+  virtual void ClosePanel() {}
+  // Bring the pictures in line with the scene stack.
+  virtual void SyncPictures() {}
+  virtual void SetButtonEnabled(std::string_view /*button*/, bool /*on*/) {}
+  virtual void SetButtonPicture(std::string_view /*button*/, std::string_view /*picture*/) {}
+  // Redraw one button alone (after the bid panel's arrows).
+  virtual void DrawButton(std::string_view /*button*/) {}
+  // Move the turn clock to a seat; '!' takes it away.
+  virtual void SetTurnClock(char /*seat*/) {}
+  // Fly the seat's declaration sign to its place.
+  virtual void FlyBidSign(char /*seat*/) {}
+  // Fly a card picture to a point of the table.
+  virtual void MoveCardPicture(int /*x*/, int /*y*/, char /*rank*/, char /*suit*/) {}
+  virtual void HideCursor() {}
+  // The mouse pointer by cursor name ("HAND", "ARROW2", "curArrow").
+  virtual void SetCursor(std::string_view /*name*/) {}
+  // Rebuild the card hit map from the deal.
+  virtual void BuildHitMap() {}
+  // The opponents' idle timer (80 s of nothing happening).
+  virtual void SetIdleTimer(bool /*on*/) {}
+  // Interval of a seat's speech-bubble timer (seat 'A' or 'B').
+  virtual void SetBubbleInterval(char /*seat*/, uint32_t /*ms*/) {}
+  // Hover handling at the saved mouse position, and taking the current
+  // mouse position as the saved one.
+  virtual void HoverAtSavedMouse() {}
+  // A small modal message form with Yes and No; returns 6 for yes, 7 for no
+  // (1 for a plain OK). The default answers no.
+  virtual int32_t ShowMessageForm(std::string_view /*title*/, std::string_view /*text*/) { return 7; }
+};
+
+// The opponents' reactions: speech bubbles and clips.
+class IReactionPort {
+ public:
+  virtual ~IReactionPort() = default;
+  // Situation number, a set of variant letters (one or more), and the seat:
+  // 'A', 'B' or '*' for a random computer opponent.
+  virtual void PlayReaction(int32_t /*situation*/, std::string_view /*letters*/, char /*seat*/) {}
+  virtual void ShowSpeech(std::string_view /*text*/, char /*seat*/) {}
+  // The same, and on a network host also sent to the remote seats.
+  virtual void ShowAndBroadcastSpeech(std::string_view /*text*/, char /*seat*/) {}
+  virtual void PlayResultClip(char /*seat*/, int32_t /*kind*/) {}
+};
+
+// Sound effects by name ("snd\snd12").
+class ISoundPort {
+ public:
+  virtual ~ISoundPort() = default;
+  virtual void Play(std::string_view /*name*/) {}
+  virtual void Stop(std::string_view /*name*/) {}
+};
+
+// Shared do-nothing instances that a fresh context points at.
+inline ITablePort* NullTablePort() {
+  static ITablePort port;
+  return &port;
+}
+inline IReactionPort* NullReactionPort() {
+  static IReactionPort port;
+  return &port;
+}
+inline ISoundPort* NullSoundPort() {
+  static ISoundPort port;
+  return &port;
+}
+
+}  // namespace zolvane

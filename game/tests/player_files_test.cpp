@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/cp1251.h"
+#include "base/files.h"
+#include "game/club_files.h"
+#include "game/pool_sheet.h"
+#include "game/player_record.h"
+
+using namespace zolvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lowest iteration count the file accepts keeps the tests quick.
+constexpr uint32_t kTestRounds = kMinHashRounds;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() /
+           ("zolvane-players-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// An older club record: plain password, bytes 63..159 zero.
+TPlayerRecord PlainMember(std::string_view login, std::string_view password) {
+  TPlayerRecord r = EmptyPlayerRecord();
+  SetRecordName(r, login);
+  SetRecordLogin(r, login);
+  SetRecordPassword(r, password);
+  return r;
+}
+
+// ---- The record -------------------------------------------------------------
+
+TEST(PlayerRecord, FieldsSitAtTheirOffsets) {
+  TPlayerRecord r = EmptyPlayerRecord();
+  SetRecordName(r, "Name");
+  SetRecordLogin(r, "log");
+  SetRecordPassword(r, "pw");
+  r.PasswordForm = 1;
+  r.PasswordSalt[0] = 0x11;
+  r.PasswordHash[31] = 0x22;
+  r.PasswordRounds = 0x01020304;
+  r.Reserved1[43] = 0x33;  // reserved bytes survive a round trip
+  r.Score = -2;
+  r.NewEntry = 1;
+  r.Reserved2[2] = 0x44;
+  std::string b = EncodePlayerRecord(r);
+  ASSERT_EQ(b.size(), 168u);
+  EXPECT_EQ(b[0], 4);
+  EXPECT_EQ(b.substr(1, 4), "Name");
+  EXPECT_EQ(b[41], 3);
+  EXPECT_EQ(b.substr(42, 3), "log");
+  EXPECT_EQ(b[52], 2);
+  EXPECT_EQ(b.substr(53, 2), "pw");
+  EXPECT_EQ(b[63], 1);
+  EXPECT_EQ(b[64], 0x11);
+  EXPECT_EQ(b[111], 0x22);
+  EXPECT_EQ(b.substr(112, 4), std::string("\x04\x03\x02\x01", 4));
+  EXPECT_EQ(b[159], 0x33);
+  EXPECT_EQ(b.substr(160, 4), std::string("\xFE\xFF\xFF\xFF", 4));
+  EXPECT_EQ(b[164], 1);
+  EXPECT_EQ(b[167], 0x44);
+  TPlayerRecord back = DecodePlayerRecord(b.data());
+  EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+}
+
+TEST(PlayerRecord, LengthBytesAboveCapacityAreCut) {
+  std::string b(168, 'x');
+  b[0] = static_cast<char>(200);
+  b[41] = static_cast<char>(11);
+  b[52] = static_cast<char>(255);
+  TPlayerRecord r = DecodePlayerRecord(b.data());
+  EXPECT_EQ(RecordName(r).size(), 40u);
+  EXPECT_EQ(RecordLogin(r).size(), 10u);
+  EXPECT_EQ(r.PasswordLen, 10);
+  // Setting a longer name cuts it too.
+  SetRecordName(r, std::string(60, 'n'));
+  EXPECT_EQ(r.NameLen, 40);
+}
+
+// ---- scores.dat -------------------------------------------------------------------
+
+TEST(RecordsFile, MissingFileGivesTheDefaults) {
+  TempDir dir;
+  RecordsLoad load = LoadRecordsTable(dir.path);
+  EXPECT_FALSE(load.FileFound);
+  const char* names[9] = {"Бублик", "Шулер", "Профи", "Любитель", "Ёжик",
+                          "Пончик", "Новичок", "Сухарик", "Кренделёк"};
+  const int32_t scores[9] = {500, 400, 300, 250, 200, 150, 100, 50, 10};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(RecordNameUtf8(load.Table[i]), names[i]);
+    EXPECT_EQ(load.Table[i].Score, scores[i]);
+    EXPECT_EQ(load.Table[i].NewEntry, 1);
+  }
+  EXPECT_EQ(RecordName(load.Table[8]), ToCp1251("Кренделёк"));
+}
+
+TEST(RecordsFile, RoundTripsNineRecords) {
+  TempDir dir;
+  TRecordsTable t = DefaultRecordsTable();
+  t[0].Score = 9999;
+  t[3].NewEntry = 0;
+  ASSERT_TRUE(SaveRecordsTable(dir.path, t));
+  EXPECT_EQ(fs::file_size(dir.path / "scores.dat"), 1512u);
+  RecordsLoad load = LoadRecordsTable(dir.path);
+  EXPECT_EQ(load.WholeRecords, 9u);
+  EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(t));
+}
+
+TEST(RecordsFile, TornFileKeepsWhatIsWhole) {
+  TempDir dir;
+  TRecordsTable t = DefaultRecordsTable();
+  for (int i = 0; i < 9; ++i) {
+    t[i].Score = 1000 - i;
+    SetRecordName(t[i], "P" + std::to_string(i));
+  }
+  // Five whole records and part of the sixth.
+  WriteBytes(dir.path / "scores.dat", EncodeRecordsTable(t).substr(0, 5 * 168 + 77));
+  RecordsLoad load = LoadRecordsTable(dir.path);
+  EXPECT_TRUE(load.FileFound);
+  EXPECT_EQ(load.WholeRecords, 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(RecordName(load.Table[i]), "P" + std::to_string(i));
+  // The rest from the defaults, still best first.
+  EXPECT_EQ(load.Table[5].Score, 150);
+  EXPECT_EQ(load.Table[8].Score, 10);
+  for (int i = 1; i < 9; ++i) EXPECT_GE(load.Table[i - 1].Score, load.Table[i].Score);
+}
+
+TEST(PlayerFiles, StartUpReadNeverFails) {
+  TempDir dir;
+  WriteBytes(dir.path / "scores.dat", std::string(100, '\xFF'));  // not even one record
+  WriteBytes(dir.path / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")) + "tail");
+  PoolState pool;
+  pool.RecordsTable[0].Score = 1;
+  PlayerFilesLoad load = LoadPlayerFiles(pool, dir.path);
+  EXPECT_EQ(load.Members, 1u);
+  EXPECT_EQ(load.Records.WholeRecords, 0u);
+  EXPECT_EQ(EncodeRecordsTable(pool.RecordsTable), EncodeRecordsTable(DefaultRecordsTable()));
+}
+
+// ---- club.dat ---------------------------------------------------------------------
+
+TEST(Pbkdf2, KnownAnswer) {
+  uint8_t out[32];
+  ASSERT_TRUE(Pbkdf2Sha256("password", reinterpret_cast<const uint8_t*>("salt"), 4, 1, out));
+  const uint8_t want[32] = {0x12, 0x0f, 0xb6, 0xcf, 0xfc, 0xf8, 0xb3, 0x2c, 0x43, 0xe7, 0x22,
+                            0x52, 0x56, 0xc4, 0xf8, 0x37, 0xa8, 0x65, 0x48, 0xc9, 0x2c, 0xcc,
+                            0x35, 0x48, 0x08, 0x05, 0x98, 0x7c, 0xb7, 0x0b, 0xe1, 0x7b};
+  EXPECT_EQ(std::memcmp(out, want, 32), 0);
+}
+
+TEST(Club, RegisterThenLogIn) {
+  TempDir dir;
+  ClubMembers members;
+  ASSERT_EQ(AddClubMember(members, dir.path, "Vasya", "qwerty", kTestRounds), ClubAdd::Added);
+  EXPECT_EQ(AddClubMember(members, dir.path, "VASYA", "other", kTestRounds), ClubAdd::Exists);
+  ClubMembers loaded = LoadClubFile(dir.path);
+  ASSERT_EQ(loaded.size(), 1u);
+  const TPlayerRecord& r = loaded[0];
+  EXPECT_TRUE(IsHashedRecord(r));
+  EXPECT_EQ(r.PasswordLen, 0);
+  EXPECT_EQ(r.PasswordRounds, kTestRounds);
+  EXPECT_EQ(RecordName(r), "Vasya");
+  EXPECT_EQ(fs::status(dir.path / "club.dat").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  struct Try {
+    const char* name;
+    const char* password;
+    bool ok;
+  };
+  const Try tries[] = {
+      {"Vasya", "qwerty", true},  {"vasya", "QWERTY", true}, {"Vasya", "qwerty1", false},
+      {"Vasya", "", false},       {"Petya", "qwerty", false},
+  };
+  for (const Try& t : tries) EXPECT_EQ(CheckClubLogin(loaded, t.name, t.password), t.ok) << t.name << t.password;
+}
+
+TEST(Club, LoginComparisonsFoldLatinOnly) {
+  ClubMembers m = {PlainMember(ToCp1251("Иван"), "abc"), PlainMember("dup", "one"), PlainMember("dup", "two")};
+  EXPECT_TRUE(CheckClubLogin(m, ToCp1251("Иван"), "ABC"));
+  EXPECT_FALSE(CheckClubLogin(m, ToCp1251("иван"), "abc"));  // Cyrillic case is not folded
+  EXPECT_EQ(FindClubLogin(m, "DUP", "two"), 2);             // a wrong password keeps scanning
+  EXPECT_TRUE(ClubMemberExists(m, "Dup"));
+}
+
+TEST(Club, JunkPasswordFormReadsAsPlain) {
+  TPlayerRecord r = PlainMember("old", "pw");
+  r.PasswordForm = 1;  // stray byte; rounds 0 and no salt
+  EXPECT_FALSE(IsHashedRecord(r));
+  EXPECT_TRUE(RecordPasswordMatches(r, "PW"));
+}
+
+TEST(Club, OldPlainFileMigratesOnTheNextWrite) {
+  TempDir dir;
+  std::string old;
+  old += EncodePlayerRecord(PlainMember("ann", "a1"));
+  old += EncodePlayerRecord(PlainMember("bob", "b2"));
+  old += EncodePlayerRecord(PlainMember("cid", "c3"));
+  old += "x";  // a torn tail shorter than a record is ignored
+  WriteBytes(dir.path / "club.dat", old);
+
+  ClubMembers members = LoadClubFile(dir.path);
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_TRUE(CheckClubLogin(members, "bob", "B2"));  // the plain form still logs in
+  ASSERT_EQ(AddClubMember(members, dir.path, "dan", "d4", kTestRounds), ClubAdd::Added);
+
+  ClubMembers after = LoadClubFile(dir.path);
+  ASSERT_EQ(after.size(), 4u);
+  const char* logins[4][2] = {{"ann", "a1"}, {"bob", "b2"}, {"cid", "c3"}, {"dan", "d4"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(IsHashedRecord(after[i])) << i;
+    EXPECT_EQ(after[i].PasswordLen, 0) << i;
+    for (char c : after[i].Password) EXPECT_EQ(c, 0);
+    EXPECT_TRUE(CheckClubLogin(after, logins[i][0], logins[i][1])) << i;
+    EXPECT_FALSE(CheckClubLogin(after, logins[i][0], "wrong")) << i;
+  }
+}
+
+TEST(Club, PlainMemberIsConvertedRightAfterLogin) {
+  TempDir dir;
+  WriteBytes(dir.path / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")));
+  ClubMembers members = LoadClubFile(dir.path);
+  EXPECT_FALSE(ClubLogin(members, dir.path, "ann", "zz", kTestRounds));
+  EXPECT_FALSE(IsHashedRecord(LoadClubFile(dir.path)[0]));  // a failed login writes nothing
+  EXPECT_TRUE(ClubLogin(members, dir.path, "ann", "a1", kTestRounds));
+  ClubMembers after = LoadClubFile(dir.path);
+  EXPECT_TRUE(IsHashedRecord(after[0]));
+  EXPECT_TRUE(CheckClubLogin(after, "ann", "a1"));
+  // A later login asking for more rounds renews the hash.
+  EXPECT_TRUE(ClubLogin(after, dir.path, "ann", "a1", kTestRounds + 1));
+  EXPECT_EQ(LoadClubFile(dir.path)[0].PasswordRounds, kTestRounds + 1);
+}
+
+TEST(Club, FailedWriteKeepsMemoryAndFileInStep) {
+  TempDir dir;
+  WriteBytes(dir.path / "file", "x");
+  const fs::path bad = dir.path / "file" / "sub";
+  ClubMembers members;
+  EXPECT_EQ(AddClubMember(members, bad, "eve", "e5", kTestRounds), ClubAdd::WriteFailed);
+  EXPECT_TRUE(members.empty());
+  EXPECT_TRUE(LoadClubFile(bad).empty());
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include "game/pool_driver.h"
+#include "game/proposals.h"
+#include "game/steps.h"
+#include "game/tests/flow_fakes.h"
+
+using namespace zolvane;
+using namespace zolvane::test;
+
+namespace {
+
+int TricksSum(const TDealRecord& d) { return GetSeatTricks(d, 'A') + GetSeatTricks(d, 'B') + GetSeatTricks(d, 'C'); }
+
+bool HandsEmpty(const TDealRecord& d) {
+  for (const auto& hand : d.Hands)
+    for (const TCard& c : hand)
+      if (c.Present()) return false;
+  return true;
+}
+
+// Dealer C, so A bids first; A names six spades, the others pass.
+void SixSpadesForA(Table& t) {
+  t.ctx.Deal.Dealer = 'C';
+  t.ctx.Deal.DealNo = 1;
+  t.ai.bids = {{5, 1}, {3, 0}, {3, 0}};
+}
+
+TEST(PlayOneDeal, ComputerSeatsPlayAWholeDeal) {
+  Table t;
+  t.ctx.Seats.SeatKind[2] = kSeatComputer;
+  SixSpadesForA(t);
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  const TDealRecord& d = t.ctx.Deal;
+  const std::vector<std::string> head(t.ctx.GameLog.begin(), t.ctx.GameLog.begin() + 8);
+  EXPECT_EQ(head, (std::vector<std::string>{"---------Начинаем торг-----------", "Игрок A : 6 Пик", "Игрок B: Пас",
+                                            "Игрок C: Пас", "----------Торг окончен-----------",
+                                            "------- Выбираем игру ( игрок A ) ------", "Игрок A : 6 Пик",
+                                            "-------- Игрок A выбрал 5 S ------"}));
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "---- Ход "), 10);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок A сходил картой "), 10);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок B сходил картой "), 10);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C сходил картой "), 10);
+  EXPECT_EQ(TricksSum(d), 10);
+  EXPECT_TRUE(HandsEmpty(d));
+  EXPECT_EQ(d.Roles[1], kRoleWhister);
+  EXPECT_EQ(d.Roles[2], kRoleWhister);
+  EXPECT_EQ(d.Dealer, 'A');
+  EXPECT_EQ(d.DealNo, 2);
+  // Scored: a pool written for a made game, or a mountain for a failed one.
+  EXPECT_NE(t.ctx.Pool.LastPulya('A') + t.ctx.Pool.LastGora('A'), 0);
+  EXPECT_EQ(t.net.Count(kMsgCardPlayed, '*'), 30u);
+  EXPECT_EQ(t.net.sent.front(), (Sent{kMsgDealCleared, '*'}));
+  const std::vector<int32_t> talon = t.net.Kinds({kMsgTalonShown, kMsgTalonHidden, kMsgBidSign});
+  EXPECT_EQ(talon, (std::vector<int32_t>{24, 24, 24, 3, 4, 24, 24, 24}));
+  EXPECT_EQ(t.ctx.InitialDeal.Phase, kPhaseBidding);
+}
+
+TEST(PlayOneDeal, LocalUserDeclaresThroughThePanels) {
+  Table t;
+  t.ctx.Deal.Dealer = 'C';
+  t.ctx.Deal.DealNo = 1;
+  t.ai.bids = {{3, 0}, {3, 0}};
+  t.localBids = {"torg1 game"};
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  const TDealRecord& d = t.ctx.Deal;
+  EXPECT_EQ(t.ui.panels, (std::vector<std::string>{"torg1scene", "endtorgscene"}));
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C : 6 Пик"), 2);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "-------- Игрок C выбрал 5 S ------"), 1);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C сходил картой "), 10);
+  EXPECT_EQ(TricksSum(d), 10);
+  EXPECT_TRUE(HandsEmpty(d));
+  // The discard lies face down: two cards kept, not shown.
+  EXPECT_EQ(t.ctx.SceneStack, std::vector<std::string>{"mainscene"});
+  EXPECT_EQ(t.ctx.Play.DiscardMode, 0);
+  EXPECT_EQ(t.sound.played.front(), "snd\\snd4");
+}
+
+TEST(PlayOneDeal, RemoteSeatAnswersOverTheNetwork) {
+  Table t;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  SixSpadesForA(t);
+  t.ai.bids = {{5, 1}};
+  t.localWhist = "vistt vist";
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  const TDealRecord& d = t.ctx.Deal;
+  EXPECT_EQ(TricksSum(d), 10);
+  EXPECT_TRUE(HandsEmpty(d));
+  EXPECT_EQ(t.net.Count(kMsgAskBid, 'B'), 1u);
+  EXPECT_EQ(t.net.Count(kMsgAskWhist, 'B'), 1u);
+  EXPECT_EQ(t.net.Count(kMsgAskCard, 'B'), 10u);
+  EXPECT_TRUE(std::all_of(t.net.accepted.begin(), t.net.accepted.end(), [](bool b) { return b; }));
+  EXPECT_EQ(t.net.Count(kMsgGameDeal, 'B'), 1u + 1u + 1u + 10u);  // dealt, and before each question
+  // Every card the remote seat played went to the others as they went on.
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок B сходил картой "), 10);
+  const std::vector<int32_t> questions = t.net.Kinds({kMsgDealCleared, kMsgAskBid, kMsgAskWhist, kMsgAskCard});
+  std::vector<int32_t> expect = {kMsgDealCleared, kMsgAskBid, kMsgAskWhist};
+  expect.insert(expect.end(), 10, kMsgAskCard);
+  EXPECT_EQ(questions, expect);
+  // The remote whister was asked to click at each trick's end.
+  EXPECT_EQ(t.net.Count(kMsgAskClick, 'B'), 1u + 10u);
+}
+
+struct BranchRow {
+  const char* name;
+  int32_t whistB, whistC, whistBAgain;  // computer whist answers; B is asked first
+  bool blindSix;
+  int tricksA, tricksB;  // -1: played out
+  int whistQuestions;
+  bool openPlayAsked;
+};
+
+class GameBranchTest : public testing::TestWithParam<BranchRow> {};
+
+TEST_P(GameBranchTest, DefendersDecideWhetherItIsPlayed) {
+  const BranchRow& r = GetParam();
+  Table t;
+  t.ctx.Seats.SeatKind[2] = kSeatComputer;
+  SixSpadesForA(t);
+  t.ctx.Options.Options[0] = r.blindSix;
+  int bAsked = 0;
+  t.ai.hook = [&](TDealRecord& d) {
+    if (d.Phase != kPhaseWhist) return false;
+    d.Answer = d.Mover == 'C' ? r.whistC : (bAsked++ == 0 ? r.whistB : r.whistBAgain);
+    return true;
+  };
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  const TDealRecord& d = t.ctx.Deal;
+  int questions = 0;
+  for (auto& c : t.ai.calls) questions += c.phase == kPhaseWhist;
+  EXPECT_EQ(questions, r.whistQuestions) << r.name;
+  if (r.tricksA >= 0) {
+    EXPECT_EQ(GetSeatTricks(d, 'A'), r.tricksA) << r.name;
+    EXPECT_EQ(GetSeatTricks(d, 'B'), r.tricksB) << r.name;
+    EXPECT_EQ(CountLines(t.ctx.GameLog, "---- Ход "), 0) << r.name;
+  } else {
+    EXPECT_EQ(TricksSum(d), 10) << r.name;
+  }
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C : В ОТКРЫТУЮ") + CountLines(t.ctx.GameLog, "Игрок B : В ОТКРЫТУЮ"),
+            r.openPlayAsked ? 1 : 0)
+      << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GameBranchTest,
+    testing::Values(BranchRow{"both pass", 3, 3, 3, false, 6, 0, 2, false},
+                    BranchRow{"both whist", 2, 2, 2, false, -1, -1, 2, false},
+                    BranchRow{"one whists", 2, 3, 3, false, -1, -1, 2, true},
+                    BranchRow{"half-whist stands", 3, 4, 3, false, 6, 4, 3, false},
+                    BranchRow{"half-whist turned by a whist", 3, 4, 2, false, -1, -1, 3, true},
+                    BranchRow{"blind six spades", 3, 3, 3, true, -1, -1, 0, false}));
+
+TEST(PlayOneDeal, ProgressiveAllPassRaisesTheFirstBid) {
+  for (bool progressive : {true, false}) {
+    Table t;
+    t.ctx.Seats.SeatKind[2] = kSeatComputer;
+    t.ctx.Options.Options[4] = progressive;
+    t.ctx.Deal.Dealer = 'C';
+    t.ctx.Deal.DealNo = 1;
+    std::vector<int32_t> firstBids;
+    for (int deal = 0; deal < 4; ++deal) {
+      t.ai.calls.clear();
+      ASSERT_TRUE(PlayOneDeal(t.ctx));
+      firstBids.push_back(t.ai.calls.front().minLevel);
+      EXPECT_EQ(t.ctx.Deal.Contract, kContractAllPass);
+    }
+    EXPECT_EQ(firstBids, progressive ? (std::vector<int32_t>{5, 6, 7, 7}) : (std::vector<int32_t>{5, 5, 5, 5}));
+    EXPECT_EQ(t.ctx.Flow.AllPassDeals, 4);
+  }
+}
+
+TEST(PlayOneDeal, AllPassLeadsFromTheTalon) {
+  Table t;
+  t.ctx.Seats.SeatKind[2] = kSeatComputer;
+  t.ctx.Deal.Dealer = 'C';
+  t.ctx.Deal.DealNo = 1;
+  std::vector<char> leaders;
+  t.ai.hook = [&](TDealRecord& d) {
+    if (d.Phase == kPhaseTrickPlay && !d.TrickCards[0].Present() && !d.TrickCards[1].Present() &&
+        !d.TrickCards[2].Present())
+      leaders.push_back(d.Mover);
+    return false;
+  };
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  ASSERT_EQ(leaders.size(), 10u);
+  // The seat after the dealer plays first to the two talon tricks and the third.
+  EXPECT_EQ(leaders[0], 'A');
+  EXPECT_EQ(leaders[1], 'A');
+  EXPECT_EQ(leaders[2], 'A');
+  EXPECT_LE(TricksSum(t.ctx.Deal), 10);
+  EXPECT_TRUE(HandsEmpty(t.ctx.Deal));
+}
+
+TEST(PlayOneDeal, OfferAcceptedAtTheEndOfATrickCountsThatTrick) {
+  Table t;
+  t.ctx.Seats.SeatKind[2] = kSeatLocal;
+  t.ctx.Seats.SeatKind[1] = kSeatComputer;
+  SixSpadesForA(t);
+  t.ai.forecast = 0;
+  int clicks = 0;
+  // After the first trick the local whister offers "all mine"; the computer
+  // declarer with no sure trick left agrees.
+  t.pump.responder = [&] {
+    TDealRecord& d = t.ctx.Deal;
+    if (t.ctx.Play.WaitClickMode && d.Phase == kPhaseTrickPlay && ++clicks == 1) {
+      t.ctx.Offer.Proposer = 'C';
+      t.ctx.Offer.ProposalType = kOfferAllMine;
+      t.ctx.Offer.ProposerRole = 1;
+      t.ctx.Offer.ProposalAccepted = 1;
+    }
+    t.ActAsLocalUser();
+  };
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  EXPECT_EQ(TricksSum(t.ctx.Deal), 10);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "---- Ход "), 1);
+  EXPECT_EQ(GetSeatTricks(t.ctx.Deal, 'C') + GetSeatTricks(t.ctx.Deal, 'A') + GetSeatTricks(t.ctx.Deal, 'B'), 10);
+  EXPECT_GE(GetSeatTricks(t.ctx.Deal, 'C'), 9);
+}
+
+struct AbandonRow {
+  const char* name;
+  std::function<bool(const GameContext&)> when;
+  int dealsBefore;  // deals played first
+};
+
+class AbandonTest : public testing::TestWithParam<AbandonRow> {};
+
+TEST_P(AbandonTest, UnwindsWithoutScoringOrAnnouncing) {
+  const AbandonRow& r = GetParam();
+  Table t;
+  t.ctx.Pool.PoolSize = 50;
+  t.ctx.Deal.Dealer = 'C';
+  t.ai.bids = {{5, 1}, {3, 0}, {5, 1}, {3, 0}};
+  t.localBids = {"torg1 pass", "torg1 pass"};
+  size_t sentAtAbandon = 0, logAtAbandon = 0;
+  int32_t pulya = -1, gora = -1;
+  t.pump.responder = [&] {
+    if (t.ctx.Deal.DealNo > r.dealsBefore && t.ctx.Flags.GameRunning && r.when(t.ctx)) {
+      t.ctx.Flags.GameRunning = 0;
+      sentAtAbandon = t.net.sent.size();
+      logAtAbandon = t.ctx.GameLog.size();
+      pulya = t.ctx.Pool.LastPulya('A');
+      gora = t.ctx.Pool.LastGora('A');
+      return;
+    }
+    t.ActAsLocalUser();
+  };
+  PlayPool(t.ctx);
+  ASSERT_EQ(t.ctx.Flags.GameRunning, 0) << r.name;
+  EXPECT_EQ(t.net.sent.size(), sentAtAbandon) << r.name;
+  EXPECT_EQ(t.ctx.GameLog.size(), logAtAbandon) << r.name;
+  EXPECT_EQ(t.ctx.Pool.LastPulya('A'), pulya) << r.name;
+  EXPECT_EQ(t.ctx.Pool.LastGora('A'), gora) << r.name;
+  EXPECT_EQ(t.ctx.Flow.PoolRunning, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AbandonTest,
+    testing::Values(AbandonRow{"bid", [](const GameContext& c) { return c.Waits.BidWait != 0; }, 0},
+                    AbandonRow{"card", [](const GameContext& c) { return c.Play.CardChoiceMode != 0; }, 0},
+                    AbandonRow{"click", [](const GameContext& c) { return c.Play.WaitClickMode != 0; }, 0},
+                    AbandonRow{"whist", [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "visttorgscene"; }, 0},
+                    AbandonRow{"sheet", [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "pylascene"; }, 1}));
+
+TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
+  Table t;
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  t.ctx.Pool.PoolSize = 2;
+  // Every deal the first bidder names six spades, both defenders pass.
+  for (int i = 0; i < 3; ++i)
+    for (auto b : {std::pair{5, 1}, std::pair{3, 0}, std::pair{3, 0}}) t.ai.bids.push_back(b);
+  t.ai.whist = kBidPass;
+  int sheetShown = 0;
+  t.pump.responder = [&] {
+    if (t.ctx.SceneStack.size() > 1 && t.ctx.SceneStack[1] == "pylascene") ++sheetShown;
+    t.ActAsLocalUser();
+  };
+  PlayPool(t.ctx);
+  EXPECT_TRUE(t.ctx.Pool.PoolIsFull());
+  EXPECT_EQ(t.ctx.Deal.DealNo, 4);
+  EXPECT_EQ(sheetShown, 2 + 2);  // between the deals, and twice at the end
+  EXPECT_EQ(t.reactions.reactions.front(), "2a*");
+  EXPECT_EQ(t.reactions.reactions.back(), "11bA");  // everything even: C's final is 0
+  EXPECT_EQ(t.net.Count(kMsgBalances, '*'), 1u);
+  EXPECT_EQ(t.ctx.Pool.SettlementRunning, 0);
+  EXPECT_EQ(t.ctx.Flow.PoolRunning, 0);
+}
+
+TEST(PlayPool, IsNotEnteredTwice) {
+  Table t;
+  t.ctx.Flow.PoolRunning = 1;
+  PlayPool(t.ctx);
+  EXPECT_TRUE(t.net.sent.empty());
+  EXPECT_TRUE(t.reactions.reactions.empty());
+}
+
+TEST(PlayPool, ChooserSceneStopsBeforePlaying) {
+  Table t;
+  t.ctx.SceneStack = {"choosescene"};
+  PlayPool(t.ctx);
+  EXPECT_EQ(t.net.sent, (std::vector<Sent>{{kMsgGameDealQuiet, '*'}}));
+  EXPECT_TRUE(t.ai.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayOneDeal, MisereKeepsTheDeclarersPossibleCards) {
+  Table t;
+  t.ctx.Seats.SeatKind[2] = kSeatComputer;
+  t.ctx.Deal.Dealer = 'C';
+  t.ctx.Deal.DealNo = 1;
+  t.ai.bids = {{12, 0}, {3, 0}, {3, 0}};
+  bool checkedStart = false;
+  t.ai.hook = [&](TDealRecord& d) {
+    if (d.Phase != kPhaseTrickPlay || checkedStart) return false;
+    checkedStart = true;
+    int held = 0, out = 0;
+    for (const TCard& e : t.ctx.Play.DeclarerCards) (e.Flags == kCardHeld ? held : out) += e.Flags == 0 || e.Flags == kCardHeld;
+    EXPECT_EQ(held, 12);  // the declarer's ten and its two discards
+    EXPECT_EQ(out, 20);   // the catchers' cards
+    return false;
+  };
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  EXPECT_TRUE(checkedStart);
+  // Only a discard can still count as unseen (unless the declarer showed
+  // out of its suit).
+  for (const TCard& e : t.ctx.Play.DeclarerCards)
+    if (e.Flags == kCardHeld) EXPECT_TRUE(e.SameCard(t.ctx.Deal.Discard[0]) || e.SameCard(t.ctx.Deal.Discard[1]));
+  EXPECT_EQ(t.ctx.Deal.Roles[0], kRoleMisere);
+  EXPECT_GE(t.net.Count(kMsgDeclarerCardsSync, '*'), 31u);
+  EXPECT_EQ(t.net.Count(kMsgOpenDeclarerHand, '*'), 1u);
+  EXPECT_EQ(t.net.Count(kMsgCloseDeclarerHand, '*'), 1u);
+  EXPECT_LE(std::count(t.reactions.reactions.begin(), t.reactions.reactions.end(), "10b*"), 1);
+  EXPECT_EQ(TricksSum(t.ctx.Deal), 10);
+}
+
+TEST(Remote, PlayerWhoLeavesIsReplacedByTheComputer) {
+  Table t;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  t.net.answer = false;
+  t.pump.responder = nullptr;
+  t.pump.script = {[&] { t.ctx.Seats.SeatPresent[1] = 0; }};
+  t.ctx.Deal.MinBidLevel = 5;
+  t.ctx.Deal.MinBidSuit = 1;
+  t.ai.bids = {{5, 1}};
+  MakeTorg(t.ctx, 'B');
+  EXPECT_EQ(t.ctx.Deal.Bids[1].Kind, 5);
+  ASSERT_EQ(t.ai.calls.size(), 1u);
+  EXPECT_EQ(t.ai.calls[0].seat, 'B');
+}
+
+TEST(PlayPool, ResetLaysAFreshTable) {
+  Table t;
+  t.ctx.Pool.AddPulya('A', 4, kAppend);
+  t.ctx.SceneStack = {"mainscene", "pylascene"};
+  t.ctx.Flags.InGameMenu = 1;
+  t.ctx.Deal.DealNo = 5;
+  ResetPoolAndTable(t.ctx);
+  EXPECT_EQ(t.ctx.Pool.LastPulya('A'), 0);
+  EXPECT_EQ(t.ctx.SceneStack, std::vector<std::string>{"mainscene"});
+  EXPECT_EQ(t.ctx.Flags.InGameMenu, 0);
+  EXPECT_EQ(t.ctx.Deal.DealNo, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayOneDeal, RemoteDeclarerDiscardsAndNamesTheContract) {
+  Table t;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  t.ctx.Deal.Dealer = 'A';  // B bids first
+  t.ctx.Deal.DealNo = 1;
+  t.ctx.Options.Options[7] = 1;  // jumps allowed
+  t.net.bids = {{5, 3}};
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  const TDealRecord& d = t.ctx.Deal;
+  EXPECT_EQ(d.Declarer, 'B');
+  EXPECT_EQ(t.net.Count(kMsgAskDiscard, 'B'), 1u);
+  EXPECT_EQ(t.net.Count(kMsgAskContract, 'B'), 1u);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок B : 6 Бубей"), 2);  // the bid and the contract
+  EXPECT_EQ(d.Discard[0].Flags, kCardHeld);
+  EXPECT_EQ(d.Talon[0].Flags, 0u);
+  EXPECT_EQ(TricksSum(d), 10);
+  EXPECT_TRUE(std::all_of(t.net.accepted.begin(), t.net.accepted.end(), [](bool b) { return b; }));
+}
+
+TEST(PlayOneDeal, RemoteLoneWhisterPlaysOpenForTheLocalPasser) {
+  Table t;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  SixSpadesForA(t);
+  t.ai.bids = {{5, 1}};
+  t.localWhist = "vistt pass";
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  const TDealRecord& d = t.ctx.Deal;
+  EXPECT_EQ(t.net.Count(kMsgAskOpenPlay, 'B'), 1u);
+  EXPECT_EQ(t.ctx.Play.OpenPlay, 1);
+  EXPECT_EQ(d.Roles[2], kRoleOpenPasser);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок B : В ОТКРЫТУЮ"), 1);
+  // B chooses its own cards and the open passer's: twenty questions.
+  EXPECT_EQ(t.net.Count(kMsgAskCard, 'B'), 20u);
+  EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C сходил картой "), 10);
+}
+
+}  // namespace

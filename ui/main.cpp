@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "ai/loader/ai_loader.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,19 @@ int main(int argc, char** argv) {
   if (!lock.tryLock(100)) {
     QMessageBox::critical(nullptr, zolvane::GameCaption(),
                           QString::fromUtf8("Зольван уже запущен."));
+    return 1;
+  }
+
+  // The computer players' AI is carried packed inside the program; it is
+  // unpacked, checked and loaded before anything else, and the game cannot
+  // run without it.
+  std::unique_ptr<zolvane::ai::TAiLibrary> ai;
+  try {
+    ai = zolvane::ai::LoadAiLibrary();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, zolvane::GameCaption(),
+                          QString::fromUtf8("Не удалось загрузить модуль игроков-компьютеров:\n") +
+                              QString::fromUtf8(e.what()));
     return 1;
   }
 

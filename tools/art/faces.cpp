@@ -684,8 +684,10 @@ void PaintInfoCard(QPainter& p, const PictureDef& s) {
   p.setPen(QPen(pal::kBrassDark, 2));
   p.setBrush(Qt::NoBrush);
   p.drawRect(thumb.adjusted(-1, -1, 1, 1));
-  DrawShadowText(p, QRectF(in.left(), in.top() + 84, in.width(), 96), QString::fromUtf8(kAbout[who]),
-                 SerifFont(16), pal::kInk, QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignTop);
+  // One paragraph, wrapped clear of the likeness.
+  DrawShadowText(p, QRectF(in.left(), in.top() + 84, thumb.left() - in.left() - 16, 110),
+                 QString::fromUtf8(kAbout[who]).replace(QLatin1Char('\n'), QLatin1Char(' ')), SerifFont(16),
+                 pal::kInk, QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
   QFont motto = SerifFont(15);
   motto.setItalic(true);
   DrawShadowText(p, QRectF(in.left(), in.bottom() - 26, in.width() - 90, 26), QString::fromUtf8(kMottos[who]),

@@ -20,7 +20,9 @@ inline constexpr Place kMy{260, 249, 280, 178};  // a release outside it cancels
 // Menus over the start screen.
 inline constexpr Place kStartMenu{240, 196, 320, 350};
 inline constexpr Place kSetup{180, 180, 440, 250};
-inline constexpr Place kRecords{190, 112, 420, 362};
+// The records panel starts below the start screen's title, with a narrow
+// title band: its rows sit at fixed places from y 186 on.
+inline constexpr Place kRecords{190, 122, 420, 352};
 inline constexpr Place kEnter{180, 170, 440, 260};
 // Message forms, centred.
 inline constexpr Place kSmallForm{210, 185, 380, 230};

@@ -109,10 +109,12 @@ void PaintStartFon(QPainter& p, const PictureDef& s) {
   Fan(p, QPointF(160, 610), {{1, 7}, {2, 7}, {3, 7}, {4, 7}}, 15, -45);
   Fan(p, QPointF(630, 610), {{4, 6}, {4, 5}, {4, 4}}, 15, 14);
   DrawWoodFrame(p, QRectF(all), 18, 0, 8);
-  Title(p, QRectF(0, 34, s.width, 110), 92);
+  // Title and subtitle stay above y 122 and 166, where the records and the
+  // login panels begin.
+  Title(p, QRectF(0, 22, s.width, 110), 92);
   QFont sub = SerifFont(22);
   sub.setItalic(true);
-  DrawShadowText(p, QRectF(0, 140, s.width, 34), QString::fromUtf8("преферанс на троих"), sub,
+  DrawShadowText(p, QRectF(0, 126, s.width, 34), QString::fromUtf8("преферанс на троих"), sub,
                  QColor(240, 226, 180), QColor(0, 0, 0, 160));
 }
 
@@ -335,7 +337,8 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
   const QRectF r(0, 0, s.width, s.height);
   const QString title = QString::fromUtf8(s.label.c_str());
   const bool menu = s.arg >= 6;
-  DrawPanel(p, r, title, 600u + uint32_t(s.arg), 12, menu ? 36 : 30);
+  const bool records = s.arg == 9;  // fixed rows from y 186 leave the band 28 px
+  DrawPanel(p, r, title, 600u + uint32_t(s.arg), 12, records ? 28 : menu ? 36 : 30);
   const QColor hint(110, 80, 50);
   const QColor hintShadow(255, 255, 255, 150);
   auto Hint = [&](qreal y, const char* text) {
@@ -380,9 +383,9 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
     }
     case 9: {  // records: column heads and striped rows
       const qreal ox = layout::kRecords.x, oy = layout::kRecords.y;
-      DrawShadowText(p, QRectF(231 - ox, 160 - oy, 223, 22), QString::fromUtf8("Игрок"), SerifFont(17, true),
+      DrawShadowText(p, QRectF(231 - ox, 163 - oy, 223, 21), QString::fromUtf8("Игрок"), SerifFont(16, true),
                      QColor(92, 44, 20), hintShadow);
-      DrawShadowText(p, QRectF(454 - ox, 160 - oy, 117, 22), QString::fromUtf8("Очки"), SerifFont(17, true),
+      DrawShadowText(p, QRectF(454 - ox, 163 - oy, 117, 21), QString::fromUtf8("Очки"), SerifFont(16, true),
                      QColor(92, 44, 20), hintShadow);
       for (int i = 0; i < 9; ++i) {
         const qreal y = 186 - oy + 26 * i;

@@ -56,7 +56,7 @@ QColor ColorFromBgr(uint32_t bgr) {
 }
 
 TCanvas::TCanvas(TSurface& surface) : image_(SurfaceView(surface)), painter_(&image_) {
-  font_.setStyleStrategy(QFont::NoAntialias);
+  font_.setStyleStrategy(QFont::PreferAntialias);
   painter_.setFont(font_);
 }
 
@@ -66,7 +66,7 @@ void TCanvas::SetFont(std::string_view face, int pixelHeight, bool bold) {
   font_ = QFont(FromGame(face));
   font_.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
   font_.setBold(bold);
-  font_.setStyleStrategy(QFont::NoAntialias);
+  font_.setStyleStrategy(QFont::PreferAntialias);
   painter_.setFont(font_);
 }
 
@@ -86,10 +86,25 @@ void TCanvas::FillRect(TRect rect, uint32_t bgr) {
 void TCanvas::TextOut(int x, int y, std::string_view text) {
   QString s = FromGame(text);
   QFontMetrics fm(font_);
-  if (brush_)
-    painter_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), *brush_);
-  painter_.setPen(text_);
-  painter_.drawText(QPoint(x, y + fm.ascent()), s);
+  // Glyphs are rasterised on a 32-bit copy of the text's cell and copied
+  // back: Qt's glyph drawing straight onto 16-bit pixels repeats the text
+  // sideways. The round trip 565 -> 888 -> 565 leaves untouched pixels as
+  // they were.
+  const QRect cell(x - 2, y, fm.horizontalAdvance(s) + 4, fm.height());
+  const QRect clipped = cell.intersected(image_.rect());
+  if (clipped.isEmpty()) return;
+  QImage scratch = image_.copy(clipped).convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter p(&scratch);
+    p.setFont(font_);
+    if (brush_)
+      p.fillRect(QRect(x - clipped.left(), y - clipped.top(), fm.horizontalAdvance(s), fm.height()), *brush_);
+    p.setPen(text_);
+    p.drawText(QPoint(x - clipped.left(), y - clipped.top() + fm.ascent()), s);
+  }
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  painter_.drawImage(clipped.topLeft(), scratch.convertToFormat(QImage::Format_RGB16));
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 int TCanvas::TextWidth(std::string_view text) {

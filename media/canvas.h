@@ -47,8 +47,7 @@ class TCanvas {
   TCanvas& operator=(const TCanvas&) = delete;
 
   // face in code page 1251; pixelHeight is the height of the characters
-  // (the em square) in pixels. Text is drawn without smoothing, like the
-  // old 16-bit screen.
+  // (the em square) in pixels. Text is drawn smoothed.
   void SetFont(std::string_view face, int pixelHeight, bool bold);
   void SetTextColor(uint32_t bgr);
   // The text background: a colour, or none (transparent).

@@ -218,7 +218,14 @@ TEST_F(MediaTest, TextIsDrawnIntoTheSurfacesOwnPixels) {
   for (int y = 50; y < 90; ++y)
     for (int x = 100; x < 100 + width; ++x) lit += WorkSurface->At(x, y) != 0;
   EXPECT_GT(lit, 20);
-  for (int y = 0; y < 600; y += 7) EXPECT_EQ(WorkSurface->At(99, y), 0);
+  for (int y = 0; y < 600; y += 7) EXPECT_EQ(WorkSurface->At(97, y), 0);
+  // The text stands once: nothing is drawn beside its cell on its rows.
+  int stray = 0;
+  for (int y = 50; y < 90; ++y)
+    for (int x = 0; x < 800; ++x)
+      if ((x < 97 || x > 103 + width) && !(x >= 300 && x < 310) && !(x < 4 && y < 4))
+        stray += WorkSurface->At(x, y) != 0;
+  EXPECT_EQ(stray, 0);
   EXPECT_EQ(WorkSurface->At(0, 0), Rgb565(0, 0, 255));
 
   PrimarySurface->Fill(Rgb565(255, 0, 0));

@@ -108,8 +108,7 @@ void MakeTorg(GameContext& ctx, char seat) {
     ctx.Play.BidStepChoice = GetSeatBid(d, next) == d.Answer && GetSeatBidSuit(d, next) == d.AnswerSuit;
     bool ok;
     if (kind == kSeatRemote) {
-      SendTo(ctx, kMsgGameDeal, seat);
-      SendTo(ctx, kMsgAskBid, seat);
+      AskRemote(ctx, kMsgAskBid, seat);
       ctx.Waits.BidWait = 1;
       HostTurnClock(ctx, d.Mover);
       ok = WaitForRemote(ctx, seat, kMsgAskBid, [&] { return ctx.Waits.BidWait != 0; });

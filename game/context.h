@@ -25,7 +25,7 @@ struct SeatTables {
   uint8_t BidSignShown[3] = {0, 0, 0};
   uint8_t SeatPresent[3] = {1, 1, 1};
 
-  uint8_t Kind(char seat) const { return IsSeat(seat) ? SeatKind[SeatIndex(seat)] : kSeatComputer; }
+  uint8_t Kind(char seat) const { return IsSeat(seat) ? SeatKind[SeatIndex(seat)] : uint8_t{kSeatComputer}; }
 };
 
 // The ten option bytes: eight rule options, the video switch at index 3 and
@@ -68,7 +68,6 @@ struct GameFlags {
 // The flags that waiting steps wait on.
 struct WaitFlags {
   uint8_t WaitCount = 0;       // cards still to pick or answers still awaited
-  int32_t WaitClickCount = 0;  // clicks still awaited
   int32_t BidWait = 0;         // the auction's wait for a bid
   int32_t ProposalPending = 0;
   int32_t ModalAnswer = 0;     // 6 yes, 7 no, 1 ok

@@ -248,8 +248,7 @@ void TakeSnos(GameContext& ctx, char seat) {
     if (c.Present()) c.Flags |= kCardChoosable;
 
   if (kind == kSeatRemote) {
-    SendTo(ctx, kMsgGameDeal, seat);
-    SendTo(ctx, kMsgAskDiscard, seat);
+    AskRemote(ctx, kMsgAskDiscard, seat);
     HostTurnClock(ctx, seat);
     if (!WaitForRemote(ctx, seat, kMsgAskDiscard, [&] { return ctx.Waits.WaitCount != 0; })) return;
     HostTurnClock(ctx, kNoSeat);
@@ -305,8 +304,7 @@ void MakeEndTorg(GameContext& ctx, char seat) {
     ComputerContract(ctx, seat);
   } else if (kind == kSeatLocal || kind == kSeatRemote) {
     if (kind == kSeatRemote) {
-      SendTo(ctx, kMsgGameDeal, seat);
-      SendTo(ctx, kMsgAskContract, seat);
+      AskRemote(ctx, kMsgAskContract, seat);
     } else {
       const int32_t s = SelectedBidIndex(d);
       ctx.Table->SetButtonEnabled("endtorgnext", s < 24);
@@ -356,8 +354,7 @@ void MakeVistTorg(GameContext& ctx, char seat) {
     auto pending = [&] { return ctx.Waits.WaitCount != 0; };
     bool ok;
     if (kind == kSeatRemote) {
-      SendTo(ctx, kMsgGameDeal, seat);
-      SendTo(ctx, kMsgAskWhist, seat);
+      AskRemote(ctx, kMsgAskWhist, seat);
       ctx.Waits.WaitCount = 1;
       HostTurnClock(ctx, seat);
       ok = WaitForRemote(ctx, seat, kMsgAskWhist, pending);
@@ -399,8 +396,7 @@ void OpenCard(GameContext& ctx, char seat) {
   ctx.Waits.WaitCount = 1;
   auto pending = [&] { return ctx.Waits.WaitCount != 0; };
   if (kind == kSeatRemote) {
-    SendTo(ctx, kMsgGameDeal, seat);
-    SendTo(ctx, kMsgAskOpenPlay, seat);
+    AskRemote(ctx, kMsgAskOpenPlay, seat);
     HostTurnClock(ctx, seat);
     if (!WaitForRemote(ctx, seat, kMsgAskOpenPlay, pending)) return;
     HostTurnClock(ctx, kNoSeat);

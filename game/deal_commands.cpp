@@ -16,7 +16,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 // The argument of a command word: the rest of the line after the word,
-// trimmed. Empty optional when the line does not start with the word.
+// trimmed. False when the line does not start with the word.
 bool Word(std::string_view line, std::string_view word, std::string_view& arg) {
   if (line.substr(0, word.size()) != word) return false;
   arg = Trim(line.substr(word.size()));
@@ -242,6 +242,11 @@ void SendTo(GameContext& ctx, int32_t kind, char seat) {
   if (ctx.Net) ctx.Net->SendGameMessage(kind, seat);
 }
 
+void AskRemote(GameContext& ctx, int32_t kind, char seat) {
+  SendTo(ctx, kMsgGameDeal, seat);
+  SendTo(ctx, kind, seat);
+}
+
 void HostTurnClock(GameContext& ctx, char seat) {
   if (ctx.Flags.IsGameHost) ctx.Table->SetTurnClock(seat);
 }
@@ -296,8 +301,7 @@ bool Awaited(const GameContext& ctx, char from, int32_t kind) {
 
 // The asked seat answered something it may not: the question is put again.
 bool AskAgain(GameContext& ctx, int32_t kind, char seat) {
-  SendTo(ctx, kMsgGameDeal, seat);
-  SendTo(ctx, kind, seat);
+  AskRemote(ctx, kind, seat);
   return false;
 }
 
@@ -356,6 +360,13 @@ bool AcceptRemoteWhist(GameContext& ctx, char from, int32_t kind, int32_t suit) 
 bool AcceptRemoteOpenPlay(GameContext& ctx, char from, bool open) {
   if (!Awaited(ctx, from, kMsgAskOpenPlay) || ctx.Waits.WaitCount == 0) return false;
   RunDealCommand(ctx, open ? "opent open" : "opent close");
+  // The clients learn of open play now, unless the declarer leads first with
+  // its own hand closed: the first trick then tells them.
+  const TDealRecord& d = ctx.Deal;
+  if (open && (ctx.Options.Options[8] == 1 || d.Declarer != NextSeat(d.Dealer))) {
+    Broadcast(ctx, kMsgOpenPlayOn);
+    ctx.Table->Redraw();
+  }
   return true;
 }
 
@@ -374,7 +385,7 @@ bool AcceptRemoteDiscard(GameContext& ctx, char from, const TCard& card) {
     --ctx.Waits.WaitCount;
     return true;
   }
-  return false;
+  return AskAgain(ctx, kMsgAskDiscard, from);
 }
 
 bool AcceptRemoteCard(GameContext& ctx, char from, const TCard& card) {

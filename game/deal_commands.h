@@ -30,9 +30,14 @@ bool RunDealCommand(GameContext& ctx, std::string_view line);
 
 // ---- Helpers shared by the deal steps ----
 
+// This machine runs the game and is no network client: single play or host.
+inline bool IsHost(const GameContext& ctx) { return ctx.Flags.IsGameHost && !ctx.Flags.IsNetClient; }
+
 // Sends to every remote seat / to one seat (nothing in single play).
 void Broadcast(GameContext& ctx, int32_t kind);
 void SendTo(GameContext& ctx, int32_t kind, char seat);
+// Puts a question to a remote seat: its view of the deal, then the question.
+void AskRemote(GameContext& ctx, int32_t kind, char seat);
 
 // The turn clock at a seat ('!' away); only the machine that runs the game
 // moves it.
@@ -62,7 +67,9 @@ bool WaitForRemote(GameContext& ctx, char seat, int32_t kind, const std::functio
 bool AcceptRemoteBid(GameContext& ctx, char from, int32_t answer, int32_t suit);
 bool AcceptRemoteContract(GameContext& ctx, char from, int32_t answer, int32_t suit);
 bool AcceptRemoteWhist(GameContext& ctx, char from, int32_t kind, int32_t suit);
-// Kinds 21 and 22: the lone whister's open or closed play.
+// Kinds 21 and 22: the lone whister's open or closed play. Open play is
+// passed on to the clients at once when option 8 is on or the declarer does
+// not lead the first trick.
 bool AcceptRemoteOpenPlay(GameContext& ctx, char from, bool open);
 bool AcceptRemoteDiscard(GameContext& ctx, char from, const TCard& card);
 bool AcceptRemoteCard(GameContext& ctx, char from, const TCard& card);

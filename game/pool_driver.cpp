@@ -30,13 +30,6 @@ bool Step(GameContext& ctx, std::string_view name, char seat) {
   return !Abandoned(ctx);
 }
 
-// Pumps while pending() holds; false when the game was abandoned meanwhile.
-bool PumpWhile(GameContext& ctx, const std::function<bool()>& pending) {
-  ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
-  while (pending() && !Abandoned(ctx)) ctx.Pump->PumpOnce();
-  return !Abandoned(ctx);
-}
-
 bool RemoteSheetsOpen(const GameContext& ctx) {
   for (int i = 0; i < 2; ++i)
     if (ctx.Flow.RemoteSheetOpen[i] && ctx.Seats.SeatPresent[i]) return true;
@@ -57,8 +50,8 @@ bool ShowSheetBetweenDeals(GameContext& ctx) {
   if (Abandoned(ctx)) return false;
   ctx.Sound->Play("snd\\snd9");
   RunDealCommand(ctx, "pylat");
-  if (!PumpWhile(ctx, [&] { return RemoteSheetsOpen(ctx); })) return false;
-  return PumpWhile(ctx, [&] { return ctx.Flags.InGameMenu || SheetShown(ctx); });
+  if (!WaitWhile(ctx, [&] { return RemoteSheetsOpen(ctx); })) return false;
+  return WaitWhile(ctx, [&] { return ctx.Flags.InGameMenu || SheetShown(ctx); });
 }
 
 // The sheet at the end of the pool (shown twice: scores, then balances).
@@ -67,7 +60,7 @@ bool ShowSheetAtSettlement(GameContext& ctx) {
   ctx.Sound->Play("snd\\snd9");
   if (!SheetShown(ctx)) RunDealCommand(ctx, "pylat");
   Broadcast(ctx, kMsgScoreSheet);
-  return PumpWhile(ctx, [&] { return SheetShown(ctx) || RemoteSheetsOpen(ctx); });
+  return WaitWhile(ctx, [&] { return SheetShown(ctx) || RemoteSheetsOpen(ctx); });
 }
 
 // Roles from the defenders' answers; returns the number of passers.
@@ -219,7 +212,7 @@ bool PlayMisereDeal(GameContext& ctx) {
 
 bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
-  if (!result.ScoresSaved && !ctx.UserDataDir.empty())
+  if (result.ScoresFailed)
     ctx.Table->ShowMessageForm("Ошибка", "Не удалось записать таблицу рекордов.");
   if (!ShowSheetAtSettlement(ctx)) {
     EndSettlement(ctx);
@@ -276,6 +269,7 @@ bool PlayOneDeal(GameContext& ctx) {
   d.TrickNo = 1;
   Broadcast(ctx, kMsgGameDealQuiet);
   d.Mover = NextSeat(d.Dealer);
+  GameEmptyHook();
 
   int32_t& counter = ctx.Pool.AllPassCounter;
   if (ctx.Options.Options[4] == 0) counter = 0;

@@ -19,8 +19,6 @@ constexpr std::string_view kAcceptances[4] = {"БУДЬ ПО ТВОЕМУ ...", 
 
 bool KnownType(int32_t type) { return type >= kOfferAllYours && type <= kOfferOwnGame; }
 
-bool IsHost(const GameContext& ctx) { return ctx.Flags.IsGameHost && !ctx.Flags.IsNetClient; }
-
 // Proposal rules, each rule that holds replacing the result.
 void Rules(const GameContext& ctx, char seat, bool& can, int32_t& role) {
   const TDealRecord& d = ctx.Deal;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "game/net_kinds.h"
+
 namespace zolvane {
 namespace {
-
-// The message that tells the clients a deal was scored.
-constexpr int32_t kDealScoredMessage = 44;
 
 constexpr int32_t kQuota[5] = {4, 2, 2, 1, 0};     // the defenders together
 constexpr int32_t kSeatQuota[5] = {2, 1, 1, 1, 0};  // each defender
@@ -216,7 +215,7 @@ void ClosePools(PoolState& pool) {
 
 DealScoring ScoreDeal(GameContext& ctx, const ReactionHook& playReaction) {
   DealScoring result = ScoreDealOn(ctx.Pool, ctx.Deal, ctx.Options.Options, playReaction);
-  if (ctx.Flags.IsGameHost && ctx.Flags.NetGame && ctx.Net) ctx.Net->BroadcastGameMessage(kDealScoredMessage);
+  if (ctx.Flags.IsGameHost && ctx.Flags.NetGame && ctx.Net) ctx.Net->BroadcastGameMessage(kMsgDealScored);
   return result;
 }
 

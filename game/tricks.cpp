@@ -26,8 +26,6 @@ const TCard* LedCard(const TDealRecord& d, char leader) {
   return &d.TrickCards[i];
 }
 
-bool IsHost(const GameContext& ctx) { return ctx.Flags.IsGameHost && !ctx.Flags.IsNetClient; }
-
 int DeclarerCardIndex(const TCard& c) {
   const int r = RankPos(c.Rank), s = SuitCode(c.Suit);
   return r < 0 || s == 0 ? -1 : (s - 1) * 8 + r;
@@ -175,7 +173,6 @@ bool CompleteClick(GameContext& ctx, char seat) {
   const int i = SeatIndex(seat);
   if (i < 0 || !ctx.Play.WaitClickMode || !ctx.Play.ClickAwaited[i]) return false;
   ctx.Play.ClickAwaited[i] = 0;
-  ctx.Waits.WaitClickCount = ctx.Play.ClickAwaited[0] + ctx.Play.ClickAwaited[1] + ctx.Play.ClickAwaited[2];
   return true;
 }
 
@@ -229,8 +226,7 @@ void MakeChooseCard(GameContext& ctx, char seat) {
     return;
   }
   if (kind == kSeatRemote) {
-    SendTo(ctx, kMsgGameDeal, decider);
-    SendTo(ctx, kMsgAskCard, decider);
+    AskRemote(ctx, kMsgAskCard, decider);
   } else if (kind == kSeatLocal) {
     p.CardChoiceMode = 1;
     ctx.Flags.DecisionUp = 1;
@@ -420,10 +416,8 @@ void WaitClick(GameContext& ctx, char) {
   auto remaining = [&] {
     int n = 0;
     for (int i = 0; i < 3; ++i) n += p.ClickAwaited[i] && (i == 2 || ctx.Seats.SeatPresent[i]);
-    ctx.Waits.WaitClickCount = n;
     return n;
   };
-  remaining();
   p.RemoteWait = ctx.Flags.NetGame;
   ctx.Table->SetIdleTimer(true);
   p.BusyCursor = 0;
@@ -458,7 +452,6 @@ void WaitClick(GameContext& ctx, char) {
   ctx.Table->SetIdleTimer(true);
   p.WaitClickMode = 0;
   p.ClickAwaited[0] = p.ClickAwaited[1] = p.ClickAwaited[2] = 0;
-  ctx.Waits.WaitClickCount = 0;
 }
 
 }  // namespace zolvane

@@ -43,7 +43,6 @@ struct AuctionRow {
   const char* name;
   std::vector<std::pair<int32_t, int32_t>> bids;  // AI answers in call order
   char failSeat;                                   // its AI raises
-  bool forceMisereForB;
   int32_t kinds[3];
   int32_t contract;
   char declarer;
@@ -67,12 +66,6 @@ TEST_P(AuctionTest, AsksInTurnUntilTwoPassed) {
     if (deal.Mover == r.failSeat) throw AiFailure("scripted");
     return false;
   };
-  if (r.forceMisereForB) {
-    t.ai.hook = [&](TDealRecord& deal) {
-      if (deal.Mover == 'A') t.ctx.Flags.DebugForceMisere = 1;
-      return false;
-    };
-  }
   RunTorg(t.ctx);
   DetermineContract(t.ctx);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d.Bids[i].Kind, r.kinds[i]) << r.name << " seat " << i;
@@ -89,20 +82,20 @@ TEST_P(AuctionTest, AsksInTurnUntilTwoPassed) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, AuctionTest,
     testing::Values(
-        AuctionRow{"third hand may hold the first bid", {{5, 1}, {3, 0}, {3, 0}}, 0, false, {5, 3, 3}, 5, 'A', 3,
+        AuctionRow{"third hand may hold the first bid", {{5, 1}, {3, 0}, {3, 0}}, 0, {5, 3, 3}, 5, 'A', 3,
                    {5, 1}, {"Игрок A : 6 Пик", "Игрок B: Пас", "Игрок C: Пас"}},
-        AuctionRow{"no reset when the first hand passed", {{3, 0}, {5, 1}, {3, 0}}, 0, false, {3, 5, 3}, 5, 'B', 3,
+        AuctionRow{"no reset when the first hand passed", {{3, 0}, {5, 1}, {3, 0}}, 0, {3, 5, 3}, 5, 'B', 3,
                    {5, 2}, {"Игрок A: Пас", "Игрок B : 6 Пик", "Игрок C: Пас"}},
-        AuctionRow{"all pass", {}, 0, false, {3, 3, 3}, 11, 'A', 3, {5, 1},
+        AuctionRow{"all pass", {}, 0, {3, 3, 3}, 11, 'A', 3, {5, 1},
                    {"Игрок A: Пас", "Игрок B: Пас", "Игрок C: Пас"}},
         AuctionRow{"second circuit skips the passed and ends at two passes",
-                   {{5, 1}, {5, 2}, {3, 0}, {3, 0}}, 0, false, {3, 5, 3}, 5, 'B', 4, {5, 3},
+                   {{5, 1}, {5, 2}, {3, 0}, {3, 0}}, 0, {3, 5, 3}, 5, 'B', 4, {5, 3},
                    {"Игрок A : 6 Пик", "Игрок B : 6 Крест", "Игрок C: Пас", "Игрок A: Пас"}},
-        AuctionRow{"a second misère is a pass", {{12, 0}, {12, 0}, {3, 0}}, 0, false, {12, 3, 3}, 12, 'A', 3, {8, 1},
+        AuctionRow{"a second misère is a pass", {{12, 0}, {12, 0}, {3, 0}}, 0, {12, 3, 3}, 12, 'A', 3, {8, 1},
                    {"Игрок A: Мизер", "Игрок B: Пас", "Игрок C: Пас"}},
-        AuctionRow{"a failing AI bids the lowest game", {{3, 0}, {3, 0}}, 'B', false, {3, 5, 3}, 5, 'B', 3, {5, 2},
+        AuctionRow{"a failing AI bids the lowest game", {{3, 0}, {3, 0}}, 'B', {3, 5, 3}, 5, 'B', 3, {5, 2},
                    {"Игрок A: Пас", "Игрок B : 6 Пик", "Игрок C: Пас"}},
-        AuctionRow{"a misère bidder may not turn to a game", {{12, 0}, {3, 0}, {3, 0}, {5, 1}}, 0, false,
+        AuctionRow{"a misère bidder may not turn to a game", {{12, 0}, {3, 0}, {3, 0}, {5, 1}}, 0,
                    {12, 3, 3}, 12, 'A', 3, {8, 1}, {"Игрок A: Мизер", "Игрок B: Пас", "Игрок C: Пас"}}));
 
 TEST(Auction, ForcedMisereStandsBesideAnotherMisere) {

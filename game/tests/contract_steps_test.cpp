@@ -76,6 +76,7 @@ TEST_P(ComputerDiscardTest, TwoCardsOfTheHandOrTheLastTwo) {
   d.Declarer = 'A';
   t.SetHand('A', "7C 8C 9C 0C JC QC KC AC 7D 8D AH KH");
   t.ai.hook = [&](TDealRecord& deal) {
+    if (!*r.first) throw AiFailure("scripted");
     deal.EngineCards[0] = MakeCard(r.first[0], r.first[1]);
     deal.EngineCards[1] = MakeCard(r.second[0], r.second[1]);
     return true;
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ComputerDiscardTest,
     testing::Values(DiscardRow{"two of its cards", "7C", "KH", "--8C9C0CJCQCKCAC7D8DAH--", "7CKH"},
                     DiscardRow{"the same card twice", "7C", "7C", "7C8C9C0CJCQCKCAC7D8D----", "AHKH"},
-                    DiscardRow{"a card it does not hold", "7C", "7S", "7C8C9C0CJCQCKCAC7D8D----", "AHKH"}));
+                    DiscardRow{"a card it does not hold", "7C", "7S", "7C8C9C0CJCQCKCAC7D8D----", "AHKH"},
+                    DiscardRow{"the library fails", "", "", "7C8C9C0CJCQCKCAC7D8D----", "AHKH"}));
 
 TEST(TakeSnos, LocalDiscardWithTakeBack) {
   Table t;

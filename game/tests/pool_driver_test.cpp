@@ -109,6 +109,7 @@ struct BranchRow {
   int tricksA, tricksB;  // -1: played out
   int whistQuestions;
   bool openPlayAsked;
+  int32_t vistBA, vistCA;  // whists written on A, worked out from the tricks below
 };
 
 class GameBranchTest : public testing::TestWithParam<BranchRow> {};
@@ -140,16 +141,27 @@ TEST_P(GameBranchTest, DefendersDecideWhetherItIsPlayed) {
   EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C : В ОТКРЫТУЮ") + CountLines(t.ctx.GameLog, "Игрок B : В ОТКРЫТУЮ"),
             r.openPlayAsked ? 1 : 0)
       << r.name;
+  // What the sheet says: A's game of six is worth 2; whists at 2 a trick,
+  // halved for a standing half-whist.
+  EXPECT_EQ(t.ctx.Pool.LastPulya('A'), 2) << r.name;
+  EXPECT_EQ(t.ctx.Pool.LastGora('A'), 0) << r.name;
+  EXPECT_EQ(t.ctx.Pool.LastVist('B', 'A'), r.vistBA) << r.name;
+  EXPECT_EQ(t.ctx.Pool.LastVist('C', 'A'), r.vistCA) << r.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, GameBranchTest,
-    testing::Values(BranchRow{"both pass", 3, 3, 3, false, 6, 0, 2, false},
-                    BranchRow{"both whist", 2, 2, 2, false, -1, -1, 2, false},
-                    BranchRow{"one whists", 2, 3, 3, false, -1, -1, 2, true},
-                    BranchRow{"half-whist stands", 3, 4, 3, false, 6, 4, 3, false},
-                    BranchRow{"half-whist turned by a whist", 3, 4, 2, false, -1, -1, 3, true},
-                    BranchRow{"blind six spades", 3, 3, 3, true, -1, -1, 0, false}));
+    // The seeded deal plays out as A 6, B 3, C 1 tricks whenever it is played.
+    testing::Values(BranchRow{"both pass", 3, 3, 3, false, 6, 0, 2, false, 0, 0},
+                    // Two whisters: each 2 per own trick.
+                    BranchRow{"both whist", 2, 2, 2, false, -1, -1, 2, false, 6, 2},
+                    // One whister writes for both defenders' 4 tricks.
+                    BranchRow{"one whists", 2, 3, 3, false, -1, -1, 2, true, 8, 0},
+                    // Not played: A 6, the seat after A 4; the half-whister C
+                    // writes (0 + 4) * 2 / 2.
+                    BranchRow{"half-whist stands", 3, 4, 3, false, 6, 4, 3, false, 0, 4},
+                    BranchRow{"half-whist turned by a whist", 3, 4, 2, false, -1, -1, 3, true, 8, 0},
+                    BranchRow{"blind six spades", 3, 3, 3, true, -1, -1, 0, false, 6, 2}));
 
 TEST(PlayOneDeal, ProgressiveAllPassRaisesTheFirstBid) {
   for (bool progressive : {true, false}) {
@@ -214,7 +226,6 @@ TEST(PlayOneDeal, OfferAcceptedAtTheEndOfATrickCountsThatTrick) {
   ASSERT_TRUE(PlayOneDeal(t.ctx));
   EXPECT_EQ(TricksSum(t.ctx.Deal), 10);
   EXPECT_EQ(CountLines(t.ctx.GameLog, "---- Ход "), 1);
-  EXPECT_EQ(GetSeatTricks(t.ctx.Deal, 'C') + GetSeatTricks(t.ctx.Deal, 'A') + GetSeatTricks(t.ctx.Deal, 'B'), 10);
   EXPECT_GE(GetSeatTricks(t.ctx.Deal, 'C'), 9);
 }
 
@@ -327,8 +338,11 @@ TEST(PlayOneDeal, MisereKeepsTheDeclarersPossibleCards) {
   EXPECT_TRUE(checkedStart);
   // Only a discard can still count as unseen (unless the declarer showed
   // out of its suit).
-  for (const TCard& e : t.ctx.Play.DeclarerCards)
-    if (e.Flags == kCardHeld) EXPECT_TRUE(e.SameCard(t.ctx.Deal.Discard[0]) || e.SameCard(t.ctx.Deal.Discard[1]));
+  for (const TCard& e : t.ctx.Play.DeclarerCards) {
+    if (e.Flags == kCardHeld) {
+      EXPECT_TRUE(e.SameCard(t.ctx.Deal.Discard[0]) || e.SameCard(t.ctx.Deal.Discard[1]));
+    }
+  }
   EXPECT_EQ(t.ctx.Deal.Roles[0], kRoleMisere);
   EXPECT_GE(t.net.Count(kMsgDeclarerCardsSync, '*'), 31u);
   EXPECT_EQ(t.net.Count(kMsgOpenDeclarerHand, '*'), 1u);
@@ -406,6 +420,67 @@ TEST(PlayOneDeal, RemoteLoneWhisterPlaysOpenForTheLocalPasser) {
   // B chooses its own cards and the open passer's: twenty questions.
   EXPECT_EQ(t.net.Count(kMsgAskCard, 'B'), 20u);
   EXPECT_EQ(CountLines(t.ctx.GameLog, "Игрок C сходил картой "), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole pool of computer seats from the first deal to the settlement.
+// Deal k (from 0): every fourth deal is passed out; otherwise the first
+// bidder names the lowest game and the defenders whist on odd deals (the game
+// is played and may fail) and pass on even ones (the game is written unplayed).
+TEST(PlayPool, ScriptedPoolSettlesToZeroWithMatchingBalances) {
+  Table t;
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  t.ctx.Pool.PoolSize = 10;
+  t.ai.hook = [&](TDealRecord& d) {
+    const int k = d.DealNo - 1;
+    if (d.Phase == kPhaseBidding) {
+      const bool first = CountSeatBids(d, kBidNone) == 3;
+      d.Answer = first && k % 4 != 3 ? d.MinBidLevel : kBidPass;
+      d.AnswerSuit = d.MinBidSuit;
+      return true;
+    }
+    if (d.Phase == kPhaseWhist) {
+      d.Answer = k % 2 == 1 ? kBidWhist : kBidPass;
+      return true;
+    }
+    return false;
+  };
+  PlayPool(t.ctx);
+  const PoolState& pool = t.ctx.Pool;
+  ASSERT_TRUE(pool.PoolIsFull());
+  EXPECT_EQ(t.ctx.Flags.GameRunning, 1);
+  EXPECT_EQ(pool.SettlementRunning, 0);
+  EXPECT_GT(t.ctx.Flow.AllPassDeals, 0);
+  // Something to settle: whists and mountains on the sheet.
+  int32_t whists = 0, mountains = 0;
+  for (char x : {'A', 'B', 'C'}) {
+    mountains += pool.LastGora(x);
+    for (char y : {'A', 'B', 'C'})
+      if (x != y) whists += pool.LastVist(x, y);
+  }
+  EXPECT_GT(whists, 0);
+  EXPECT_GT(mountains, 0);
+
+  const auto& F = pool.FinalScores;
+  const auto& M = pool.SettlementMatrix;
+  EXPECT_EQ(F[0] + F[1] + F[2], 0);
+  // Each balance from the sheet: what X wrote on Y and Y's mountain, against
+  // what Y wrote on X and X's mountain (a mountain counts ten thirds).
+  auto g = [&](char s) { return pool.LastGora(s) * 10 / 3; };
+  for (int x = 0; x < 3; ++x) {
+    int32_t row = 0;
+    for (int y = 0; y < 3; ++y) {
+      const char X = SeatLetter(x), Y = SeatLetter(y);
+      const int32_t balance = x == y ? 0 : pool.LastVist(X, Y) + g(Y) - pool.LastVist(Y, X) - g(X);
+      EXPECT_EQ(M[x][y], balance) << X << " against " << Y;
+      row += M[x][y];
+    }
+    EXPECT_EQ(row, F[x]) << SeatLetter(x);
+  }
+  EXPECT_EQ(t.net.Count(kMsgBalances, '*'), 1u);
 }
 
 }  // namespace

@@ -98,11 +98,11 @@ TEST(WaitWhile, EndsOnAnswerOrOnAbandonment) {
 TEST(WaitWhile, AWaitBegunWithoutAGameEndsOnlyOnItsFlag) {
   Table t;
   t.ctx.Flags.GameRunning = 0;  // a network client's step
-  t.ctx.Waits.WaitClickCount = 1;
+  t.ctx.Waits.WaitCount = 1;
   t.pump.Push([] {});
   t.pump.Push([] {});
-  t.pump.Push([&] { t.ctx.Waits.WaitClickCount = 0; });
-  EXPECT_TRUE(WaitWhile(t.ctx, [&] { return t.ctx.Waits.WaitClickCount != 0; }));
+  t.pump.Push([&] { t.ctx.Waits.WaitCount = 0; });
+  EXPECT_TRUE(WaitWhile(t.ctx, [&] { return t.ctx.Waits.WaitCount != 0; }));
   EXPECT_EQ(t.pump.pumps, 3);
 }
 

@@ -108,7 +108,9 @@ TEST_P(ComputerCardTest, UnusableAnswerPlaysTheLastLegalCard) {
   MakeChooseCard(t.ctx, 'B');
   EXPECT_EQ(std::string() + t.ctx.Play.ChosenCard.Rank + t.ctx.Play.ChosenCard.Suit, r.played) << r.name;
   EXPECT_EQ(!t.reactions.speech.empty(), r.phrase) << r.name;
-  if (r.phrase) EXPECT_EQ(t.reactions.speech[0], "B:Может конечно, это был глупый ход ...");
+  if (r.phrase) {
+    EXPECT_EQ(t.reactions.speech[0], "B:Может конечно, это был глупый ход ...");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ComputerCardTest,
@@ -157,7 +159,9 @@ TEST_P(CardControlTest, WhoChoosesTheCard) {
   MakeChooseCard(t.ctx, r.seat);
   EXPECT_EQ(t.ai.calls.size(), r.computerPlays ? 1u : 0u) << r.name;
   EXPECT_TRUE(t.ctx.Play.ChosenCard.SameCard(d.Hands[SeatIndex(r.seat)][0])) << r.name;
-  if (!r.computerPlays) EXPECT_EQ(seen, r.controllable) << r.name;
+  if (!r.computerPlays) {
+    EXPECT_EQ(seen, r.controllable) << r.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +182,7 @@ TEST(WaitClick, GoesOnByItselfAfterTenSeconds) {
   WaitClick(t.ctx, 'C');
   EXPECT_GT(t.clock.now - start, 10000u);
   EXPECT_EQ(t.ctx.Play.WaitClickMode, 0);
-  EXPECT_EQ(t.ctx.Waits.WaitClickCount, 0);
+  EXPECT_EQ(t.ctx.Play.ClickAwaited[2], 0);
 }
 
 TEST(WaitClick, AsksRemoteSeatsThatPlayAndCountsEachAckOnce) {

@@ -112,10 +112,7 @@ uint32_t InHandKey(const PlayState& ps) {
 }
 
 // Whether lower is the highest card below last over all hands, that is the
-// same line as last. The in-hand set rules most cards out at once: a card of
-// another suit, a higher one, or one with any in-hand card between them
-// cannot be the answer; the rest is asked of the hands themselves.
-// In hands sorted by suit and rank, a card is the highest below last exactly
+// same line as last. In hands sorted by suit and rank, a card is the highest below last exactly
 // when no card in hand lies between them (and, with every card in one hand
 // only as the import demands, that settles it). Other positions ask the
 // hands.
@@ -162,29 +159,103 @@ uint16_t MoverLegalMask(const PlayState& ps, const HandMasks& masks, int trump) 
   return kAll;
 }
 
-int LowestTrump(const Hand& hand, int trump) { return IsTrumpSuit(trump) ? LowestOfSuit(hand, trump) : -1; }
+// The hand queries e's rules ask, by slot (-1 none), two ways: through the
+// shared card queries, and on the walk's slot masks for speed. Both scan the
+// same slots in the same order, so they answer alike.
+struct HandQueries {
+  const PlayState& Ps;
+  bool Has(int seat, int suit) const { return HasSuit(Ps.HandOf(seat), suit); }
+  int Highest(int seat, int suit) const { return HighestOfSuit(Ps.HandOf(seat), suit); }
+  int Lowest(int seat, int suit) const { return LowestOfSuit(Ps.HandOf(seat), suit); }
+  int Above(int seat, const AICard& c) const { return LowestCardAbove(Ps.HandOf(seat), c); }
+  int Below(int seat, const AICard& c) const { return HighestCardBelow(Ps.HandOf(seat), c); }
+};
+
+struct MaskQueries {
+  const PlayState& Ps;
+  const HandMasks& Masks;
+  bool Has(int seat, int suit) const { return Masks.InHandOfSuit(seat, suit) != 0; }
+  int Highest(int seat, int suit) const {
+    const unsigned m = Masks.InHandOfSuit(seat, suit);
+    return m ? std::countr_zero(m) : -1;
+  }
+  int Lowest(int seat, int suit) const {
+    const unsigned m = Masks.InHandOfSuit(seat, suit);
+    return m ? std::bit_width(m) - 1 : -1;
+  }
+  // From slot 11 down, the first card of the suit above c.
+  int Above(int seat, const AICard& c) const {
+    const Hand& h = Ps.HandOf(seat);
+    for (unsigned m = Masks.InHandOfSuit(seat, c.Suit); m; m &= ~(1u << (std::bit_width(m) - 1))) {
+      const int i = std::bit_width(m) - 1;
+      if (h[i].Rank > c.Rank) return i;
+    }
+    return -1;
+  }
+  // From slot 0 up, the first card of the suit below c.
+  int Below(int seat, const AICard& c) const {
+    const Hand& h = Ps.HandOf(seat);
+    for (unsigned m = Masks.InHandOfSuit(seat, c.Suit); m; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      if (h[i].Rank < c.Rank) return i;
+    }
+    return -1;
+  }
+};
 
 // e's answer once the card to beat, w, is known.
-int AnswerAgainst(const Hand& he, const AICard& w, int led, int trump, bool second) {
+template <class Q>
+int AnswerAgainst(const Q& q, int e, const AICard& w, int led, int trump, bool second) {
+  const int lowTrump = IsTrumpSuit(trump) ? q.Lowest(e, trump) : -1;
   if (w.Suit == led) {
-    if (HasSuit(he, led)) {
-      int c = LowestCardAbove(he, w);
-      return c >= 0 ? c : LowestOfSuit(he, led);
+    if (q.Has(e, led)) {
+      int c = q.Above(e, w);
+      return c >= 0 ? c : q.Lowest(e, led);
     }
-    return LowestTrump(he, trump);
+    return lowTrump;
   }
   // w is a ruff.
-  if (HasSuit(he, led)) return LowestOfSuit(he, led);
-  if (!IsTrumpSuit(trump) || !HasSuit(he, trump)) return -1;
-  int over = LowestCardAbove(he, w);
+  if (q.Has(e, led)) return q.Lowest(e, led);
+  if (!IsTrumpSuit(trump) || !q.Has(e, trump)) return -1;
+  int over = q.Above(e, w);
   if (over >= 0) return over;
   if (second) {
     // Second hand under a predicted over-ruff keeps its top trump back.
-    int top = HighestOfSuit(he, trump);
-    int below = HighestCardBelow(he, he[top]);
+    int top = q.Highest(e, trump);
+    int below = q.Below(e, q.Ps.HandOf(e)[top]);
     return below >= 0 ? below : top;
   }
-  return LowestOfSuit(he, trump);
+  return lowTrump;
+}
+
+template <class Q>
+int SeatAnswer(const PlayState& node, const Q& q, int e, int trump) {
+  const int after = SeatAfter(e), before = SeatBefore(e);
+  const AICard& byAfter = node.TrickCardOf(after);
+  const AICard& byBefore = node.TrickCardOf(before);
+  if (IsPresent(byBefore) && !IsPresent(byAfter)) {
+    // Second hand: the seat before led a; the card to beat is the best the
+    // seat after can put over it.
+    const AICard& a = byBefore;
+    const int led = a.Suit;
+    const Hand& next = node.HandOf(after);
+    const AICard* w = &a;
+    if (q.Has(after, led)) {
+      const AICard& h = next[q.Highest(after, led)];
+      if (CardBeats(a, h, trump) < 0) w = &h;
+    } else if (IsTrumpSuit(trump) && q.Has(after, trump)) {
+      const AICard& h = next[q.Highest(after, trump)];
+      if (CardBeats(a, h, trump) < 0) w = &h;
+    }
+    return AnswerAgainst(q, e, *w, led, trump, true);
+  }
+  if (IsPresent(byAfter) && IsPresent(byBefore)) {
+    // Third hand: the seat after led, the seat before followed.
+    const int led = byAfter.Suit;
+    const AICard& w = CardBeats(byAfter, byBefore, trump) > 0 ? byAfter : byBefore;
+    return AnswerAgainst(q, e, w, led, trump, false);
+  }
+  return -1;
 }
 
 // The value of e's four rows (EvaluateTricks): the rounds e gives up before
@@ -263,33 +334,7 @@ int32_t EvaluateTricks(const PlayState& node, int e, int trump) {
 }
 
 int EvaluatedSeatAnswer(const PlayState& node, int e, int trump) {
-  const int after = SeatAfter(e), before = SeatBefore(e);
-  const AICard& byAfter = node.TrickCardOf(after);
-  const AICard& byBefore = node.TrickCardOf(before);
-  const Hand& he = node.HandOf(e);
-  if (IsPresent(byBefore) && !IsPresent(byAfter)) {
-    // Second hand: the seat before led a; the card to beat is the best the
-    // seat after can put over it.
-    const AICard& a = byBefore;
-    const int led = a.Suit;
-    const Hand& next = node.HandOf(after);
-    const AICard* w = &a;
-    if (HasSuit(next, led)) {
-      const AICard& h = next[HighestOfSuit(next, led)];
-      if (CardBeats(a, h, trump) < 0) w = &h;
-    } else if (IsTrumpSuit(trump) && HasSuit(next, trump)) {
-      const AICard& h = next[HighestOfSuit(next, trump)];
-      if (CardBeats(a, h, trump) < 0) w = &h;
-    }
-    return AnswerAgainst(he, *w, led, trump, true);
-  }
-  if (IsPresent(byAfter) && IsPresent(byBefore)) {
-    // Third hand: the seat after led, the seat before followed.
-    const int led = byAfter.Suit;
-    const AICard& w = CardBeats(byAfter, byBefore, trump) > 0 ? byAfter : byBefore;
-    return AnswerAgainst(he, w, led, trump, false);
-  }
-  return -1;
+  return SeatAnswer(node, HandQueries{node}, e, trump);
 }
 
 const AICard* ChooseBySearch(const PlayState& hands, int e, int trump, int depth, int* gain) {
@@ -315,6 +360,8 @@ const AICard* ChooseBySearchBounded(const PlayState& hands, int e, int trump, in
   int32_t bestValue = 0;
   int bestSlot = -1;
   const int maxPlies = 3 * depth;
+  // The tables are large enough to keep off the stack; one search runs at a
+  // time on a thread (the library is never re-entered).
   static thread_local EvaluationCache cache;
   cache.NewSearch();
   static thread_local SuitRowCache suitRows;
@@ -399,7 +446,7 @@ const AICard* ChooseBySearchBounded(const PlayState& hands, int e, int trump, in
         k = masks.FirstPlayable(ps.Mover, next.Legal) + 1;
         if (k == 0) break;
       } else {
-        const int answer = EvaluatedSeatAnswer(ps, e, trump);
+        const int answer = SeatAnswer(ps, MaskQueries{ps, masks}, e, trump);
         k = answer >= 0 ? answer + 1 : -1;
       }
     }

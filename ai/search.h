@@ -42,10 +42,10 @@ struct SearchStats {
 // The position budget of one decision. A search that would make more
 // positions than this stops there and answers from the lines it has seen;
 // searches within the budget are walked completely, so their answers are
-// those of the full walk. At about 60 to 90 ns a position this keeps one
-// decision under 50 ms; about one first-trick search in a hundred from a
-// random deal reaches it.
-constexpr int64_t kSearchNodeBudget = 500000;
+// those of the full walk. Positions cost 30 to 65 ns each, so this keeps one
+// decision under 50 ms; about two first-trick searches in a hundred from a
+// random deal reach it.
+constexpr int64_t kSearchNodeBudget = 750000;
 
 // The root mover is hands.Mover (callers may set it for the search and put it
 // back). depth counts tricks and is cut to 10 - TrickNo. Answers a pointer to

@@ -252,6 +252,12 @@ TEST(ChooseBid, NoiseBonusIgnoresPoolPressure) {
   ScriptedRand again({0, 2});
   Ask(rec, &again);
   EXPECT_EQ(rec.Answer, kBidPass);
+  // A mountain below zero: -1 mod 4 is -1 (the remainder keeps the sign), a
+  // bonus of 200.
+  rec.ScoreSummary[0].Gora = -1;
+  ScriptedRand negative({0, 2});
+  Ask(rec, &negative);
+  EXPECT_EQ(rec.Answer, 8);
 }
 
 TEST(ChooseBid, AFullPoolHoldsBackWhenAnotherSeatBids) {

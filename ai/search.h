@@ -43,7 +43,7 @@ struct SearchStats {
 // positions than this stops there and answers from the lines it has seen;
 // searches within the budget are walked completely, so their answers are
 // those of the full walk. Positions cost 30 to 65 ns each, so this keeps one
-// decision under 50 ms; about two first-trick searches in a hundred from a
+// decision near 50 ms; about three first-trick searches in a hundred from a
 // random deal reach it.
 constexpr int64_t kSearchNodeBudget = 750000;
 

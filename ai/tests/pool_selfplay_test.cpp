@@ -1,0 +1,439 @@
+// Whole pools played by three computer seats through the game's own pool
+// driver, with every question answered by the AI library as the program
+// loads it (unpacked into a sealed memory file). Seeded pools of small sizes
+// across the rule options, at mixed characters. On every card the table
+// checks that it was legal when played; on every deal that the tricks add up
+// to ten and that the sheet moved only as the scoring of that deal allows; at
+// the end of every pool that the final scores sum to zero and the balances
+// match the sheet. The program's fall-backs (a failed call, an unusable card
+// or discard) are counted and reported.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ai/ai_state.h"
+#include "ai/choosers.h"
+#include "ai/loader/ai_loader.h"
+#include "game/contract_steps.h"
+#include "game/pool_driver.h"
+#include "game/scoring.h"
+#include "game/tests/flow_fakes.h"
+
+namespace zolvane::ai {
+namespace {
+
+// 208 pools in eight shards; a few seconds, and well under a minute under
+// the sanitizers.
+constexpr int kPoolsPerShard = 26;
+constexpr int kShards = 8;
+
+// What the seats did that the program had to catch, and what the table saw.
+struct Counts {
+  int64_t pools = 0, deals = 0, playedDeals = 0, cards = 0, decisions = 0;
+  int64_t libraryFailures = 0;  // the library answered with one of its error codes
+  int64_t cardFailures = 0;     // ... of them when asked for a card
+  int64_t foreignErrors = 0;    // anything else thrown through the port
+  int64_t illegalCards = 0;     // a card the hand does not hold or may not play now
+  int64_t badDiscards = 0;
+  int64_t foolishSpeech = 0;    // the phrase the program says when it plays for a seat
+  std::vector<std::string> faults;    // what the checks found, with the pool and deal
+  std::vector<std::string> failures;  // the library's failures, for the report
+};
+
+const char* PhaseName(int32_t phase) {
+  switch (phase) {
+    case kPhaseBidding: return "bid";
+    case kPhaseDiscard: return "discard";
+    case kPhaseContract: return "contract";
+    case kPhaseWhist: return "whist";
+    case kPhaseOpenPlay: return "open play";
+    case kPhaseTrickPlay: return "card";
+    default: return "other";
+  }
+}
+
+// The loaded library behind a counting door.
+class CountingAi : public IAi {
+ public:
+  CountingAi(TAiLibrary& lib, Counts& n) : lib_(lib), n_(n) {}
+  void ChooseAction(TDealRecord& d) override {
+    ++n_.decisions;
+    const int32_t phase = d.Phase;
+    Guard([&] { lib_.ChooseAction(d); }, phase);
+    if (phase == kPhaseTrickPlay) {
+      const TCard& c = d.EngineCards[0];
+      bool usable = false;
+      for (const TCard& h : d.Hands[SeatIndex(d.Mover)]) usable |= h.Playable() && h.SameCard(c);
+      if (!usable) {
+        ++n_.illegalCards;
+        illegal.push_back(d);
+      }
+    } else if (phase == kPhaseDiscard) {
+      if (!DiscardValid(d, d.Declarer, d.EngineCards[0], d.EngineCards[1])) ++n_.badDiscards;
+    }
+  }
+  int32_t ForecastTricks(TDealRecord& d) override {
+    int32_t r = -1;
+    Guard([&] { r = lib_.ForecastTricks(d); }, -1);
+    return r;
+  }
+  bool IsMisereSafe(TDealRecord& d) override {
+    bool r = false;
+    Guard([&] { r = lib_.IsMisereSafe(d); }, -2);
+    return r;
+  }
+  std::vector<TDealRecord> illegal;  // the records of the unusable cards
+
+ private:
+  template <class F>
+  void Guard(F call, int32_t phase) {
+    try {
+      call();
+    } catch (const AiFailure& e) {
+      ++n_.libraryFailures;
+      n_.cardFailures += phase == kPhaseTrickPlay;
+      n_.failures.push_back(std::string("library failure at ") + PhaseName(phase) + ": " + e.what());
+      throw;
+    } catch (const std::exception& e) {
+      ++n_.foreignErrors;
+      n_.faults.push_back(std::string("foreign exception at ") + PhaseName(phase) + ": " + e.what());
+      throw;
+    }
+  }
+  TAiLibrary& lib_;
+  Counts& n_;
+};
+
+int SuitHeld(const TCard* hand, char suit) {
+  int n = 0;
+  for (int i = 0; i < 12; ++i) n += hand[i].Present() && hand[i].Suit == suit;
+  return n;
+}
+
+// The table: checks each card as it flies to the middle, before the driver
+// takes it out of the hand, and works out each trick's winner itself.
+class CheckingTable : public test::RecordingTable {
+ public:
+  CheckingTable(GameContext& ctx, Counts& n) : ctx_(ctx), n_(n) {}
+  void MoveCardPicture(int, int, char rank, char suit) override {
+    const TDealRecord& d = ctx_.Deal;
+    const char mover = d.Mover;
+    const TCard* hand = d.Hands[SeatIndex(mover)];
+    ++n_.cards;
+    auto fault = [&](const std::string& what) {
+      n_.faults.push_back(where + " trick " + std::to_string(d.TrickNo) + ": " + mover + " played " + rank + suit +
+                          ", " + what);
+    };
+    bool held = false;
+    for (int i = 0; i < 12; ++i) held |= hand[i].Present() && hand[i].Rank == rank && hand[i].Suit == suit;
+    if (!held) fault("not in the hand");
+    if (trick.empty()) {
+      talonLead = d.TalonLead.Present() ? d.TalonLead : TCard{};
+      led = talonLead.Present() ? talonLead.Suit : suit;
+    }
+    const char trump = d.Trump == 'N' || d.Trump == '!' ? 0 : d.Trump;
+    if (suit != led && (!trick.empty() || talonLead.Present())) {
+      if (SuitHeld(hand, led)) fault("while holding the led suit");
+      else if (trump && suit != trump && SuitHeld(hand, trump)) fault("while holding trumps");
+    }
+    trick.push_back({mover, rank, suit});
+    if (trick.size() == 3) EndTrick(trump);
+  }
+
+  // The winner by the rules: the highest trump, else the highest card of the
+  // led suit; a talon card nobody followed gives the trick to nobody.
+  void EndTrick(char trump) {
+    static constexpr std::string_view kRanks = "7890JQKA";
+    int best = -1;
+    for (int k = 0; k < 3; ++k) {
+      auto beats = [&](const Played& a, const Played& b) {
+        if (a.suit == b.suit) return kRanks.find(a.rank) > kRanks.find(b.rank);
+        return trump && a.suit == trump;
+      };
+      if (best < 0 ? (trick[k].suit == led || (trump && trick[k].suit == trump)) : beats(trick[k], trick[best]))
+        best = k;
+    }
+    if (best < 0 && !talonLead.Present()) best = 0;
+    if (best >= 0) ++tricks[SeatIndex(trick[best].seat)];
+    else ++nobody;
+    trick.clear();
+  }
+
+  struct Played {
+    char seat, rank, suit;
+  };
+  std::vector<Played> trick;
+  TCard talonLead;
+  char led = 0;
+  std::array<int, 3> tricks{};
+  int nobody = 0;
+  std::string where;
+
+ private:
+  GameContext& ctx_;
+  Counts& n_;
+};
+
+class CountingReactions : public test::RecordingReactions {
+ public:
+  explicit CountingReactions(Counts& n) : n_(n) {}
+  void ShowSpeech(std::string_view text, char seat) override {
+    if (text.rfind("Может конечно", 0) == 0) ++n_.foolishSpeech;
+    test::RecordingReactions::ShowSpeech(text, seat);
+  }
+
+ private:
+  Counts& n_;
+};
+
+// Keeps the sheet and the deal as they were at the last record message; the
+// last one of a deal goes out just before the driver scores it.
+class SnapshotNet : public test::RemoteNet {
+ public:
+  SnapshotNet(GameContext& ctx, test::AutoPump& pump) : RemoteNet(ctx, pump), ctx_(ctx) {}
+  void BroadcastGameMessage(int32_t kind) override {
+    if (kind == kMsgGameDealNoFlag) {
+      pool = ctx_.Pool;
+      deal = ctx_.Deal;
+    }
+  }
+  PoolState pool;
+  TDealRecord deal{};
+
+ private:
+  GameContext& ctx_;
+};
+
+std::vector<int32_t> List(const PoolState& p, char seat, int which) {
+  T1DArray out;
+  if (which == 0) p.GetPulyaList(seat, out);
+  else if (which == 1) p.GetGoraList(seat, out);
+  else if (which == 2) p.GetVistNextList(seat, out);
+  else p.GetVistPrevList(seat, out);
+  return out;
+}
+
+// Which rule of the defenders' play named a card the duty to follow or to
+// trump forbids. Four rules of the third hand can, by design: the program's
+// fall-back plays for them. Anything else is a fault.
+enum IllegalRule { kOpenAheadOverPartnersRuff, kOpenBehindOverDiscard, kClosedBehindOverRuff,
+                   kClosedAheadOverPartnersRuff, kOtherIllegal, kIllegalRules };
+constexpr const char* kIllegalRuleNames[kIllegalRules] = {
+    "open defence ahead, third hand, over the partner's ruff",
+    "open defence behind, third hand, above the declarer's discard",
+    "closed defence behind, third hand, over the declarer's ruff",
+    "closed defence ahead, third hand, over the partner's ruff",
+    "other"};
+
+IllegalRule ClassifyIllegal(const TDealRecord& r) {
+  const char m = r.Mover, d = r.Declarer;
+  if (!IsGameBid(r.Contract) || !IsSeat(m) || !IsSeat(d) || m == d) return kOtherIllegal;
+  AIState st;
+  for (int i = 0; i < 3; ++i) {
+    st.Roles[i] = r.Roles[i];
+    st.Levels[i] = r.Levels[i];
+  }
+  st.Mover = static_cast<uint8_t>(SeatIndex(m) + 1);
+  st.Declarer = SeatIndex(d) + 1;
+  st.Dealer = SeatIndex(r.Dealer) + 1;
+  st.TrickNo = r.TrickNo;
+  st.RuleBits = static_cast<int32_t>(r.RuleBits);
+  st.Contract = r.Contract;
+  const CardChooserKind kind = SelectChooser(st).Kind;
+  const bool behind = NextSeat(d) == m;
+  const char p = behind ? PrevSeat(d) : NextSeat(d);
+  const TCard &dc = r.TrickCards[SeatIndex(d)], &pc = r.TrickCards[SeatIndex(p)], &a = r.EngineCards[0];
+  if (!dc.Present() || !pc.Present()) return kOtherIllegal;  // only the third hand
+  const char led = behind ? pc.Suit : dc.Suit, trump = r.Trump;
+  const TCard* hand = r.Hands[SeatIndex(m)];
+  const bool holdsLed = SuitHeld(hand, led) > 0;
+  if (kind == CardChooserKind::DefendOpenBehind && !holdsLed && dc.Suit != led && dc.Suit != trump &&
+      SuitHeld(hand, trump) && a.Suit == dc.Suit)
+    return kOpenBehindOverDiscard;
+  if (kind == CardChooserKind::DefendClosedBehind && holdsLed && dc.Suit == trump && a.Suit == trump)
+    return kClosedBehindOverRuff;
+  if (!behind && holdsLed && pc.Suit == trump && led != trump && a.Suit == trump) {
+    if (kind == CardChooserKind::DefendOpenAhead) return kOpenAheadOverPartnersRuff;
+    if (kind == CardChooserKind::DefendClosedAhead) return kClosedAheadOverPartnersRuff;
+  }
+  return kOtherIllegal;
+}
+
+struct PoolCase {
+  uint32_t seed;
+  int32_t size;
+  uint8_t rules;  // bit b: the rule option of byte {0, 1, 2, 4, 5, 6, 7, 8}[b]
+  std::array<uint8_t, 3> characters;
+};
+
+// Every rule bit alone, every bit but one, none and all, then a seeded
+// spread; sizes 2 to 5; characters mixed so that each seat meets each level.
+std::vector<PoolCase> Cases(int shard) {
+  std::vector<PoolCase> all;
+  std::mt19937 rng(20240607u);
+  for (int i = 0; i < kShards * kPoolsPerShard; ++i) {
+    uint8_t rules = 0;
+    if (i < 2) rules = i ? 0xFF : 0x00;
+    else if (i < 10) rules = static_cast<uint8_t>(1u << (i - 2));
+    else if (i < 18) rules = static_cast<uint8_t>(0xFFu ^ (1u << (i - 10)));
+    else rules = static_cast<uint8_t>(rng() & 0xFF);
+    const uint8_t a = static_cast<uint8_t>(i % 5), b = static_cast<uint8_t>((i / 5 + 1) % 5),
+                  c = static_cast<uint8_t>((i / 25 + i + 3) % 5);
+    all.push_back({1000u + static_cast<uint32_t>(i), 2 + i % 4, rules, {a, b, c}});
+  }
+  std::vector<PoolCase> mine;
+  for (size_t i = shard; i < all.size(); i += kShards) mine.push_back(all[i]);
+  return mine;
+}
+
+TAiLibrary& Library() {
+  static std::unique_ptr<TAiLibrary> lib = LoadAiLibrary({AiLoadPath::MemoryFile, {}});
+  return *lib;
+}
+
+class PoolSelfPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
+  TAiLibrary& lib = Library();
+  ASSERT_EQ(lib.LoadedBy(), AiLoadPath::MemoryFile);
+  Counts n;
+  std::array<int64_t, kIllegalRules> byRule{};
+  std::array<int64_t, 4> dealKinds{};  // games played, games not played, misère, all-pass
+  for (const PoolCase& pc : Cases(GetParam())) {
+    test::Table t;
+    CheckingTable table(t.ctx, n);
+    CountingReactions reactions(n);
+    CountingAi ai(lib, n);
+    SnapshotNet net(t.ctx, t.pump);
+    t.ctx.Net = &net;
+    std::mt19937 seeds(pc.seed);
+    TLcgRandom random([&seeds] { return static_cast<uint32_t>(seeds()); });
+    t.ctx.Table = &table;
+    t.ctx.Reactions = &reactions;
+    t.ctx.Ai = &ai;
+    t.ctx.Random = &random;
+    lib.Table().Reset(pc.seed);
+    static constexpr int kRuleBytes[8] = {0, 1, 2, 4, 5, 6, 7, 8};
+    for (int b = 0; b < 8; ++b) t.ctx.Options.Options[kRuleBytes[b]] = (pc.rules >> b) & 1;
+    for (int s = 0; s < 3; ++s) {
+      t.ctx.Seats.SeatKind[s] = kSeatComputer;
+      t.ctx.Seats.SeatCharacter[s] = pc.characters[s];
+    }
+    t.ctx.Pool.PoolSize = pc.size;
+    const std::string pool = "pool seed " + std::to_string(pc.seed) + " size " + std::to_string(pc.size) +
+                             " rules " + std::to_string(pc.rules);
+
+    // The end of each deal is seen at the first turn of the pump after the
+    // driver scored it (the sheet shown between deals or at the settlement).
+    PoolState before = t.ctx.Pool;
+    int32_t dealNo = 1;
+    int cardsAtStart = static_cast<int>(n.cards);
+    auto endOfDeal = [&] {
+      const TDealRecord& d = t.ctx.Deal;
+      const std::string where = pool + " deal " + std::to_string(dealNo);
+      ++n.deals;
+      const int cards = static_cast<int>(n.cards) - cardsAtStart;
+      const int sum = GetSeatTricks(d, 'A') + GetSeatTricks(d, 'B') + GetSeatTricks(d, 'C');
+      ++dealKinds[d.Contract == kContractAllPass ? 3 : d.Contract == kContractMisere ? 2 : cards > 0 ? 0 : 1];
+      if (cards > 0) {
+        ++n.playedDeals;
+        if (cards != 30) n.faults.push_back(where + ": " + std::to_string(cards) + " cards played");
+        if (sum + table.nobody != 10) n.faults.push_back(where + ": tricks add up to " + std::to_string(sum));
+        for (int s = 0; s < 3; ++s)
+          if (table.tricks[s] != GetSeatTricks(d, SeatLetter(s)))
+            n.faults.push_back(where + ": seat " + SeatLetter(s) + " credited " +
+                               std::to_string(GetSeatTricks(d, SeatLetter(s))) + " tricks, won " +
+                               std::to_string(table.tricks[s]));
+      } else if (IsGameBid(d.Contract) && sum > 10) {
+        n.faults.push_back(where + ": unplayed game credited " + std::to_string(sum) + " tricks");
+      }
+      // The sheet: exactly what scoring this deal on the sheet before it gives,
+      // history kept, pools and whists only rising and never past the size.
+      PoolState expect = net.pool;
+      ScoreDealOn(expect, net.deal, t.ctx.Options.Options);
+      for (char s : {'A', 'B', 'C'})
+        for (int w = 0; w < 4; ++w) {
+          const auto now = List(t.ctx.Pool, s, w), was = List(before, s, w), want = List(expect, s, w);
+          const std::string col = where + ": seat " + s + " column " + std::to_string(w);
+          if (now != want) n.faults.push_back(col + " is not what the deal scores");
+          if (now.size() < was.size() || !std::equal(was.begin(), was.end() - 1, now.begin()))
+            n.faults.push_back(col + " lost its history");
+          if (w != 1 && now.back() < was.back()) n.faults.push_back(col + " went down");
+          if (w == 0 && (now.back() < 0 || now.back() > t.ctx.Pool.PoolSize))
+            n.faults.push_back(col + " is outside the pool");
+        }
+      before = t.ctx.Pool;
+      table.tricks = {};
+      table.nobody = 0;
+      cardsAtStart = static_cast<int>(n.cards);
+      dealNo = d.DealNo;
+      table.where = pool + " deal " + std::to_string(dealNo);
+    };
+    table.where = pool + " deal 1";
+    t.pump.responder = [&] {
+      if (t.ctx.Deal.DealNo != dealNo && t.ctx.Deal.DealNo != 0) endOfDeal();
+      t.ActAsLocalUser();
+    };
+    PlayPool(t.ctx);
+    ++n.pools;
+    for (const TDealRecord& r : ai.illegal) ++byRule[ClassifyIllegal(r)];
+    EXPECT_EQ(dealNo, t.ctx.Deal.DealNo) << pool << ": the last deal was not seen to its end";
+
+    const PoolState& p = t.ctx.Pool;
+    ASSERT_TRUE(p.PoolIsFull()) << pool;
+    EXPECT_EQ(t.ctx.Flags.GameRunning, 1) << pool;
+    EXPECT_EQ(p.SettlementRunning, 0) << pool;
+    for (char s : {'A', 'B', 'C'}) EXPECT_EQ(p.LastPulya(s), pc.size) << pool << " seat " << s;
+    const auto& F = p.FinalScores;
+    const auto& M = p.SettlementMatrix;
+    EXPECT_EQ(F[0] + F[1] + F[2], 0) << pool;
+    auto g = [&](char s) { return p.LastGora(s) * 10 / 3; };
+    for (int x = 0; x < 3; ++x) {
+      int32_t row = 0;
+      for (int y = 0; y < 3; ++y) {
+        const char X = SeatLetter(x), Y = SeatLetter(y);
+        const int32_t balance = x == y ? 0 : p.LastVist(X, Y) + g(Y) - p.LastVist(Y, X) - g(X);
+        EXPECT_EQ(M[x][y], balance) << pool << ": " << X << " against " << Y;
+        EXPECT_EQ(M[x][y], -M[y][x]) << pool;
+        row += M[x][y];
+      }
+      EXPECT_EQ(row, F[x]) << pool << " seat " << SeatLetter(x);
+    }
+  }
+
+  std::printf("[ pools shard %d ] pools %lld deals %lld (played %lld) cards %lld decisions %lld | fall-backs: "
+              "illegal cards %lld, library failures %lld, foreign errors %lld, bad discards %lld, "
+              "foolish speech %lld\n",
+              GetParam(), static_cast<long long>(n.pools), static_cast<long long>(n.deals),
+              static_cast<long long>(n.playedDeals), static_cast<long long>(n.cards),
+              static_cast<long long>(n.decisions), static_cast<long long>(n.illegalCards), static_cast<long long>(n.libraryFailures),
+              static_cast<long long>(n.foreignErrors), static_cast<long long>(n.badDiscards),
+              static_cast<long long>(n.foolishSpeech));
+  std::printf("  deals: %lld games played, %lld games not played, %lld misere, %lld all-pass\n",
+              static_cast<long long>(dealKinds[0]), static_cast<long long>(dealKinds[1]),
+              static_cast<long long>(dealKinds[2]), static_cast<long long>(dealKinds[3]));
+  for (int k = 0; k < kIllegalRules; ++k)
+    if (byRule[k]) std::printf("  illegal card by rule: %s: %lld\n", kIllegalRuleNames[k], static_cast<long long>(byRule[k]));
+  EXPECT_EQ(byRule[kOtherIllegal], 0) << "a card the play rules do not explain was illegal";
+  for (const std::string& f : n.failures) std::printf("  %s\n", f.c_str());
+  for (size_t i = 0; i < n.faults.size() && i < 20; ++i) ADD_FAILURE() << n.faults[i];
+  EXPECT_TRUE(n.faults.empty()) << n.faults.size() << " faults";
+  EXPECT_EQ(n.pools, kPoolsPerShard);
+  EXPECT_EQ(n.cards, n.playedDeals * 30);
+  EXPECT_EQ(n.foreignErrors, 0);
+  EXPECT_EQ(n.badDiscards, 0);
+  // The program speaks once for every card it had to play for a seat.
+  EXPECT_EQ(n.foolishSpeech, n.illegalCards + n.cardFailures);
+  // Fall-backs stay rare: fewer than one card in two hundred.
+  EXPECT_LE((n.illegalCards + n.libraryFailures) * 200, n.cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, PoolSelfPlay, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace zolvane::ai

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "base/cp1251.h"
 #include "media/canvas.h"
@@ -124,6 +125,10 @@ void CreateScreen(int width, int height) {
 
 TVDBitmap* FindPicture(std::string_view name) { return PictureList.Find(name); }
 
+void GetPictureSurface(std::string_view name, TSurfaceRef& surface) {
+  if (const TVDBitmap* picture = PictureList.Find(name)) surface = picture->Surface;
+}
+
 void LoadPicture(std::string_view name) {
   if (PictureList.IndexOf(name) >= 0) return;
   TBitmap565 bitmap;
@@ -140,22 +145,15 @@ void LoadPicture(std::string_view name) {
 void SyncPictures(const std::vector<std::string>& wanted) {
   Log(ToCp1251("---------- Загрузка картинок ----------"));
   // A name wanted twice (in any letter case) is loaded and logged once.
-  std::vector<std::string> toLoad, toLoadKeys;
+  std::set<std::string> wantedKeys;
+  std::vector<std::string> toLoad;
   for (const std::string& n : wanted) {
-    if (n.empty() || PictureList.IndexOf(n) >= 0) continue;
-    std::string key = Fold(n);
-    if (std::find(toLoadKeys.begin(), toLoadKeys.end(), key) != toLoadKeys.end()) continue;
-    toLoadKeys.push_back(std::move(key));
-    toLoad.push_back(n);
+    const bool first = wantedKeys.insert(Fold(n)).second;
+    if (first && !n.empty() && PictureList.IndexOf(n) < 0) toLoad.push_back(n);
   }
   std::vector<std::string> toFree;
-  for (size_t i = 0; i < PictureList.Count(); ++i) {
-    const std::string key = Fold(PictureList.Name(i));
-    bool want = false;
-    for (const std::string& n : wanted)
-      if (Fold(n) == key) { want = true; break; }
-    if (!want) toFree.push_back(PictureList.Name(i));
-  }
+  for (size_t i = 0; i < PictureList.Count(); ++i)
+    if (!wantedKeys.contains(Fold(PictureList.Name(i)))) toFree.push_back(PictureList.Name(i));
   for (const std::string& n : toFree) FreePicture(n);
   static const std::string kLoading = ToCp1251("Загрузка ");
   static const std::string kOk = ToCp1251("ОК");
@@ -164,7 +162,7 @@ void SyncPictures(const std::vector<std::string>& wanted) {
     try {
       LoadPicture(n);
       Log(kOk);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
       Log("FAILED");
     }
   }

@@ -162,6 +162,9 @@ void SyncPictures(const std::vector<std::string>& wanted);
 void FreePicture(std::string_view name);
 void FreeAllPictures();
 TVDBitmap* FindPicture(std::string_view name);
+// The surface of the registered picture of that name (ignoring case);
+// surface is left as it was when no such picture is registered.
+void GetPictureSurface(std::string_view name, TSurfaceRef& surface);
 
 // Copies the whole picture to (x, y) of dest, cut at dest's edges; keyed
 // when transparent. Unknown names and blits that still do not fit draw

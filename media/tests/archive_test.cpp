@@ -4,6 +4,7 @@
 
 #include "base/bytes.h"
 #include "base/cp1251.h"
+#include "media/media.h"
 #include "media/media_log.h"
 #include "media/res_archive.h"
 #include "media/res_writer.h"
@@ -228,6 +229,9 @@ TEST_F(ArchiveTest, OpenResFileFromProgramFolderAndLogs) {
   EXPECT_EQ(FindResEntry("bmp\\bg\\mainfon"), 0);
   OpenResFile("sounds.res");  // closes graphics.res
   EXPECT_EQ(FindResEntry("bmp\\bg\\mainfon"), -1);
+  TBitmap565 between;  // read from sounds.res: no entry, stays empty
+  LoadBitmapRes(between, "bmp\\bg\\mainfon");
+  EXPECT_TRUE(between.Empty());
   EXPECT_EQ(FindResEntry("snd\\snd1"), 0);
   EXPECT_EQ(lines, (std::vector<std::string>{"VDR Opengraphics.res", "VDR Opened graphics.res size =" + std::to_string(graphics.size()),
                                              "VDR Opensounds.res",

@@ -104,6 +104,28 @@ TEST_F(MediaTest, SyncPicturesLoadsFreesAndLogs) {
   EXPECT_EQ(PictureList.Count(), 0u);
 }
 
+TEST_F(MediaTest, GetPictureSurfaceFindsFirstAndLaterPictures) {
+  TResArchiveWriter w;
+  w.Add("bmp\\x", kResKindBmp, test::SolidBmp(2, 2, 0xFFFFFF));
+  w.Add("bmp\\y", kResKindBmp, test::SolidBmp(3, 1, 0x000000));
+  OpenGraphics(w);
+  SyncPictures({"bmp\\x", "bmp\\y"});
+  ASSERT_EQ(PictureList.Names().front(), "bmp\\x");  // "bb2" is gone: x stands first
+  struct Row {
+    const char* name;
+    int width;  // 0: not registered, the surface stays as it was
+  } rows[] = {{"bmp\\x", 2}, {"BMP\\Y", 3}, {"bmp\\z", 0}};
+  for (const Row& r : rows) {
+    TSurfaceRef surface = BackSurface;
+    GetPictureSurface(r.name, surface);
+    ASSERT_TRUE(surface) << r.name;
+    EXPECT_EQ(surface->Width(), r.width ? r.width : 800) << r.name;
+    if (!r.width) {
+      EXPECT_EQ(surface, BackSurface) << r.name;
+    }
+  }
+}
+
 TEST_F(MediaTest, LoadPictureOfARegisteredNameChangesNothing) {
   TResArchiveWriter w;
   w.Add("bmp\\x", kResKindBmp, test::SolidBmp(2, 2, 0xFFFFFF));
@@ -126,6 +148,20 @@ TEST_F(MediaTest, MissingArchivePictureIsAnEmptyBitmapThatCannotBeRegistered) {
     EXPECT_STREQ(e.what(), "0x0DDERR_INVALIDPARAMS");
   }
   EXPECT_FALSE(FindPicture("bmp\\y"));
+}
+
+// A picture gets exactly its entry's bytes: one cut short does not run on
+// into the entry stored after it.
+TEST_F(MediaTest, PictureCutShortDoesNotReadTheNextEntry) {
+  const std::string whole = test::SolidBmp(4, 4, 0x00FF00);
+  TResArchiveWriter w;
+  w.Add("bmp\\cut", kResKindBmp, whole.substr(0, whole.size() - 2));
+  w.Add("bmp\\next", kResKindBmp, whole.substr(whole.size() - 2) + whole);
+  OpenGraphics(w);
+  TBitmap565 cut;
+  EXPECT_ANY_THROW(LoadBitmapRes(cut, "bmp\\cut"));
+  SyncPictures({"bmp\\cut"});
+  EXPECT_FALSE(FindPicture("bmp\\cut"));
 }
 
 TEST_F(MediaTest, KeyColourIsTheTopLeftPixelAfterTruncation) {

@@ -77,6 +77,28 @@ TEST_F(SoundTest, StopThenPlayResumesAndPlayDoesNotRestart) {
   EXPECT_EQ(SoundList.Count(), 0u);
 }
 
+// A restart would first end the sound on its channel; resuming and playing
+// on never do.
+int g_channelEnds = 0;
+void CountChannelEnd(int) { ++g_channelEnds; }
+
+TEST_F(SoundTest, PlayNeverEndsWhatIsPlaying) {
+  OpenSounds(1);
+  LoadSound("snd\\snd1");
+  g_channelEnds = 0;
+  Mix_ChannelFinished(CountChannelEnd);
+  PlaySound("snd\\snd1");
+  PlaySound("snd\\snd1");
+  StopSound("snd\\snd1");
+  PlaySound("snd\\snd1");
+  PlaySound("snd\\snd1");
+  EXPECT_TRUE(FindSound("snd\\snd1")->Playing());
+  EXPECT_EQ(g_channelEnds, 0);
+  FreeAllSounds();  // halts the channel: the counter sees it
+  EXPECT_EQ(g_channelEnds, 1);
+  Mix_ChannelFinished(nullptr);
+}
+
 TEST_F(SoundTest, VolumeReachesOurChannels) {
   OpenSounds(1);
   LoadSound("snd\\snd1");

@@ -23,7 +23,8 @@ class RecordingHost : public ISceneHost {
     synced = wanted;
   }
   bool IsPictureRegistered(const std::string& name) override {
-    return std::find(registered.begin(), registered.end(), name) != registered.end();
+    return std::any_of(registered.begin(), registered.end(),
+                       [&](const std::string& r) { return SameEngineName(r, name); });
   }
   TSceneSettings Settings() override { return settings; }
   void GameEmptyHook() override { calls.push_back("empty hook"); }
@@ -194,6 +195,50 @@ TEST_F(Runtime, PicturesAreWantedOnceIgnoringCaseAndScenesMatchExactly) {
             1);
   EXPECT_EQ(std::count(host.synced.begin(), host.synced.end(), "bmp\\buttons\\big"), 0);
   EXPECT_EQ(rt.ActiveButtons.size(), 3u);  // card, ghost, dupbutton
+}
+
+// After every change of the stack or of a button's picture the registry
+// holds exactly the fixed set plus what the stacked scenes name.
+TEST_F(Runtime, RegistryFollowsEveryChange) {
+  struct Step {
+    const char* what;
+    std::function<void(TSceneRuntime&)> change;
+    std::vector<std::string> scenePictures;  // after the fixed set, in order
+    bool synced;                             // the change rebuilt the set
+  };
+  auto stack = [](std::vector<std::string> s) {
+    return [s](TSceneRuntime& rt) {
+      rt.SceneStack = s;
+      rt.LoadScenePictures();
+    };
+  };
+  const Step steps[] = {
+      {"base scene", stack({"mainscene"}), {"bmp\\bg\\mainfon", "BMP\\cards\\7s"}, true},
+      {"overlay pushed", stack({"mainscene", "pylascene"}),
+       {"bmp\\bg\\mainfon", "BMP\\cards\\7s", "bmp\\bg\\pylafon", "bmp\\buttons\\ok", "bmp\\buttons\\big"},
+       true},
+      {"button takes a new picture",
+       [](TSceneRuntime& rt) { rt.SetButtonPicture("big", "bmp\\buttons\\big2"); },
+       {"bmp\\bg\\mainfon", "BMP\\cards\\7s", "bmp\\bg\\pylafon", "bmp\\buttons\\ok", "bmp\\buttons\\big2"},
+       true},
+      {"button takes a registered picture",
+       [](TSceneRuntime& rt) { rt.SetButtonPicture("ok", "BMP\\BG\\PYLAFON"); },
+       // nothing loads or frees: the old picture of "ok" stays until the next change
+       {"bmp\\bg\\mainfon", "BMP\\cards\\7s", "bmp\\bg\\pylafon", "bmp\\buttons\\ok", "bmp\\buttons\\big2"},
+       false},
+      {"overlay popped", stack({"mainscene"}), {"bmp\\bg\\mainfon", "BMP\\cards\\7s"}, true},
+      {"other base", stack({"pylascene"}), {"bmp\\bg\\pylafon", "bmp\\buttons\\big2"}, true},
+  };
+  // The registry keeps exactly what it was last asked for.
+  const size_t fixed = FixedWantedPictures("mainscene", host.settings).size();
+  for (const Step& s : steps) {
+    host.calls.clear();
+    s.change(rt);
+    const bool synced = std::find(host.calls.begin(), host.calls.end(), "sync") != host.calls.end();
+    EXPECT_EQ(synced, s.synced) << s.what;
+    if (synced) host.registered = host.synced;
+    EXPECT_EQ(Tail(host.registered, fixed), s.scenePictures) << s.what;
+  }
 }
 
 TEST_F(Runtime, CursorTimerStopsUnlessTheLoginSceneIsTheOverlay) {

@@ -403,12 +403,7 @@ void RunPlan(Call& call, bool isA) {
       } else {
         const TDealRecord& rec = call.Rec;
         const int32_t g = rec.ScoreSummary[0].Gora + rec.ScoreSummary[1].Gora + rec.ScoreSummary[2].Gora;
-        const int start = ((g % 4) + 4) % 4 + 1;
-        // Distances 0, 1 and 2 only, the higher suit first.
-        for (int i = 0; i <= 2; ++i) {
-          if (start + i <= 4 && c.risk[start + i] > 0) { t = start + i; break; }
-          if (start - i >= 1 && c.risk[start - i] > 0) { t = start - i; break; }
-        }
+        if (const int near = TargetByPoolSum(c.risk, g); near != 0) t = near;
       }
     }
     if (t != 0 && c.det[t].CardsAbove <= 2) {
@@ -461,6 +456,16 @@ Catcher Make(Call& call, bool isA, int8_t target) {
 }
 
 }  // namespace
+
+int TargetByPoolSum(const std::array<int, 5>& risk, int32_t goraSum) {
+  const int start = ((goraSum % 4) + 4) % 4 + 1;
+  // Distances 0, 1 and 2 only, the higher suit first.
+  for (int i = 0; i <= 2; ++i) {
+    if (start + i <= 4 && risk[start + i] > 0) return start + i;
+    if (start - i >= 1 && risk[start - i] > 0) return start - i;
+  }
+  return 0;
+}
 
 void PlayMisereCatcherA(Call& call) { RunPlan(call, true); }
 void PlayMisereCatcherB(Call& call) { RunPlan(call, false); }

@@ -3,8 +3,6 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include "tools/art/bmp_file.h"
 #include "tools/art/generator.h"
 #include "tools/art/picture_table.h"
+#include "tools/databuild/game_names.h"
 
 using namespace zolvane;
 using namespace zolvane::art;
@@ -36,45 +35,6 @@ void EnsureApp() {
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   (void)app;
 }
-
-// The pictures the game asks for at every scene change, whatever the engine
-// data says; each one must exist or the screens show holes.
-const char* const kWanted[] = {
-    "bmp\\bg\\about", "bmp\\bg\\endfon0", "bmp\\bg\\endfon1", "bmp\\bg\\endfon2", "bmp\\bg\\endfon3",
-    "bmp\\bg\\endfon4", "bmp\\bg\\chat", "bmp\\bg\\choosefon0", "bmp\\bg\\choosefon1",
-    "bmp\\buttons\\g0", "bmp\\buttons\\g1", "bmp\\buttons\\g2", "bmp\\buttons\\g3", "bmp\\buttons\\g4",
-    "bmp\\buttons\\g5", "bmp\\buttons\\g6", "bmp\\buttons\\g7", "bmp\\buttons\\g8", "bmp\\buttons\\g9",
-    "bmp\\buttons\\g10", "bmp\\buttons\\g11", "bmp\\buttons\\g12", "bmp\\buttons\\g13", "bmp\\buttons\\g14",
-    "bmp\\buttons\\g15", "bmp\\buttons\\g16", "bmp\\buttons\\g17", "bmp\\buttons\\g18", "bmp\\buttons\\g19",
-    "bmp\\buttons\\g20", "bmp\\buttons\\g21", "bmp\\buttons\\g22", "bmp\\buttons\\g23", "bmp\\buttons\\g24",
-    "bmp\\buttons\\g25", "bmp\\buttons\\g26", "bmp\\buttons\\g27", "bmp\\buttons\\g28",
-    "bmp\\buttons\\1", "bmp\\buttons\\2", "bmp\\buttons\\3", "bmp\\buttons\\4", "bmp\\buttons\\5",
-    "bmp\\buttons\\6", "bmp\\buttons\\7", "bmp\\buttons\\8", "bmp\\buttons\\9", "bmp\\buttons\\10",
-    "bmp\\bg\\mizerfon", "bmp\\buttons\\level", "bmp\\buttons\\clock",
-    "bmp\\buttons\\gn6", "bmp\\buttons\\gn7", "bmp\\buttons\\gn8", "bmp\\buttons\\gn9", "bmp\\buttons\\gn10",
-    "bmp\\buttons\\gn61", "bmp\\buttons\\gn71", "bmp\\buttons\\gn81", "bmp\\buttons\\gn91", "bmp\\buttons\\gn101",
-    "bmp\\buttons\\gn6r", "bmp\\buttons\\gn7r", "bmp\\buttons\\gn8r", "bmp\\buttons\\gn9r", "bmp\\buttons\\gn10r",
-    "bmp\\buttons\\gn61r", "bmp\\buttons\\gn71r", "bmp\\buttons\\gn81r", "bmp\\buttons\\gn91r",
-    "bmp\\buttons\\gn101r",
-    "bmp\\buttons\\gs", "bmp\\buttons\\gc", "bmp\\buttons\\gd", "bmp\\buttons\\gh", "bmp\\buttons\\g!",
-    "bmp\\buttons\\gs1", "bmp\\buttons\\gc1", "bmp\\buttons\\gd1", "bmp\\buttons\\gh1", "bmp\\buttons\\g!1",
-    "bmp\\buttons\\gnpass", "bmp\\buttons\\gnvist", "bmp\\buttons\\gnmizer", "bmp\\buttons\\gnpass1",
-    "bmp\\buttons\\gnvist1", "bmp\\buttons\\gnmizer1", "bmp\\buttons\\gpass", "bmp\\buttons\\gvist",
-    "bmp\\buttons\\gmizer", "bmp\\buttons\\gpass1", "bmp\\buttons\\gvist1", "bmp\\buttons\\gmizer1",
-    "bmp\\buttons\\gnpolvist", "bmp\\buttons\\gnpolvist1", "bmp\\bg\\chatleft", "bmp\\bg\\chatright",
-    "bmp\\pic\\face0", "bmp\\pic\\face1", "bmp\\pic\\face2", "bmp\\pic\\face3", "bmp\\pic\\face4",
-    "bmp\\pic\\face5", "bmp\\pic\\face7",
-    "bmp\\pic\\_face0", "bmp\\pic\\_face1", "bmp\\pic\\_face2", "bmp\\pic\\_face3", "bmp\\pic\\_face4",
-    "bmp\\pic\\player0", "bmp\\pic\\player1", "bmp\\pic\\player2", "bmp\\pic\\player3", "bmp\\pic\\player4",
-    "bmp\\pic\\_player0", "bmp\\pic\\_player1", "bmp\\pic\\_player2", "bmp\\pic\\_player3",
-    "bmp\\pic\\_player4",
-    "bmp\\pic\\infoface00", "bmp\\pic\\infoface01", "bmp\\pic\\infoface02", "bmp\\pic\\infoface03",
-    "bmp\\pic\\infoface04", "bmp\\pic\\infoface10", "bmp\\pic\\infoface11", "bmp\\pic\\infoface12",
-    "bmp\\pic\\infoface13", "bmp\\pic\\infoface14", "bmp\\pic\\infoface00e", "bmp\\pic\\infoface01e",
-    "bmp\\pic\\infoface02e", "bmp\\pic\\infoface03e", "bmp\\pic\\infoface04e", "bmp\\pic\\infoface10e",
-    "bmp\\pic\\infoface11e", "bmp\\pic\\infoface12e", "bmp\\pic\\infoface13e", "bmp\\pic\\infoface14e",
-};
-static_assert(std::size(kWanted) == 139);
 
 struct Size {
   const char* name;
@@ -129,36 +89,26 @@ Bmp ParseBmp(const std::string& bytes) {
   return b;
 }
 
-// One generator run shared by the tests that read its output.
+// The generator's output of this build (the data target draws it before
+// this program is built), read by the tests that check the files: drawing
+// every picture takes seconds, and ctest runs each case in a process of its
+// own.
 class GeneratedArt : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    EnsureApp();
-    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                     ("zolvane-art-" + std::to_string(::getpid())));
-    std::string error;
-    count_ = GenerateAll(*dir_, &error);
-    ASSERT_GT(count_, 0) << error;
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    std::filesystem::remove_all(*dir_, ec);
-    delete dir_;
-  }
+  static void SetUpTestSuite() { EnsureApp(); }
+  static std::filesystem::path Dir() { return ZOLVANE_ART_DIR; }
   static std::string Read(const std::filesystem::path& rel) {
-    auto bytes = ReadWholeFile(*dir_ / rel);
+    auto bytes = ReadWholeFile(Dir() / rel);
     return bytes ? *bytes : std::string();
   }
-  static std::filesystem::path* dir_;
-  static int count_;
 };
-std::filesystem::path* GeneratedArt::dir_ = nullptr;
-int GeneratedArt::count_ = 0;
 
 }  // namespace
 
 TEST(PictureTable, HoldsEveryWantedPicture) {
-  for (const char* name : kWanted) EXPECT_NE(FindPicture(name), nullptr) << name;
+  const auto wanted = databuild::WantedPictures();
+  ASSERT_EQ(wanted.size(), 139u);
+  for (const auto& name : wanted) EXPECT_NE(FindPicture(name), nullptr) << name;
 }
 
 TEST(PictureTable, FixedPicturesHaveTheirSizes) {
@@ -278,7 +228,6 @@ TEST_F(GeneratedArt, ListsEveryPictureWithItsSize) {
     EXPECT_EQ(keyed, pic->keyed ? 1 : 0);
     names.push_back(name);
   }
-  EXPECT_EQ(int(names.size()), count_);
   EXPECT_EQ(names.size(), PictureTable().size());
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 
@@ -291,7 +240,7 @@ TEST_F(GeneratedArt, ListsEveryPictureWithItsSize) {
     std::getline(fields, name, '\t');
     std::getline(fields, file, '\t');
     fields >> hx >> hy;
-    QImage img(QString::fromStdString((*dir_ / file).string()));
+    QImage img(QString::fromStdString((Dir() / file).string()));
     EXPECT_EQ(img.size(), QSize(32, 32)) << line;
     EXPECT_TRUE(hx >= 0 && hx < 32 && hy >= 0 && hy < 32) << line;
     seen.insert(name);
@@ -324,4 +273,15 @@ TEST_F(GeneratedArt, RunsAreByteForByteRepeatable) {
     ASSERT_NE(pic, nullptr) << name;
     EXPECT_EQ(EncodeBmp24(RenderPicture(*pic)), Read(PictureFilePath(name))) << name;
   }
+}
+
+TEST(Generator, StopsWithAMessageWhenAFileCannotBeWritten) {
+  EnsureApp();
+  // A plain file where the output folder should be: nothing can go under it.
+  const auto blocker = std::filesystem::temp_directory_path() / "zolvane-art-blocker";
+  ASSERT_TRUE(WriteFileAtomic(blocker, "x"));
+  std::string error;
+  EXPECT_EQ(GenerateAll(blocker / "out", &error), -1);
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  std::filesystem::remove(blocker);
 }

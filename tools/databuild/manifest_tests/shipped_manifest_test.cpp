@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/files.h"
+#include "tools/databuild/game_names.h"
 #include "tools/databuild/manifest.h"
 
 namespace zolvane::databuild {
@@ -30,10 +31,7 @@ std::string CommandOf(const Manifest& m, const ManifestButton& b) {
 }
 
 TEST(ShippedManifest, HoldsExactlyTheGamesScenesEachWithABackground) {
-  const std::set<std::string> expected = {
-      "mainscene",     "startscene",     "choosescene",   "torg1scene", "endtorgscene", "visttorgscene",
-      "opentorgscene", "myscene",        "pylascene",     "startmenuscene", "gamemenuscene", "setupscene",
-      "recordscene",   "enterscene",     "smallform",     "middleform", "bigform"};
+  const std::set<std::string> expected(kGameScenes.begin(), kGameScenes.end());
   const Manifest& m = Shipped();
   std::set<std::string> got;
   for (const auto& s : m.scenes) {
@@ -43,47 +41,19 @@ TEST(ShippedManifest, HoldsExactlyTheGamesScenesEachWithABackground) {
   EXPECT_EQ(got, expected);
 }
 
-struct Required {
-  const char* button;
-  const char* scene;
-  const char* command;
-};
-
-// Buttons the program names, with the scene they sit on and the command
-// their press runs.
-const Required kRequired[] = {
-    {"torg1next", "torg1scene", "torg1 +"},     {"torg1prev", "torg1scene", "torg1 -"},
-    {"torg1up", "torg1scene", "torg1 ^"},       {"torg1down", "torg1scene", "torg1 _"},
-    {"torg1game", "torg1scene", "torg1 game"},  {"torg1mizer", "torg1scene", "torg1 mizer"},
-    {"torg1pass", "torg1scene", "torg1 pass"},  {"endtorgnext", "endtorgscene", "endt +"},
-    {"endtorgprev", "endtorgscene", "endt -"},  {"endtorgup", "endtorgscene", "endt ^"},
-    {"endtorgdown", "endtorgscene", "endt _"},  {"endtorggame", "endtorgscene", "endt game"},
-    {"visttorgvist", "visttorgscene", "vistt vist"}, {"visttorgvi", "visttorgscene", "vistt vi"},
-    {"visttorgpass", "visttorgscene", "vistt pass"}, {"openbut", "opentorgscene", "opent open"},
-    {"closebut", "opentorgscene", "opent close"}, {"allmy", "myscene", "my1"},
-    {"nomy", "myscene", "my0"},                 {"mymy", "myscene", "my2"},
-    {"okenter", "enterscene", "enterok"},       {"chprev", "choosescene", "chose prev"},
-    {"chnext", "choosescene", "chose next"},    {"chok", "choosescene", "chose ok"},
-    {"startbut0", "startmenuscene", "start 0"}, {"startbut1", "startmenuscene", "start 1"},
-    {"startbut2", "startmenuscene", "start 2"}, {"startbut3", "startmenuscene", "start 3"},
-    {"startbut4", "startmenuscene", "start 4"}, {"startbut5", "startmenuscene", "start 5"},
-    {"modalbut0", "", "modal 0"},               {"modalbut1", "", "modal 1"},
-    {"modalbut2", "", "modal 2"},
-};
-
-class RequiredButton : public ::testing::TestWithParam<Required> {};
+class RequiredButton : public ::testing::TestWithParam<NamedButton> {};
 
 TEST_P(RequiredButton, SitsOnItsSceneAndRunsItsCommand) {
   const Manifest& m = Shipped();
-  const ManifestButton* b = m.FindButton(GetParam().button);
+  const ManifestButton* b = m.FindButton(GetParam().name);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->scene, GetParam().scene);
   EXPECT_EQ(CommandOf(m, *b), GetParam().command);
   EXPECT_GE(b->states, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, RequiredButton, ::testing::ValuesIn(kRequired),
-                         [](const auto& info) { return std::string(info.param.button); });
+INSTANTIATE_TEST_SUITE_P(Shipped, RequiredButton, ::testing::ValuesIn(kNamedButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Scenes whose buttons carry free names but must offer these commands.
 TEST(ShippedManifest, FreeNamedButtonsOfferTheirCommands) {
@@ -128,12 +98,7 @@ TEST(ShippedManifest, PoolSheetOkIsTheOkPictureWhereTheSheetRedrawsIt) {
 }
 
 TEST(ShippedManifest, TheCommandLinesAreExactlyTheThirtyEight) {
-  std::multiset<std::string> expected = {
-      "torg1 +", "torg1 -", "torg1 ^", "torg1 _", "torg1 game", "torg1 mizer", "torg1 pass",
-      "endt +", "endt -", "endt ^", "endt _", "endt game", "vistt vist", "vistt vi", "vistt pass",
-      "opent open", "opent close", "my0", "my1", "my2", "pylat", "start 0", "start 1", "start 2",
-      "start 3", "start 4", "start 5", "game 0", "game 1", "setupok", "okrec", "enterok",
-      "chose prev", "chose next", "chose ok", "modal 0", "modal 1", "modal 2"};
+  const std::multiset<std::string> expected(kCommandLines.begin(), kCommandLines.end());
   ASSERT_EQ(expected.size(), 38u);
   std::multiset<std::string> got;
   for (const auto& a : Shipped().actions)
@@ -143,20 +108,17 @@ TEST(ShippedManifest, TheCommandLinesAreExactlyTheThirtyEight) {
 
 TEST(ShippedManifest, EveryCardHasAButtonOffTheScreenAndTheBackIsDisabled) {
   const Manifest& m = Shipped();
-  const std::string ranks = "7890JQKA", suits = "SCDH";
   int found = 0;
-  for (char s : suits)
-    for (char r : ranks)
-      for (std::string prefix : {"", "_"}) {
-        std::string name = prefix + r + s;
-        const ManifestButton* b = m.FindButton(name);
-        ASSERT_NE(b, nullptr) << name;
-        EXPECT_EQ(b->scene, "mainscene");
-        EXPECT_EQ(b->states, 1);
-        EXPECT_GE(b->at.x, 800) << name;
-        EXPECT_NE(b->file.find("cards"), std::string::npos);
-        ++found;
-      }
+  for (const std::string& name : CardButtonNames()) {
+    if (name == "99") continue;
+    const ManifestButton* b = m.FindButton(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->scene, "mainscene");
+    EXPECT_EQ(b->states, 1);
+    EXPECT_GE(b->at.x, 800) << name;
+    EXPECT_NE(b->file.find("cards"), std::string::npos);
+    ++found;
+  }
   EXPECT_EQ(found, 64);
   const ManifestButton* back = m.FindButton("99");
   ASSERT_NE(back, nullptr);

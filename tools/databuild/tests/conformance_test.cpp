@@ -5,11 +5,17 @@
 // music and the font are there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
+#include <string_view>
 
+#include "base/bytes.h"
 #include "base/files.h"
 #include "media/wave_format.h"
+#include "media/res_writer.h"
+#include "tools/art/picture_table.h"
 #include "tools/audio/midi_file.h"
+#include "tools/databuild/game_names.h"
 #include "tools/databuild/tests/data_fixture.h"
 
 namespace zolvane::databuild {
@@ -33,6 +39,23 @@ TEST_P(EveryArchive, ReadsBackWithEveryEntryInsideTheFile) {
     EXPECT_LE(static_cast<uint64_t>(e.Offset) + static_cast<uint64_t>(e.Size), a.bytes.size()) << e.Name;
     EXPECT_EQ(e.Name, media::LowerResName(e.Name)) << "stored lower case";
     EXPECT_TRUE(names.insert(e.Name).second) << e.Name << " stored twice";
+  }
+}
+
+TEST_P(EveryArchive, RewritesToTheSameBytes) {
+  const std::string file = GetParam();
+  const Archive& a = file == "engine.res" ? D().engine : file == "graphics.res" ? D().graphics : D().sounds;
+  ASSERT_TRUE(a.error.empty()) << a.error;
+  // Every entry packed again in the order read, under the name read: the
+  // directory, the name table and the file images come out the same.
+  media::TResArchiveWriter again;
+  for (const auto& e : a.entries)
+    again.Add(e.Name, e.Kind, a.bytes.substr(static_cast<size_t>(e.Offset), static_cast<size_t>(e.Size)));
+  EXPECT_TRUE(again.Build() == a.bytes) << file << " does not round-trip";
+  if (file == "graphics.res") {
+    for (const auto& e : a.entries) EXPECT_EQ(e.Kind, media::kResKindBmp) << e.Name;
+  } else if (file == "sounds.res") {
+    for (const auto& e : a.entries) EXPECT_EQ(e.Kind, media::kResKindWav) << e.Name;
   }
 }
 
@@ -82,6 +105,19 @@ TEST_P(StackableScene, HasABackgroundWhosePictureIsInTheArchive) {
   const std::string n = GetParam();
   bool fullScreen = n == "mainscene" || n == "startscene" || n == "choosescene";
   EXPECT_EQ(bg->Transparent, !fullScreen) << n;
+  // The table and the pool sheet are drawn again by name at fixed places
+  // (hand redraws, sign fly-in, the sheet's second pass), and the picture
+  // registry holds them only as these scenes' backgrounds.
+  if (n == "mainscene") {
+    EXPECT_EQ(bg->FileName, "bmp\\bg\\mainfon");
+  }
+  if (n == "pylascene") {
+    EXPECT_EQ(bg->FileName, "bmp\\bg\\pylafon");
+    EXPECT_EQ(bg->X, 264);
+    EXPECT_EQ(bg->Y, 106);
+    EXPECT_EQ(bg->Width, 272);
+    EXPECT_EQ(bg->Height, 388);
+  }
   if (fullScreen) {
     EXPECT_EQ(bg->X, 0);
     EXPECT_EQ(bg->Y, 0);
@@ -94,11 +130,7 @@ TEST_P(StackableScene, HasABackgroundWhosePictureIsInTheArchive) {
   EXPECT_LE(bg->Y + bg->Height, 600);
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, StackableScene,
-                         ::testing::Values("mainscene", "startscene", "choosescene", "torg1scene", "endtorgscene",
-                                           "visttorgscene", "opentorgscene", "myscene", "pylascene",
-                                           "startmenuscene", "gamemenuscene", "setupscene", "recordscene",
-                                           "enterscene", "smallform", "middleform", "bigform"),
+INSTANTIATE_TEST_SUITE_P(Data, StackableScene, ::testing::ValuesIn(kGameScenes),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(Scenes, NamesTheProgramTestsBySubstringStayClear) {
@@ -121,40 +153,9 @@ TEST(Scenes, NamesTheProgramTestsBySubstringStayClear) {
 // ---- Buttons and command lines ---------------------------------------------------
 
 const std::set<std::string>& KnownCommands() {
-  static const std::set<std::string> k = {
-      "torg1 +", "torg1 -", "torg1 ^", "torg1 _", "torg1 game", "torg1 mizer", "torg1 pass", "endt +",
-      "endt -", "endt ^", "endt _", "endt game", "vistt vist", "vistt vi", "vistt pass", "opent open",
-      "opent close", "my0", "my1", "my2", "pylat", "start 0", "start 1", "start 2", "start 3", "start 4",
-      "start 5", "game 0", "game 1", "setupok", "okrec", "enterok", "chose prev", "chose next", "chose ok",
-      "modal 0", "modal 1", "modal 2"};
+  static const std::set<std::string> k(kCommandLines.begin(), kCommandLines.end());
   return k;
 }
-
-struct NamedButton {
-  const char* name;
-  const char* scene;
-  const char* command;
-};
-
-const NamedButton kNamedButtons[] = {
-    {"torg1next", "torg1scene", "torg1 +"},          {"torg1prev", "torg1scene", "torg1 -"},
-    {"torg1up", "torg1scene", "torg1 ^"},            {"torg1down", "torg1scene", "torg1 _"},
-    {"torg1game", "torg1scene", "torg1 game"},       {"torg1mizer", "torg1scene", "torg1 mizer"},
-    {"torg1pass", "torg1scene", "torg1 pass"},       {"endtorgnext", "endtorgscene", "endt +"},
-    {"endtorgprev", "endtorgscene", "endt -"},       {"endtorgup", "endtorgscene", "endt ^"},
-    {"endtorgdown", "endtorgscene", "endt _"},       {"endtorggame", "endtorgscene", "endt game"},
-    {"visttorgvist", "visttorgscene", "vistt vist"}, {"visttorgvi", "visttorgscene", "vistt vi"},
-    {"visttorgpass", "visttorgscene", "vistt pass"}, {"openbut", "opentorgscene", "opent open"},
-    {"closebut", "opentorgscene", "opent close"},    {"allmy", "myscene", "my1"},
-    {"nomy", "myscene", "my0"},                      {"mymy", "myscene", "my2"},
-    {"okenter", "enterscene", "enterok"},            {"chprev", "choosescene", "chose prev"},
-    {"chnext", "choosescene", "chose next"},         {"chok", "choosescene", "chose ok"},
-    {"startbut0", "startmenuscene", "start 0"},      {"startbut1", "startmenuscene", "start 1"},
-    {"startbut2", "startmenuscene", "start 2"},      {"startbut3", "startmenuscene", "start 3"},
-    {"startbut4", "startmenuscene", "start 4"},      {"startbut5", "startmenuscene", "start 5"},
-    {"modalbut0", "", "modal 0"},                    {"modalbut1", "", "modal 1"},
-    {"modalbut2", "", "modal 2"},
-};
 
 class RequiredButton : public ::testing::TestWithParam<NamedButton> {};
 
@@ -219,6 +220,28 @@ TEST(Buttons, EveryImageIsInTheArchiveAndEveryActionResolves) {
   }
 }
 
+TEST(Buttons, EachStateShowsAFrameOfItsOwn) {
+  // A strip whose width happens to divide by a wrong state count passes the
+  // width rule but shows slices of two frames: NState must be the number of
+  // frames the picture was drawn with, also for every bid picture that
+  // replaces the bid buttons' image.
+  for (const auto& e : D().objects.List(EKind::Buttons).Entries()) {
+    const auto& b = static_cast<const TGEButton&>(*e);
+    const TGEBitmap* img = D().objects.FindButtonBitmap(b.Name);
+    ASSERT_NE(img, nullptr) << b.Name;
+    const art::PictureDef* drawn = art::FindPicture(img->FileName);
+    ASSERT_NE(drawn, nullptr) << img->FileName;
+    EXPECT_EQ(b.NState, drawn->frames) << b.Name << " on " << img->FileName;
+  }
+  const int bidStates = D().objects.FindButton("torg1game")->NState;
+  EXPECT_EQ(D().objects.FindButton("endtorggame")->NState, bidStates);
+  for (int g = 0; g <= 28; ++g) {
+    const art::PictureDef* drawn = art::FindPicture("bmp\\buttons\\g" + std::to_string(g));
+    ASSERT_NE(drawn, nullptr) << g;
+    EXPECT_EQ(drawn->frames, bidStates) << g;
+  }
+}
+
 TEST(Buttons, OverlayButtonsLieOnTheirPanel) {
   // A button outside its panel would be drawn on the table or the menu
   // backdrop; the panels are laid out around their buttons.
@@ -273,14 +296,7 @@ TEST(Buttons, FixedPlacesOfThePoolOkAndTheChooser) {
 }
 
 TEST(Buttons, CardsHaveTheirButtonsAndFaces) {
-  const std::string ranks = "7890JQKA", suits = "SCDH";
-  std::vector<std::string> names = {"99"};
-  for (char s : suits)
-    for (char r : ranks) {
-      names.push_back(std::string() + r + s);
-      names.push_back(std::string("_") + r + s);
-    }
-  for (const auto& n : names) {
+  for (const auto& n : CardButtonNames()) {
     const TGEButton* b = D().objects.FindButton(n);
     ASSERT_NE(b, nullptr) << n;
     EXPECT_EQ(b->Scene, "mainscene");
@@ -312,32 +328,6 @@ TEST(Buttons, BidPicturesAllHaveTheBidButtonsSize) {
 
 // ---- Pictures ---------------------------------------------------------------
 
-// The names the picture set-up asks for at every scene change, besides the
-// scenes' and buttons' own pictures.
-std::vector<std::string> WantedPictures() {
-  std::vector<std::string> w = {"bmp\\bg\\about", "bmp\\bg\\chat", "bmp\\bg\\choosefon0", "bmp\\bg\\choosefon1"};
-  for (int n = 0; n < 5; ++n) w.push_back("bmp\\bg\\endfon" + std::to_string(n));
-  for (int g = 0; g <= 28; ++g) w.push_back("bmp\\buttons\\g" + std::to_string(g));
-  for (int n = 1; n <= 10; ++n) w.push_back("bmp\\buttons\\" + std::to_string(n));
-  for (const char* n : {"bmp\\bg\\mizerfon", "bmp\\buttons\\level", "bmp\\buttons\\clock"}) w.push_back(n);
-  for (const char* suffix : {"", "1", "r", "1r"})
-    for (int n = 6; n <= 10; ++n) w.push_back("bmp\\buttons\\gn" + std::to_string(n) + suffix);
-  for (const char* n : {"chatleft", "chatright"}) w.push_back(std::string("bmp\\bg\\") + n);
-  for (const char* n : {"gnpass", "gnvist", "gnmizer", "gnpolvist", "gnpolvist1", "gs", "gc", "gd", "gh", "g!",
-                        "gpass", "gvist", "gmizer", "gnpass1", "gnvist1", "gnmizer1", "gs1", "gc1", "gd1", "gh1",
-                        "g!1", "gpass1", "gvist1", "gmizer1"})
-    w.push_back(std::string("bmp\\buttons\\") + n);
-  for (int c : {0, 1, 2, 3, 4, 5, 7}) w.push_back("bmp\\pic\\face" + std::to_string(c));
-  for (int c = 0; c < 5; ++c) {
-    const std::string t = std::to_string(c);
-    for (const char* n : {"_face", "player", "_player", "infoface0", "infoface1"})
-      w.push_back(std::string("bmp\\pic\\") + n + t);
-    w.push_back("bmp\\pic\\infoface0" + t + "e");
-    w.push_back("bmp\\pic\\infoface1" + t + "e");
-  }
-  return w;
-}
-
 TEST(Pictures, TheFixedWantedListIsInTheArchive) {
   const auto wanted = WantedPictures();
   EXPECT_EQ(wanted.size(), 139u);
@@ -362,6 +352,62 @@ TEST(Pictures, FixedSizes) {
   const media::TBitmap565* level = D().Picture("bmp\\buttons\\level");
   ASSERT_NE(level, nullptr);
   EXPECT_LE(level->Width, 10);  // the volume steps are 10 pixels apart
+}
+
+// Pictures the drawing code always draws with their colour key, whatever
+// the engine data says: all of the wanted list but the opaque backdrops,
+// faces, portraits and volume step. The bid pictures are keyed when the bid
+// buttons' image is.
+bool DrawnKeyed(const std::string& name) {
+  for (const char* opaque : {"bmp\\bg\\endfon", "bmp\\bg\\choosefon", "bmp\\pic\\face", "bmp\\pic\\_face",
+                             "bmp\\pic\\player", "bmp\\pic\\_player", "bmp\\buttons\\level"})
+    if (name.rfind(opaque, 0) == 0) return false;
+  const std::string bid = "bmp\\buttons\\g";
+  if (name.rfind(bid, 0) == 0 && name.size() > bid.size() && std::isdigit(static_cast<unsigned char>(name[bid.size()])))
+    return D().objects.FindButtonBitmap("torg1game")->Transparent;
+  return true;
+}
+
+// The 24-bit colour of a pixel of a stored picture, read from the file the
+// game's decoder turned into pic.
+uint32_t StoredRgb(const std::string& bmp, const media::TBitmap565& pic, int x, int y) {
+  ByteReader r(bmp);
+  r.Seek(10);
+  const uint32_t offset = r.U32();
+  const size_t stride = (static_cast<size_t>(pic.Width) * 3 + 3) & ~size_t(3);
+  r.Seek(offset + static_cast<size_t>(pic.Height - 1 - y) * stride + static_cast<size_t>(x) * 3);
+  const uint32_t b = r.U8(), g = r.U8(), red = r.U8();
+  return red << 16 | g << 8 | b;
+}
+
+TEST(Pictures, EveryColourKeyIsUniqueInItsPicture) {
+  std::set<std::string> keyed;
+  for (const auto& n : WantedPictures())
+    if (DrawnKeyed(n)) keyed.insert(n);
+  for (const auto& e : D().objects.List(EKind::Bitmaps).Entries()) {
+    const auto& b = static_cast<const TGEBitmap&>(*e);
+    if (b.Transparent) keyed.insert(b.FileName);
+  }
+  EXPECT_GT(keyed.size(), 150u);
+  for (const auto& name : keyed) {
+    auto bytes = D().graphics.Entry(name);
+    const media::TBitmap565* pic = D().Picture(name);
+    ASSERT_TRUE(bytes && pic) << name;
+    ASSERT_EQ(std::string_view(*bytes).substr(28, 2), std::string_view("\x18\0", 2)) << name << " is not 24-bit";
+    // The key is the top-left pixel as the screen holds it (16 bits); a
+    // pixel that rounds to it but was drawn in another colour would vanish.
+    const media::Pixel key = pic->At(0, 0);
+    const uint32_t keyRgb = StoredRgb(*bytes, *pic, 0, 0);
+    size_t keyPixels = 0, clashes = 0;
+    for (int y = 0; y < pic->Height; ++y)
+      for (int x = 0; x < pic->Width; ++x) {
+        if (pic->At(x, y) != key) continue;
+        ++keyPixels;
+        if (StoredRgb(*bytes, *pic, x, y) != keyRgb) ++clashes;
+      }
+    EXPECT_EQ(clashes, 0u) << name;
+    EXPECT_LT(keyPixels, pic->Pixels.size()) << name << " is all key";
+  }
 }
 
 // ---- Sounds, music, font ---------------------------------------------------------

@@ -117,6 +117,31 @@ TEST_F(ArchiveTest, WriterRefusesNamesTheReaderCouldNotFind) {
   EXPECT_THROW(TResArchiveWriter().Build(), std::logic_error);
 }
 
+// Two entries whose images lie in the opposite order of the directory: the
+// scene stream at 66, the table picture after it at 97.
+TEST_F(ArchiveTest, ReaderOnTheTwoEntryLayout) {
+  const std::string bmp = test::SolidBmp(2, 2, 0x00FF00);
+  const std::string scene = std::string("mainscene\0\0\0\0\0\0" "mainfon\0\0\0\0\0\0\0\0" "\0", 31);
+  ByteWriter w;
+  w.Bytes(std::string("\x00\x00" "\x1A\x00\x00\x00"
+                      "\x03" "bmp" "\x02" "bg" "\x07" "mainfon" "\x0A" "scenes.dat"
+                      "\x1E\x00\x00\x00"
+                      "\x00\x03\x00\x00\x01\x00\x02\x00\x02\x61\x00\x00\x00",
+                      49));
+  w.I32(static_cast<int32_t>(bmp.size()));
+  w.Bytes(std::string("\x00\x01\x03\x00\x00\x42\x00\x00\x00\x1F\x00\x00\x00", 13));
+  ASSERT_EQ(w.Size(), 66u);
+  w.Bytes(scene);
+  w.Bytes(bmp);
+  OpenResMemory("engine.res", w.Take());
+  ASSERT_TRUE(ArchiveOpen);
+  ASSERT_EQ(ResEntries.size(), 2u);
+  EXPECT_EQ(ResEntries[0], (TResInfo{"bmp\\bg\\mainfon", 2, static_cast<int32_t>(bmp.size()), 97}));
+  EXPECT_EQ(ResEntries[1], (TResInfo{"scenes.dat", 0, 31, 66}));
+  EXPECT_EQ(ReadResEntry(FindResEntry("scenes.dat")), scene);
+  EXPECT_EQ(ReadResEntry(FindResEntry("bmp\\bg\\mainfon")), bmp);
+}
+
 // The reader takes images anywhere, any header and lead bytes, and names
 // exactly as stored.
 TEST_F(ArchiveTest, ReaderOnHandMadeArchive) {

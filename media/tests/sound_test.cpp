@@ -2,8 +2,10 @@
 // the archive and loose files, play/stop/resume, and the NoSound rules.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "media/media.h"
@@ -96,6 +98,31 @@ TEST_F(SoundTest, PlayNeverEndsWhatIsPlaying) {
   EXPECT_EQ(g_channelEnds, 0);
   FreeAllSounds();  // halts the channel: the counter sees it
   EXPECT_EQ(g_channelEnds, 1);
+  Mix_ChannelFinished(nullptr);
+}
+
+// A one-shot that has played to its end starts again from the beginning.
+std::atomic<int> g_oneShotEnds{0};
+void CountOneShotEnd(int) { ++g_oneShotEnds; }
+
+TEST_F(SoundTest, AnEndedOneShotPlaysAgainFromTheStart) {
+  TResArchiveWriter w;
+  w.Add("snd\\tick", kResKindWav, test::SilentWave(64));
+  OpenResMemory("sounds.res", w.Build());
+  LoadSound("snd\\tick");
+  TVDWave* tick = FindSound("snd\\tick");
+  ASSERT_NE(tick, nullptr);
+  g_oneShotEnds = 0;
+  Mix_ChannelFinished(CountOneShotEnd);
+  PlaySound("snd\\tick");
+  // The mixer runs on its own thread: wait (boundedly) for the end.
+  for (int i = 0; i < 500 && g_oneShotEnds == 0; ++i) SDL_Delay(10);
+  ASSERT_EQ(g_oneShotEnds, 1);
+  EXPECT_FALSE(tick->Playing());
+  EXPECT_FALSE(tick->Stopped());
+  PlaySound("snd\\tick");
+  for (int i = 0; i < 500 && g_oneShotEnds == 1; ++i) SDL_Delay(10);
+  EXPECT_EQ(g_oneShotEnds, 2);
   Mix_ChannelFinished(nullptr);
 }
 

@@ -37,13 +37,26 @@ const std::array<StepEntry, 11> kSteps = {{
     {"MAKE_BREAK", [](GameContext& c, char) { MakeBreak(c); }},
 }};
 
+const std::array<std::string_view, kSteps.size()> kStepNames = [] {
+  std::array<std::string_view, kSteps.size()> names{};
+  for (size_t i = 0; i < kSteps.size(); ++i) names[i] = kSteps[i].name;
+  return names;
+}();
+
 }  // namespace
 
-void RunGameStep(GameContext& ctx, std::string_view stepName, std::string_view seatText) {
+std::span<const std::string_view> GameStepNames() { return kStepNames; }
+
+int GameStepIndex(std::string_view stepName) {
   const std::string name = Upper(stepName);
+  for (size_t i = 0; i < kSteps.size(); ++i)
+    if (name == kSteps[i].name) return static_cast<int>(i);
+  return -1;
+}
+
+void RunGameStep(GameContext& ctx, std::string_view stepName, std::string_view seatText) {
   const char seat = seatText.empty() ? '\0' : seatText.front();
-  for (const StepEntry& step : kSteps)
-    if (name == step.name) step.run(ctx, seat);
+  if (const int i = GameStepIndex(stepName); i >= 0) kSteps[static_cast<size_t>(i)].run(ctx, seat);
 }
 
 void GiveCards(GameContext& ctx) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "game/context.h"
@@ -18,6 +19,11 @@ namespace zolvane {
 // Runs the step named stepName (any mix of capitals) for the seat that is the
 // first character of seatText. A name that matches no step does nothing.
 void RunGameStep(GameContext& ctx, std::string_view stepName, std::string_view seatText);
+
+// The step names RunGameStep knows, in the order it compares them, and the
+// place of a name among them (any mix of capitals; -1 for none).
+std::span<const std::string_view> GameStepNames();
+int GameStepIndex(std::string_view stepName);
 
 // Shuffles a fresh deck and deals it into ctx.Deal.
 void GiveCards(GameContext& ctx);

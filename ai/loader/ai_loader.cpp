@@ -204,15 +204,6 @@ std::unique_ptr<TAiLibrary> LoadAiLibrary(const AiLoadOptions& options) {
   return LoadAiLibraryFrom({kPackedAiLibrary, kPackedAiLibrarySize}, {kPackedAiDigest, 32}, options);
 }
 
-std::unique_ptr<TAiLibrary> LoadAiLibraryOrHalt() {
-  try {
-    return LoadAiLibrary();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Zolvane: the AI module cannot be loaded: %s\n", e.what());
-    std::exit(EXIT_FAILURE);
-  }
-}
-
 TAiLibrary::~TAiLibrary() {
   if (handle_) ::dlclose(handle_);
 }

@@ -60,9 +60,6 @@ std::unique_ptr<TAiLibrary> LoadAiLibraryFrom(std::span<const uint8_t> block, st
                                               const AiLoadOptions& options = {});
 // The library the program carries. Throws AiLoadError.
 std::unique_ptr<TAiLibrary> LoadAiLibrary(const AiLoadOptions& options = {});
-// As LoadAiLibrary; a failure prints
-// "Zolvane: the AI module cannot be loaded: <reason>" and ends the program.
-std::unique_ptr<TAiLibrary> LoadAiLibraryOrHalt();
 
 // Checks the table a library returned. Throws AiLoadError.
 void CheckAiTable(const ZolvaneAiTable* table);

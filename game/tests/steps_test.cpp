@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <set>
 
 #include "game/fakes.h"
@@ -58,6 +61,75 @@ TEST(GiveCards, SameSeedSameDealAndKnownFirstDraws) {
   c.random = TLcgRandom([] { return 999u; });
   GiveCards(c.ctx);
   EXPECT_NE(std::memcmp(&a.ctx.Deal, &c.ctx.Deal, sizeof(TDealRecord)), 0);
+}
+
+// Draws from a script, then i == j (no swap) for ever; counts reseeds.
+class ScriptedDraws : public IRandom {
+ public:
+  explicit ScriptedDraws(std::vector<uint32_t> d) : draws_(std::move(d)) {}
+  void Reseed() override { ++reseeds; }
+  uint32_t Below(uint32_t) override { return next_ < draws_.size() ? draws_[next_++] : 0; }
+  int reseeds = 0;
+
+ private:
+  std::vector<uint32_t> draws_;
+  size_t next_ = 0;
+};
+
+TCard DeckCard(int i) { return MakeCard(kRankOrder[i % 8], kSuitOrder[i / 8], kCardHeld); }
+std::string Show(const TCard& c) { return std::to_string(CardCode(c)) + "/" + std::to_string(c.Flags); }
+
+TEST(GiveCards, DeckPositionsGoToTheirSlotsAndTheDealIsCleared) {
+  Table t;
+  // One swap of deck positions 0 and 31, then none.
+  ScriptedDraws draws({0, 31});
+  t.ctx.Random = &draws;
+  TDealRecord& d = t.ctx.Deal;
+  SetSeatTricks(d, 'A', 4);
+  SetSeatTricks(d, 'B', 3);
+  SetSeatTricks(d, 'C', 3);
+  for (TCard& c : d.TrickCards) c.Flags = kCardHeld;
+  d.TalonLead.Flags = kCardHeld;
+  for (TCard& c : d.Discard) c.Flags = kCardHeld;
+  d.Hands[0][10] = d.Hands[2][11] = DeckCard(5);
+  GiveCards(t.ctx);
+  EXPECT_EQ(draws.reseeds, 1);
+  // A takes deck positions 22..31, B 12..21, C 2..11, the talon 0 and 1.
+  for (int s = 0; s < 10; ++s) {
+    EXPECT_EQ(Show(d.Hands[0][s]), Show(s == 9 ? DeckCard(0) : DeckCard(22 + s))) << s;
+    EXPECT_EQ(Show(d.Hands[1][s]), Show(DeckCard(12 + s))) << s;
+    EXPECT_EQ(Show(d.Hands[2][s]), Show(DeckCard(2 + s))) << s;
+  }
+  EXPECT_EQ(Show(d.Talon[0]), Show(DeckCard(31)));
+  EXPECT_EQ(Show(d.Talon[1]), Show(DeckCard(1)));
+  for (char s : {'A', 'B', 'C'}) EXPECT_EQ(GetSeatTricks(d, s), 0) << s;
+  for (const TCard& c : d.TrickCards) EXPECT_EQ(c.Flags, 0u);
+  EXPECT_EQ(d.TalonLead.Flags, 0u);
+  for (const TCard& c : d.Discard) EXPECT_EQ(c.Flags, 0u);
+  // Slots 10 and 11 are the per-deal clearing's business, not the deal's.
+  EXPECT_EQ(Show(d.Hands[0][10]), Show(DeckCard(5)));
+  EXPECT_EQ(Show(d.Hands[2][11]), Show(DeckCard(5)));
+}
+
+TEST(RunGameStep, EveryStepNameInAnyCaseAndNothingElse) {
+  const auto names = GameStepNames();
+  const std::vector<std::string_view> expected = {"GIVE_CARDS", "MAKE_TORG", "GIVE_PRIKUP", "TAKE_SNOS",
+                                                  "MAKE_END_TORG", "MAKE_VIST_TORG", "MAKE_GAME",
+                                                  "MAKE_CHOOSE_CARD", "WAIT_CLICK", "OPEN_CARD", "MAKE_BREAK"};
+  ASSERT_EQ(std::vector<std::string_view>(names.begin(), names.end()), expected);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    std::string lower(expected[i]), mixed(expected[i]);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t k = 0; k < mixed.size(); k += 2)
+      mixed[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(mixed[k])));
+    EXPECT_EQ(GameStepIndex(expected[i]), int(i));
+    EXPECT_EQ(GameStepIndex(lower), int(i)) << lower;
+    EXPECT_EQ(GameStepIndex(mixed), int(i)) << mixed;
+  }
+  // Only Latin letters fold; near misses and padding match nothing.
+  for (std::string_view bad : std::initializer_list<std::string_view>{"", "GIVE CARDS", " GIVE_CARDS", "MAKE_TORG ", "MAKE-GAME", "OPEN_CARDS",
+                               "WAIT", std::string_view("MAKE_BREAK\0", 11)})
+    EXPECT_EQ(GameStepIndex(bad), -1) << bad;
 }
 
 TEST(RunGameStep, UnknownNamesDoNothing) {

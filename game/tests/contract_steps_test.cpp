@@ -195,6 +195,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, ComputerWhistTest,
                                          WhistRow{"forced half-whist", 2, false, 6, false, true, false, {4}},
                                          WhistRow{"forced pass", 2, false, 6, false, false, true, {3}}));
 
+// The first defender forced to half-whist before the other one has answered
+// whists instead: a half-whist with nobody passing would stand unplayed.
+TEST(ComputerWhist, AForcedHalfWhistBeforeAnyPassIsAWhist) {
+  Table t;
+  TDealRecord& d = t.ctx.Deal;
+  d.Declarer = 'A';
+  d.Contract = d.MinBidLevel = 6;
+  d.Roles[0] = kRoleDeclarer;
+  d.Bids[0].Kind = 6;
+  t.ctx.Flags.DebugForceHalfWhist = 1;
+  d.Phase = kPhaseWhist;
+  MakeVistTorg(t.ctx, 'B');
+  EXPECT_EQ(d.Bids[1].Kind, kBidWhist);
+  EXPECT_EQ(t.ctx.Flags.DebugForceHalfWhist, 0);
+}
+
+// In a network game the debug switches are ignored: the library answers.
+TEST(ComputerWhist, DebugSwitchesDoNothingInANetworkGame) {
+  Table t;
+  TDealRecord& d = t.ctx.Deal;
+  d.Declarer = 'A';
+  d.Contract = d.MinBidLevel = 6;
+  d.Roles[0] = kRoleDeclarer;
+  d.Bids[0].Kind = 6;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Flags.DebugForcePass = 1;
+  t.ai.whist = kBidWhist;
+  d.Phase = kPhaseWhist;
+  MakeVistTorg(t.ctx, 'B');
+  EXPECT_EQ(d.Bids[1].Kind, kBidWhist);
+}
+
 TEST(MakeVistTorg, HalfWhistButtonAndFirstLeadPhrases) {
   struct Row {
     bool passer;

@@ -120,6 +120,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, ComputerCardTest,
                                          FallbackRow{"no card", "!", false, "QH", true},
                                          FallbackRow{"the library fails", "", true, "QH", true}));
 
+// A broken record can leave a hand with no card marked playable (a card
+// the deal lost, say): the card played is then the first one the hand holds.
+TEST(ComputerCard, AHandWithNoLegalCardPlaysItsFirstCard) {
+  Table t;
+  TDealRecord& d = t.ctx.Deal;
+  d.Contract = 6;
+  d.Trump = 'S';
+  d.Declarer = 'A';
+  t.SetHand('B', "7H 9S QH AD");
+  d.TrickCards[0] = Card("KH");
+  d.Mover = 'B';
+  MarkLegalCards(t.ctx, 'A');
+  for (TCard& c : d.Hands[SeatIndex('B')]) c.Flags &= static_cast<uint8_t>(~kCardChoosable);
+  d.Hands[SeatIndex('B')][0] = TCard{};  // the 7H is gone: 9S is now the first card held
+  t.ai.hook = [&](TDealRecord& deal) {
+    deal.EngineCards[0] = Card("QH");
+    return true;
+  };
+  MakeChooseCard(t.ctx, 'B');
+  EXPECT_EQ(std::string() + t.ctx.Play.ChosenCard.Rank + t.ctx.Play.ChosenCard.Suit, "9S");
+  EXPECT_FALSE(t.reactions.speech.empty());
+}
+
 struct ControlRow {
   const char* name;
   int32_t contract;

@@ -25,6 +25,8 @@ struct MisereCase {
   int32_t trick;
   char mover;
   const char* expected;
+  int32_t levelA = 1;  // the misère player's level (3 with draws {0, 2}: N = 2)
+  std::vector<int> draws{};
 };
 
 class MiserePlay : public ::testing::TestWithParam<MisereCase> {};
@@ -32,8 +34,9 @@ class MiserePlay : public ::testing::TestWithParam<MisereCase> {};
 TEST_P(MiserePlay, PlaysTheRuleCard) {
   const MisereCase& k = GetParam();
   TDealRecord rec = MisereRecord(k.a, k.b, k.c, k.trick, k.mover);
+  rec.Levels[0] = k.levelA;
   SetTable(rec, k.ta, k.tb, k.tc);
-  EXPECT_EQ(ChosenCard(rec), k.expected);
+  EXPECT_EQ(ChosenCard(rec, k.draws), k.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Catcher B in third hand plays under the misère player's winning card.
         MisereCase{"CatcherBUnderWinner", "S9 H7", "HK8", "SK8 D7", "SJ", "S7", "", 3, 'C', "S8"},
         // Catcher B in second hand plays a single card of the suit at once.
-        MisereCase{"CatcherBSingleton", "S9 H7", "HK9", "SA D87", "", "S8", "", 3, 'C', "SA"}),
+        MisereCase{"CatcherBSingleton", "S9 H7", "HK9", "SA D87", "", "S8", "", 3, 'C', "SA"},
+        // The misère player A below: C leads, B plays after A.
+        // Void in C's diamond, A at level 0 (its risks then leave out the
+        // cards above the dangerous one). Spades SA against S7, S8: risk
+        // 200 (2 * 200), its round taken +50, the suit-order term
+        // (out - i + 4) * 50 = (2 - 0 + 4) * 50 = 300, +150: 900. Hearts HKA
+        // against H7, H8: risk 200 (400), both rounds taken +100, order term
+        // (2 - 3 + 4) * 50 = 150, +150: 800. Without the order term hearts
+        // would lead 650 to 600: the lower suit's term decides, the spade ace.
+        MisereCase{"VoidSuitOrderTermDecides", "SA HKA", "S7 H7 D8", "S8 H8", "", "", "D7", 3, 'A', "SA", 0},
+        // The same at level 1: the hearts' risk counts the ace above the
+        // king that must win, 300 (600), and hearts score 1000 against the
+        // spades' 900. The higher risk outweighs the order term: the top
+        // heart.
+        MisereCase{"VoidHigherRiskBeatsSuitOrder", "SA HKA", "S7 H7 D8", "S8 H8", "", "", "D7", 3, 'A', "HA"},
+        // Second hand, B void in spades: every spade of A is over the led
+        // S7 and none is below it, so A takes the trick with its highest.
+        MisereCase{"SecondForcedOverLeadPlaysTop", "S98 H7", "H8 D8 C7", "H9 D7", "", "", "S7", 3, 'A', "S9"},
+        // Second hand: B's lowest S8 is over the led S7 but A has nothing
+        // below it; A stays under B's top SK with the nine, keeping the ace.
+        MisereCase{"SecondUnderTheCatchersTop", "SA9 H7", "SK8 H8", "H9 D7", "", "", "S7", 3, 'A', "S9"},
+        // Second hand, risky suit: A's S7 loses the first round and its SK
+        // takes the second (over B's SQ), and the suit's risk is 100. At
+        // N <= 1 A holds the seven back and plays the second-lowest, the K.
+        MisereCase{"SecondRiskyPlaysSecondLowest", "SK7 H7", "SQ9 H8", "H9 D7", "", "", "S8", 3, 'A', "SK"},
+        // The same at N = 2: the lowest spade.
+        MisereCase{"SecondRiskyNoiseLowest", "SK7 H7", "SQ9 H8", "H9 D7", "", "", "S8", 3, 'A', "S7", 3, {0, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MiserePlay, FirstLeadIgnoresTheCatchersCards) {

@@ -274,6 +274,39 @@ INSTANTIATE_TEST_SUITE_P(
                     AbandonRow{"whist", [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "visttorgscene"; }, 0},
                     AbandonRow{"sheet", [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "pylascene"; }, 1}));
 
+// The in-game menu is open when a deal ends, and the user leaves the game
+// from it without closing it: the pool still unwinds.
+TEST(PlayPool, LeavingFromTheMenuOpenAtTheEndOfADealUnwinds) {
+  Table t;
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  t.ctx.Pool.PoolSize = 50;
+  t.ai.bids = {{5, 1}, {3, 0}, {3, 0}};
+  t.ai.whist = kBidWhist;  // the deal is played out
+  bool menuOpened = false;
+  int pumpsWithMenu = 0, dealAtMenu = -1;
+  t.pump.responder = [&] {
+    const TDealRecord& d = t.ctx.Deal;
+    const int played = GetSeatTricks(d, 'A') + GetSeatTricks(d, 'B') + GetSeatTricks(d, 'C');
+    if (!menuOpened && played == 10) {
+      t.ctx.Flags.InGameMenu = 1;
+      menuOpened = true;
+      dealAtMenu = d.DealNo;
+      return;
+    }
+    if (menuOpened && t.ctx.Flags.GameRunning) {
+      t.ctx.Flags.GameRunning = 0;  // "leave the game", the menu flag stays up
+      return;
+    }
+    if (menuOpened && ++pumpsWithMenu > 1000) t.ctx.Flags.InGameMenu = 0;  // a stuck loop: let it go
+    t.ActAsLocalUser();
+  };
+  PlayPool(t.ctx);
+  ASSERT_TRUE(menuOpened);
+  EXPECT_LE(pumpsWithMenu, 1000) << "the pool kept pumping after the game was left";
+  EXPECT_EQ(t.ctx.Flow.PoolRunning, 0);
+  EXPECT_EQ(t.ctx.Deal.DealNo, dealAtMenu);
+}
+
 TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
   Table t;
   for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;

@@ -102,6 +102,35 @@ TEST(PlayOneDeal, RemoteSeatAnswersOverTheNetwork) {
   EXPECT_EQ(t.net.Count(kMsgAskClick, 'B'), 1u + 10u);
 }
 
+// A remote player who closes the sheet at once: its answer is handled while
+// the sheet message is still going out.
+class QuickSheetNet : public RemoteNet {
+ public:
+  using RemoteNet::RemoteNet;
+  GameContext* ctx = nullptr;
+  void BroadcastGameMessage(int32_t kind) override {
+    RemoteNet::BroadcastGameMessage(kind);
+    if (kind == kMsgScoreSheet) ctx->Flow.RemoteSheetOpen[1] = 0;
+  }
+};
+
+TEST(PlayOneDeal, AQuickAnswerToTheSheetBetweenDealsIsNotLost) {
+  Table t;
+  QuickSheetNet net(t.ctx, t.pump);
+  net.ctx = &t.ctx;
+  t.ctx.Net = &net;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  SixSpadesForA(t);
+  t.ctx.Deal.DealNo = 2;  // a sheet is shown before this deal
+  t.ai.bids = {{5, 1}};
+  // Were the flag raised after the message went out, the wait for B's
+  // sheet would never end.
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  EXPECT_EQ(net.Count(kMsgScoreSheet, '*'), 1u);
+  EXPECT_EQ(TricksSum(t.ctx.Deal), 10);
+}
+
 struct BranchRow {
   const char* name;
   int32_t whistB, whistC, whistBAgain;  // computer whist answers; B is asked first

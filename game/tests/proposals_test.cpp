@@ -207,6 +207,32 @@ TEST(Proposals, RemoteOfferOnlyOnItsOwnCardChoice) {
   EXPECT_EQ(t.ctx.Play.AwaitedKind, kMsgAskCard);
 }
 
+// The offer key does nothing while the in-game menu is up: neither a new
+// offer nor the closing of an open offer dialog.
+TEST(Proposals, OfferKeyIsIgnoredUnderTheMenu) {
+  Table t;
+  TDealRecord& d = t.ctx.Deal;
+  d.Phase = kPhaseTrickPlay;
+  d.Contract = kContractMisere;
+  d.Declarer = 'A';
+  d.Roles[0] = kRoleMisere;
+  d.Roles[1] = d.Roles[2] = kRolePasser;
+  d.Mover = 'A';
+  ASSERT_TRUE(CanPropose(t.ctx, 'C'));
+  t.ctx.Flags.InGameMenu = 1;
+  const auto stack = t.ctx.SceneStack;
+  EXPECT_FALSE(OfferByKey(t.ctx));
+  EXPECT_EQ(t.ctx.SceneStack, stack);
+  EXPECT_EQ(t.ctx.Offer.Proposer, kNoSeat);
+  t.ctx.Waits.ProposalPending = 1;
+  EXPECT_FALSE(OfferByKey(t.ctx));
+  EXPECT_EQ(t.ctx.Waits.ProposalPending, 1);
+  // With the menu closed the key again closes the open dialog.
+  t.ctx.Flags.InGameMenu = 0;
+  EXPECT_FALSE(OfferByKey(t.ctx));
+  EXPECT_EQ(t.ctx.Waits.ProposalPending, 0);
+}
+
 struct EarlyEndRow {
   const char* name;
   int32_t contract;

@@ -288,6 +288,32 @@ TEST(ClosePools, OverflowLowersInPlace) {
   EXPECT_TRUE(pool.PoolIsFull());
 }
 
+// A pool size out of range (a damaged setting) is brought into 1..250
+// before the deal is scored: no seat ever stands over a pool of 0, and a
+// pool can still be filled.
+TEST(ClosePools, OutOfRangePoolSizesAreClamped) {
+  struct Row {
+    int32_t size, clamped;
+  };
+  for (Row r : {Row{0, 1}, Row{-7, 1}, Row{1, 1}, Row{250, 250}, Row{251, 250}, Row{1 << 30, 250}}) {
+    PoolState pool;
+    pool.PoolSize = r.size;
+    TDealRecord deal;
+    ClearDeal(deal);
+    deal.Declarer = 'A';
+    deal.Contract = 5;  // six spades, made by A, both defenders pass
+    deal.Roles[0] = R_D;
+    deal.Roles[1] = deal.Roles[2] = R_P;
+    deal.Bids[1].Kind = deal.Bids[2].Kind = kBidPass;
+    SetSeatTricks(deal, 'A', 6);
+    uint8_t options[10] = {};
+    ScoreDealOn(pool, deal, options);
+    EXPECT_EQ(pool.PoolSize, r.clamped) << r.size;
+    for (char s : {'A', 'B', 'C'}) EXPECT_LE(pool.LastPulya(s), r.clamped) << r.size << s;
+    EXPECT_EQ(pool.LastPulya('A'), std::min(GamePrice(5), r.clamped)) << r.size;
+  }
+}
+
 // ---- The context wrapper ---------------------------------------------------
 
 class RecordingNet : public INetPort {

@@ -42,10 +42,11 @@ struct SearchStats {
 // The position budget of one decision. A search that would make more
 // positions than this stops there and answers from the lines it has seen;
 // searches within the budget are walked completely, so their answers are
-// those of the full walk. Positions cost 30 to 65 ns each, so this keeps one
-// decision below 50 ms even on a busy machine; about three first-trick
-// searches in a hundred from a random deal reach it.
-constexpr int64_t kSearchNodeBudget = 650000;
+// those of the full walk. A position costs 30 to 160 ns, depending on the
+// machine and the question, so this keeps one decision below 50 ms even on a
+// slow 2 GHz core; a few first-trick searches in a hundred from a random deal
+// reach it.
+constexpr int64_t kSearchNodeBudget = 250000;
 
 // The root mover is hands.Mover (callers may set it for the search and put it
 // back). depth counts tricks and is cut to 10 - TrickNo. Answers a pointer to

@@ -5,6 +5,10 @@
 // music and the font are there.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QString>
+
 #include <cctype>
 #include <set>
 #include <string_view>
@@ -445,6 +449,21 @@ TEST(OtherFiles, MusicAndFontAreBesideTheArchives) {
   ASSERT_TRUE(font);
   ASSERT_GE(font->size(), 4u);
   EXPECT_EQ(font->substr(0, 4), std::string("\0\1\0\0", 4)) << "a TrueType font";
+}
+
+TEST(OtherFiles, TheFontHasEveryLetterTheScreensWrite) {
+  static int argc = 1;
+  static char name[] = "databuild_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  QRawFont font(QString::fromStdString((GameData::Dir() / "Tmk.ttf").string()), 20);
+  ASSERT_TRUE(font.isValid());
+  // Every letter of code page 1251's Russian alphabet, the digits and the
+  // signs the pool sheet and the panels use.
+  const QString wanted = QString::fromUtf8(
+      "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+      "0123456789+-=.,:;!?()[]%№«»");
+  for (QChar c : wanted) EXPECT_TRUE(font.supportsCharacter(c)) << QString(c).toStdString();
 }
 
 }  // namespace

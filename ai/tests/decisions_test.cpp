@@ -11,6 +11,7 @@
 
 #include "ai/decisions.h"
 #include "ai/engine.h"
+#include "ai/search.h"
 #include "ai/tests/deal_builder.h"
 #include "ai/tests/scripted_rand.h"
 
@@ -189,6 +190,97 @@ TEST(ChooseContract, MisereAndTheTopOfTheLadder) {
   EXPECT_EQ(top.AnswerSuit, kNoTrump);
 }
 
+// Level 0 with every hand seen. Per candidate: L = the rounds lost before a
+// later win (+1 when A does not lead first); a trump t adds its length
+// deficit to L or gives cover = own - longest opponent; cover += the
+// fewest tricks of a side suit when the others lead (a void side suit: 0);
+// a trump game scores (sure trumps - trumps) x 200; when A does not lead,
+// the look-ahead's gain for that trump goes into extra; a shortfall L -
+// cover is charged to the shortest winning runs of side suits that lose
+// first, then one per round; score -= 1000 x extra. The best score (the
+// earliest on equal scores) is named, raised to the sure tricks less its
+// extra, never lowered.
+namespace contract0 {
+// A: S AKQ7 C AKQ7 D AK, 8 sure tricks (3 + 3 + 2). B holds all four
+// outstanding spades, C all four clubs, the diamonds split 3-3; A is void
+// in hearts. Spades and clubs as trumps lose a round (score -200); diamonds
+// are short against B's three (L = 1 against a cover of 0 with the void
+// heart side suit: extra 1); hearts void (L = 3, cover 2: extra 1); no
+// trump has no loss to cover (score 0).
+const TableText kEightNoTrump{{"SAKQ7 CAKQ7 DAK", "S0J98 DQJ0 HAKQ", "C0J98 D987 HJ09"}, "-", "H78"};
+// A: S AKQJ H KQJ D AKQ, void in clubs, 9 sure tricks; HK loses to C's
+// ace, Q J win: one round lost before a run of two. Against four spades in
+// B the trump cover is 0, and the void club side suit adds 0: spades,
+// diamonds and no trump pay the run of 2 for one loser, clubs (void, L = 5,
+// cover 2) the run and two more; hearts as trump has no other losing side
+// suit to charge and pays 1 (score -200 - 1000).
+const TableText kHeartsRun{{"SAKQJ HKQJ DAKQ", "S0987 H87 D87 C09", "HA09 DJ09 CAKQJ"}, "-", "C78"};
+// A: S AKQJ09 C AKQ D A, 10 sure tricks; C holds the only outstanding
+// spade and no diamond. With B leading first the look-ahead for spades
+// finds B's diamond lead ruffed by C, A's bare ace falling under it: 9 sure
+// tricks after it against 10 before (value 300 against 200), a gain of 1.
+// Every other line is won by A at once (A holds the top card of each suit
+// B or C can lead). No trump and clubs pay the extra loser too (-1000);
+// spades comes first among the equals.
+const TableText kRuffedAce{{"SAKQJ09 CAKQ DA", "CJ09 DKQJ0987", "S7 C87 HAKQJ098"}, "-", "S8 H7"};
+}  // namespace contract0
+
+TEST(ChooseContract, LevelZeroWorkedHands) {
+  struct Row {
+    const char* name;
+    const TableText* deal;
+    int32_t bidKind, bidSuit;
+    char dealer;
+    int32_t want, wantSuit;
+  } rows[] = {
+      // Bid 6 spades, eight sure tricks: no trump is the only candidate
+      // without a loss; named 8 no trump.
+      {"six_spades_names_eight_no_trump", &contract0::kEightNoTrump, 5, kSpades, 'C', 7, kNoTrump},
+      // Bid 9 no trump: the first candidate scores best and 8 sure tricks
+      // do not lower it.
+      {"nine_no_trump_stays", &contract0::kEightNoTrump, 8, kNoTrump, 'C', 8, kNoTrump},
+      // Bid 6 spades: hearts scores -1200 against -2000 for spades,
+      // diamonds and no trump and -4000 for clubs; 9 - 1 = 8 hearts.
+      {"six_spades_names_eight_hearts", &contract0::kHeartsRun, 5, kSpades, 'C', 7, kHearts},
+      // A leads first: no search, no extra loser, spades scores 0 and is
+      // named at its 10 sure tricks.
+      {"leading_first_names_ten_spades", &contract0::kRuffedAce, 5, kSpades, 'C', 9, kSpades},
+      // B leads first: the search's gain of 1 makes spades 10 - 1 = 9.
+      {"search_gain_names_nine_spades", &contract0::kRuffedAce, 5, kSpades, 'A', 8, kSpades},
+  };
+  for (const Row& r : rows) {
+    TDealRecord rec = ContractRecord(*r.deal, r.bidKind, r.bidSuit, 0, r.dealer);
+    ASSERT_EQ(Ask(rec), 0) << r.name;
+    EXPECT_EQ(rec.Answer, r.want) << r.name;
+    EXPECT_EQ(rec.AnswerSuit, r.wantSuit) << r.name;
+  }
+}
+
+TEST(ChooseContract, LevelZeroSearchesAreSmallAndFindTheRuff) {
+  // The four trump searches of the ruffed-ace hand, as the contract runs
+  // them (B to lead, A evaluated), with no position budget: small enough
+  // that any budget of 100,000 positions leaves them complete.
+  TDealRecord rec = ContractRecord(contract0::kRuffedAce, 5, kSpades, 0, 'A');
+  Engine engine;
+  ASSERT_EQ(engine.ChooseAction(rec), 0);
+  int64_t total = 0;
+  for (int t = kSpades; t <= kHearts; ++t) {
+    AIState st = engine.State();
+    st.Mover = 2;
+    int gain = -1;
+    SearchStats stats;
+    const AICard* card = ChooseBySearchBounded(st, 1, t, 6, &gain, 0, &stats);
+    total += stats.Nodes;
+    if (t == kSpades) {
+      ASSERT_NE(card, nullptr);
+      EXPECT_EQ(card->Suit, kDiamonds);
+      EXPECT_EQ(card->Rank, 7);  // the king
+      EXPECT_EQ(gain, 1);
+    }
+  }
+  EXPECT_LT(total, 100000);
+}
+
 // ---- The bid -------------------------------------------------------------------
 
 TEST(ChooseBid, MisereOnlyWhileNineSpadesIsOpenAndTheSeatHasNotBid) {
@@ -313,6 +405,90 @@ INSTANTIATE_TEST_SUITE_P(
         DiscardRow{"game_low_doubleton", "SAKQJ09 HAKQJ D78", 5, 1, "D7", "D8"},
         // Misère: the bare ace first, then the king that would take the third round.
         DiscardRow{"misere_bare_ace_then_king", "SA H78K C7890 D7890", kBidMisere, 1, "SA", "HK"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whole deals: the other hands given (empty: the left-over cards in deck
+// order), the misère catchers at level 5, and scripted noise draws counted.
+struct DiscardDealRow {
+  const char* name;
+  const char* hands[3];  // A's twelve cards, then B's and C's ten
+  int32_t bid;
+  int32_t level;
+  std::vector<int> script;
+  int draws;
+  const char* first;
+  const char* second;
+};
+
+class ChooseDiscardDealTest : public ::testing::TestWithParam<DiscardDealRow> {};
+
+TEST_P(ChooseDiscardDealTest, TwoCardsByTheRules) {
+  const DiscardDealRow& r = GetParam();
+  TDealRecord rec = Deal({{r.hands[0], r.hands[1], r.hands[2]}, "-", "-"});
+  for (TCard& c : rec.Talon) c = TCard{};
+  rec.Phase = kPhaseDiscard;
+  rec.Mover = rec.Declarer = 'A';
+  rec.Dealer = 'C';
+  rec.Roles[0] = r.bid == kBidMisere ? kRoleMisere : kRoleDeclarer;
+  rec.Bids[0] = TBid{r.bid, r.bid == kBidMisere ? 0 : 1};
+  SetLevels(rec, r.level, 5, 5);
+  ScriptedRand script(r.script);
+  ASSERT_EQ(Ask(rec, &script), 0);
+  EXPECT_EQ(CardName(rec.EngineCards[0]), r.first);
+  EXPECT_EQ(CardName(rec.EngineCards[1]), r.second);
+  EXPECT_EQ(script.calls, r.draws);
+}
+
+// Game scores per suit: 500 (own 1 or 2) or (12 - own) x 50, +100 when the
+// last round is lost leading from the top, +100 when it is lost when the
+// others lead, -200 for a short suit of sure winners, minus the rank codes
+// (7 = 1 .. ace = 8); on the second card -150 more for a doubleton that
+// loses its first round and wins its second. Closed rows pool B's and C's
+// cards, the lowest dropped beyond three.
+INSTANTIATE_TEST_SUITE_P(
+    Deals, ChooseDiscardDealTest,
+    ::testing::Values(
+        // D7 699, HKQ 500 - 13 = 487 (K loses to the ace, Q wins), CAKQJ
+        // 400 - 26 = 374, SAKQJ0 350 - 30 = 320: D7 goes first. Then HKQ
+        // drops to 487 - 150 = 337 below the clubs, so the second card is
+        // CJ, not HQ.
+        DiscardDealRow{"second_pass_doubleton_adjustment", {"SAKQJ0 CAKQJ HKQ D7", "", ""}, 5, 1, {}, 0, "D7", "CJ"},
+        // C7 and H7 both 500 + 100 + 100 - 1 = 699 above the two 320 suits:
+        // equal scores go to the lower suit, clubs, then the hearts seven.
+        DiscardDealRow{"equal_scores_lower_suit_first", {"SAKQJ0 DAKQJ0 C7 H7", "", ""}, 5, 1, {}, 0, "C7", "H7"},
+        // As a game: S, C and D 789 each 450 + 200 - 6 = 644, HAK7 450 + 200
+        // - 16 = 634; spades first (lowest suit of equals), then S98 is 500
+        // + 200 - 5 = 695 and gives its eight.
+        DiscardDealRow{"game_same_hand_low_spades", {"S789 C789 D789 HAK7", "", ""}, 5, 1, {}, 0, "S7", "S8"},
+        // As misère the 789 suits lose every round (score 0); HAK7 against
+        // 8 9 0 J takes the second and third rounds: 100 + (8-5)^2 x 20 +
+        // (7-3) x 40 = 440, the ace goes. HK7 still takes its last round:
+        // 400 + 10 x 7 = 470, the king follows.
+        DiscardDealRow{"misere_same_hand_high_hearts", {"S789 C789 D789 HAK7", "", ""}, kBidMisere, 1, {}, 0, "HA",
+                       "HK"},
+        // Level 0 sees the hands: no suit takes a round when the catchers
+        // lead (C covers H9 with H0), so every duck score is 0 and only the
+        // risk counts. B has H87 under the nine; C's single H0 is above
+        // it, but C is void in diamonds, where B holds four and A four, so
+        // it can throw the ten: risk 200 for a first-card danger with no
+        // card above. The other suits have no catcher card below A's cards
+        // (risk 0). H9 goes, then the tie of zeros gives the highest spade;
+        // without the risk term the two cards would be S9 and S8.
+        DiscardDealRow{"level_zero_misere_risk",
+                       {"S789 C7890 D7890 H9", "DAKQJ HAKQJ87", "SAKQJ0 CAKQJ H0"},
+                       kBidMisere,
+                       0,
+                       {},
+                       0,
+                       "H9",
+                       "S9"},
+        // Levels 2 to 4 take their noise draws (one when the first draw
+        // mod 10 is 9, else two) and throw them away: the cards are those of
+        // level 1.
+        DiscardDealRow{"level_two_one_draw", {"SAKQJ0 CAKQJ HKQ D7", "", ""}, 5, 2, {9}, 1, "D7", "CJ"},
+        DiscardDealRow{"level_three_two_draws", {"SAKQJ0 DAKQJ0 C7 H7", "", ""}, 5, 3, {4, 2}, 2, "C7", "H7"},
+        DiscardDealRow{"level_four_misere_two_draws", {"S789 C789 D789 HAK7", "", ""}, kBidMisere, 4, {13, 3}, 2,
+                       "HA", "HK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The whist answer ----------------------------------------------------------

@@ -44,8 +44,8 @@ struct SearchStats {
 // searches within the budget are walked completely, so their answers are
 // those of the full walk. A position costs 30 to 160 ns, depending on the
 // machine and the question, so this keeps one decision below 50 ms even on a
-// slow 2 GHz core; a few first-trick searches in a hundred from a random deal
-// reach it.
+// slow 2 GHz core; about one first-trick search in ten from a random deal
+// reaches it.
 constexpr int64_t kSearchNodeBudget = 250000;
 
 // The root mover is hands.Mover (callers may set it for the search and put it

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/deal_record.h"
@@ -138,6 +140,9 @@ struct GameContext {
   PoolFlow Flow;
   PoolState Pool;                    // the pool sheet, settlement and player records
   std::filesystem::path UserDataDir; // per-user folder of club.dat, scores.dat, pula.txt, cheat.txt
+  // The diagnostic log, for the media layer's log sink or a test;
+  // lines are plain ASCII. Empty: the lines go nowhere.
+  std::function<void(std::string_view)> Diagnostic;
 
   // Ports; the defaults are the real clock and generator, an idle pump and
   // no AI. Tests and the program replace them.
@@ -159,5 +164,10 @@ struct GameContext {
   std::unique_ptr<IClock> ownClock_;
   std::unique_ptr<IRandom> ownRandom_;
 };
+
+// Notes a line in the diagnostic log, when there is one.
+inline void Diagnose(const GameContext& ctx, std::string_view line) {
+  if (ctx.Diagnostic) ctx.Diagnostic(line);
+}
 
 }  // namespace zolvane

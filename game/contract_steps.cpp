@@ -1,6 +1,7 @@
 #include "game/contract_steps.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/deal_commands.h"
 #include "game/net_kinds.h"
@@ -46,6 +47,7 @@ void ComputerDiscard(GameContext& ctx, char seat) {
   HostTurnClock(ctx, kNoSeat);
   TCard pick[2] = {d.EngineCards[0], d.EngineCards[1]};
   if (!DiscardValid(d, seat, pick[0], pick[1])) {
+    Diagnose(ctx, std::string("AI discard of seat ") + seat + " unusable: the last two cards go");
     int n = 0;
     const int si = SeatIndex(seat);
     for (int slot = 11; slot >= 0 && n < 2; --slot)
@@ -80,6 +82,7 @@ void ComputerContract(GameContext& ctx, char seat) {
   const bool usable = IsGameBid(d.Answer) && d.AnswerSuit >= kSpades && d.AnswerSuit <= kNoTrump &&
                       SelectedBidIndex(d) >= BidIndex(level, suit);
   if (!usable) {
+    Diagnose(ctx, std::string("AI contract of seat ") + seat + " unusable: the auction's contract stands");
     d.Answer = level;
     d.AnswerSuit = suit;
   }

@@ -1,6 +1,7 @@
 #include "game/tricks.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/deal_commands.h"
 #include "game/net_kinds.h"
@@ -57,6 +58,8 @@ void ComputerCard(GameContext& ctx, char seat) {
     for (const TCard& h : hand) usable |= h.Playable() && h.SameCard(c);
   }
   if (!usable) {
+    Diagnose(ctx, std::string("AI card of seat ") + seat + (failed ? " not given" : " not playable") +
+                      ": the program plays for it");
     ctx.Reactions->ShowSpeech(kFoolishCard, seat);
     int pick = -1;
     for (int i = 0; i < 12; ++i)

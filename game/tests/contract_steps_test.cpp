@@ -81,8 +81,14 @@ TEST_P(ComputerDiscardTest, TwoCardsOfTheHandOrTheLastTwo) {
     deal.EngineCards[1] = MakeCard(r.second[0], r.second[1]);
     return true;
   };
+  std::vector<std::string> diagnostics;
+  t.ctx.Diagnostic = [&](std::string_view line) { diagnostics.emplace_back(line); };
   TakeSnos(t.ctx, 'A');
   EXPECT_EQ(HandText(d, 'A'), r.hand) << r.name;
+  // A fall-back is noted in the diagnostic log.
+  const bool fellBack = std::string(r.discard) != std::string(r.first) + r.second;
+  EXPECT_EQ(diagnostics, fellBack ? std::vector<std::string>{"AI discard of seat A unusable: the last two cards go"}
+                                  : std::vector<std::string>{}) << r.name;
   std::string discard;
   for (int i = 0; i < 2; ++i) {
     discard += std::string() + d.Discard[i].Rank + d.Discard[i].Suit;
@@ -263,10 +269,13 @@ TEST(MakeEndTorg, ComputerContractNeverBelowTheAuction) {
       deal.AnswerSuit = suit;
       return true;
     };
+    int diagnostics = 0;
+    t.ctx.Diagnostic = [&](std::string_view) { ++diagnostics; };
     MakeEndTorg(t.ctx, 'A');
     EXPECT_EQ(d.Bids[0].Kind, wantLevel);
     EXPECT_EQ(d.Bids[0].Suit, wantSuit);
     EXPECT_EQ(t.ui.signs, std::vector<char>{'A'});
+    EXPECT_EQ(diagnostics, level == wantLevel && suit == wantSuit ? 0 : 1) << level << suit;
   }
 }
 

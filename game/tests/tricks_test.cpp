@@ -105,9 +105,12 @@ TEST_P(ComputerCardTest, UnusableAnswerPlaysTheLastLegalCard) {
     deal.EngineCards[0] = r.answer[0] == '!' ? MakeCard('!', '!') : Card(r.answer);
     return true;
   };
+  std::vector<std::string> diagnostics;
+  t.ctx.Diagnostic = [&](std::string_view line) { diagnostics.emplace_back(line); };
   MakeChooseCard(t.ctx, 'B');
   EXPECT_EQ(std::string() + t.ctx.Play.ChosenCard.Rank + t.ctx.Play.ChosenCard.Suit, r.played) << r.name;
   EXPECT_EQ(!t.reactions.speech.empty(), r.phrase) << r.name;
+  EXPECT_EQ(diagnostics.size(), r.phrase ? 1u : 0u) << r.name;
   if (r.phrase) {
     EXPECT_EQ(t.reactions.speech[0], "B:Может конечно, это был глупый ход ...");
   }

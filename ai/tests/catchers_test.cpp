@@ -1,5 +1,6 @@
-// The misère catchers' and the all-pass players' card choice on small
-// positions, each expected card worked out by hand from the choosers' rules.
+// The misère catchers' and the all-pass players' card choice, and the open
+// defenders' look-ahead, on small positions, each expected card worked out
+// by hand from the choosers' rules.
 //
 // In the misère rows seat A plays the misère; B, the seat after it, is
 // catcher A and C, the seat before it, is catcher B. Suit codes run S, C,
@@ -31,6 +32,7 @@ struct Noise {
 };
 const Noise kOpen{0, {}};
 const Noise kN0{1, {}};
+const Noise kN1{2, {0, 1}};
 const Noise kN2{3, {0, 2}};
 const Noise kN3{4, {0, 3}};
 
@@ -232,6 +234,185 @@ INSTANTIATE_TEST_SUITE_P(
         // the queen, so A does not win it: the second-lowest spade.
         AllPassRow{"AfterTalonSecondLowest", "S79J D8", "S0 D7", "SQ D9", "", "", "", "S8", 0, 0, kN0, "S9"}),
     [](const ::testing::TestParamInfo<AllPassRow>& info) { return std::string(info.param.name); });
+
+// ---- Misère catchers: the side-suit tables and the overtake tallies --------
+//
+// The target in these rows is spades. In the lead rows the misère player's
+// low spade lies over the spades of one catcher only (the other is void):
+// NG 0, PG 0, CA 1 or 3, DR 1, and with two or more spades against two DCl
+// 1; the danger kind is the one of the catcher that holds them (DK 1 when
+// B holds them, DK 2 when C does), so the side suits are scored by the
+// mover's own table. Diamonds carry both flags (B's highest over C's
+// lowest and C's highest over B's lowest), hearts only the flag of the
+// seat with the higher heart. The void catcher's spades carry no flag.
+
+INSTANTIATE_TEST_SUITE_P(
+    SideSuitTables, CatcherARows,
+    ::testing::Values(
+        // Level 0, N 0: B's S7 S8 under A's S9 S0, C void: strong target,
+        // +900. NOC counts diamonds only (1), POC diamonds and hearts (2).
+        // Diamonds: B's flag set, a = 1, C's flag set, b = 2, and all three
+        // hold two: the score becomes 1300, above the target. B's hearts:
+        // flag clear with a = 1 and b = 2: nothing; clubs (B void) -100.
+        // The card: POC 2 rules out the first case, NOC 1 gives class 2
+        // (both flags set, but all three are long): the lowest diamond.
+        CatcherRow{"LeadAllThreeLongBecomes1300", "S90 D90 H9", "S78 D7K H7", "D8A H8 C7", "", "", "", 0, kOpen, "D7"},
+        // The misère player holds one diamond: not all long, +400 only, and
+        // the strong target's 900 leads; class 1: the second-lowest spade.
+        CatcherRow{"LeadOneShortAdds400", "S90 D9 H9", "S78 D7K H7", "D8A H8 C7", "", "", "", 0, kOpen, "S8"}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    SideSuitTables, CatcherBRows,
+    ::testing::Values(
+        // Level 3, N 2. C's S7 S8 under A's S9 S0 SJ SQ, B void: DK 2, CA 3,
+        // risk 500, and with CA above 2 nothing is set aside. Strong target
+        // at N 2: +400. POC counts diamonds (1), NOC diamonds and hearts
+        // (2). Diamonds: C's flag set, a = 1, B's flag set, b = 2, all
+        // three hold two: +500, above the target. The card: NOC 2 rules out
+        // the first case, POC 1 with all three long gives class 2: the
+        // lowest diamond.
+        CatcherRow{"LeadAllThreeLongAdds500", "S90JQ D90 H9", "D7K H8", "S78 D8A H7", "", "", "", 0, kN2, "D8"},
+        // One diamond for the misère player: +400, level with the target;
+        // the lower suit code wins and the target's class 1 leads the
+        // second-lowest spade.
+        CatcherRow{"LeadOneShortAdds400TiesTarget", "S90JQ D9 H9", "D7K H8", "S78 D8A H7", "", "", "", 0, kN2, "S8"}),
+    RowName);
+
+// The tallies: the target is A's lone S9 under B's S7 SA and C's S8 SK
+// (both catchers can stay under it: DK 3, so neither catcher's special
+// rule applies), which sets both flags of spades. The led diamonds carry
+// one flag; a suit A holds where only one catcher does adds 50 to the
+// tally of the catcher who has to lead it.
+INSTANTIATE_TEST_SUITE_P(
+    Tallies, CatcherARows,
+    ::testing::Values(
+        // Third hand: C's DQ over A's D9. With both counted, diamonds carry
+        // C's flag only (B's DJ is under C's queen), and A's D9 lies under
+        // B's D8 with C unable to duck: risk 0. Clubs, held by A and C
+        // only, risk 200 like spades; the lower suit is the target. B's
+        // tally: spades 50 + clubs 50 = 100; C's: spades 50 + diamonds 50 =
+        // 100. Equal tallies play the second-lowest diamond, not the
+        // highest under the queen (DJ).
+        CatcherRow{"ThirdEqualTalliesSecondLowest", "S9 C9", "S7A D78J", "S8K C7", "D9", "", "DQ", 0, kOpen, "D8"}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Tallies, CatcherBRows,
+    ::testing::Values(
+        // Second hand: B led DJ; A's D7 lies under everything (risk 0).
+        // Diamonds carry B's flag only (C's D0 is under the jack). Clubs
+        // and hearts, held by A and B only, count for C's own tally: C's
+        // tally 50 (spades) + 50 + 50 = 150 against B's 50 (spades) + 50
+        // (diamonds) = 100. C's tally leads: the highest diamond under the
+        // jack, D0, not the second-lowest (D9).
+        CatcherRow{"SecondOwnTallyLeadsStaysUnder", "S9 D7 C9 H9", "S7A C7 H7", "S8K D890", "", "DJ", "", 0, kOpen, "D0"}),
+    RowName);
+
+// ---- All-pass play, the open chooser: second hand and the discard ----------
+//
+// Level 0. In the open rows the second pass lets the others play first:
+// the lower of B and C gives up its highest card still under the other's,
+// and A throws its top card at each round below the smaller of its own
+// count and the longer count of the other two, less one, in which its card
+// loses anyway. The play rows count the cards on the table as held, the
+// discard rows do not.
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenSecondHand, AllPassRows,
+    ::testing::Values(
+        // C led S0 against A's S7 S9 SJ and B's S8 SQ SK. Second pass, the
+        // throwing bound is min(3, 3) - 1 = 2: round 1 A's S7 loses to the
+        // ten, so the jack goes there and wins (DW0 = A); round 2 the S7
+        // again loses (queen), the nine goes under it. DT 1; the first pass
+        // gives A no second round, no second-round flag. A wins round 1:
+        // the lowest spade. (Bounded by the shorter count, 1, nothing is
+        // thrown, DT 0, and the card would be the highest under the ten, S9.)
+        AllPassRow{"OpenSecondThrowBoundLongerCount", "S79J", "S8QK", "D7", "", "", "S0", "", 0, 0, kOpen, "S7"},
+        // B void in spades, C led S8 holding S0 SQ. First pass: C sheds the
+        // queen in round 1, A takes rounds 2 and 3. Second pass: A takes
+        // round 1 with the jack and loses rounds 2, 3: second-round flag
+        // set, and with B void the second-lowest spade.
+        AllPassRow{"OpenSecondRoundFlagVoidSeat", "S79J", "D7 H7", "S0Q D8", "", "", "S8", "", 0, 0, kOpen, "S9"},
+        // C led S9, B holds only SQ and has to play it: the card to stay
+        // under is the queen, not C's nine. A takes no round in the second
+        // pass (DT 0): the highest spade under the queen.
+        AllPassRow{"OpenSecondUnderNextSeatsLowest", "S8J", "SQ", "D7", "", "", "S9", "", 0, 0, kOpen, "SJ"}),
+    [](const ::testing::TestParamInfo<AllPassRow>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenDiscard, AllPassRows,
+    ::testing::Values(
+        // Void in the led heart. Spades S7 SK against B's S8 S9 and C's S0:
+        // first pass loses round 1 to the ten and takes round 2; second
+        // pass (B's nine goes under the ten) takes round 1 with the king
+        // and loses round 2 to the eight: two cards, three out, flag set:
+        // 1500. The lone DA over B's D7 takes its round: 1000. The king.
+        AllPassRow{"OpenDiscardTwoCardFlagTop", "S7K DA", "S89 D7", "S0", "", "", "H7", "", 0, 0, kOpen, "SK"},
+        // Clubs CA against C7 and C8: 1000 (both others hold clubs, and
+        // 2 * 1 < 2 fails). DA against B's D7 D8, C void: 1000 + 200 (round
+        // 1 taken) + 200 (a single card): 1400. Without the void-seat terms
+        // the tie would go to clubs.
+        AllPassRow{"OpenDiscardVoidSeatBonus", "CA DA", "C7 D78", "C8", "", "", "H8", "", 0, 0, kOpen, "DA"},
+        // Third hand: B led C7, C threw S8. In the discard rows C's S8 is
+        // not counted: A's SA has nothing out, 300; DA against D7 and D8,
+        // 1000. Counted, the spade would score 1000 too and win the tie.
+        AllPassRow{"OpenDiscardTableCardNotCounted", "SA DA", "D7", "D8", "", "C7", "S8", "", 0, 0, kOpen, "DA"}),
+    [](const ::testing::TestParamInfo<AllPassRow>& info) { return std::string(info.param.name); });
+
+// ---- Open defence: the look-ahead before the position rules ----------------
+//
+// A declares no trump at trick 8 (three cards each), C's hand lies open.
+// At noise 0 the look-ahead is asked for six tricks and at noise 1 for two;
+// from trick 8 both come down to two tricks, and with two cards already on
+// the table a line runs to the end of the deal. Only lines in which the
+// defence takes every trick count; each is valued after each such trick by
+// the declarer's sure tricks left: (12 - top tricks) * 100, plus 50 while
+// it has no ducking trick in any suit. The best line must beat the root's
+// own value (SA SQ against S7 S8: two top tricks, 1050).
+
+struct SearchRow {
+  const char* name;
+  const char *a, *b, *c;     // hands without the cards on the table
+  const char *ta, *tb, *tc;  // table cards
+  char mover;
+  Noise noise;
+  const char* expected;
+};
+
+class OpenDefenceSearch : public ::testing::TestWithParam<SearchRow> {};
+
+TEST_P(OpenDefenceSearch, PlaysTheSearchedCard) {
+  const SearchRow& r = GetParam();
+  TDealRecord rec = GameRecord(r.a, r.b, r.c, 'N');
+  rec.TrickNo = 8;
+  rec.Mover = r.mover;
+  rec.Roles[2] = kRoleOpenPasser;
+  rec.Levels[1] = rec.Levels[2] = r.noise.level;
+  SetTable(rec, r.ta, r.tb, r.tc);
+  size_t used = 0;
+  EXPECT_EQ(ChosenCard(rec, r.noise.draws, &used), r.expected);
+  EXPECT_EQ(used, r.noise.draws.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OpenDefenceSearch,
+    ::testing::Values(
+        // A led D7, B's D0 holds the trick, C (ahead of the declarer) holds
+        // DJ D8 HA. The position rules, partner winning at N < 2, play the
+        // lowest diamond, D8, and A takes both spade tricks. The search
+        // overtakes: DJ wins, C leads D8 (A, void, throws SA: 1150), then
+        // HA (A throws SQ: no top trick left, 1250). D8 touches DJ once the
+        // ten is on the table and is not tried apart.
+        SearchRow{"AheadOvertakesPartnerN0", "SAQ", "S78", "D8J HA", "D7", "D0", "", 'C', kN0, "DJ"},
+        // N 1: the two-trick look-ahead finds the same line.
+        SearchRow{"AheadOvertakesPartnerN1", "SAQ", "S78", "D8J HA", "D7", "D0", "", 'C', kN1, "DJ"},
+        // Behind the declarer: C led D0, A played D7, B holds DJ D8 HA.
+        // B's lone heart makes it as strong as C (100 each), so the rules
+        // do not overtake the partner: D8. The search plays DJ, then D8
+        // and HA, A throwing its spades.
+        SearchRow{"BehindOvertakesPartnerN0", "SAQ", "DJ8 HA", "S78", "D7", "", "D0", 'B', kN0, "DJ"}),
+    [](const ::testing::TestParamInfo<SearchRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::ai

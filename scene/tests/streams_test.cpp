@@ -140,6 +140,22 @@ std::vector<LayoutCase> LayoutCases() {
         {105, Le32(0)},
         {109, Le32(2) + Field("x", 15) + Field("y", 15)},
         {143, std::string(32, '\0')}}},
+      {"action: the plain worked example, 145 bytes", EKind::Actions,
+       [] {
+         auto a = std::make_unique<TGEAction>();
+         a->Name = "a_bid";
+         a->Sound = "click";
+         a->CallExcept = true;
+         a->Parametr = "torg1 game";
+         return a;
+       },
+       145,
+       {{0, Field("a_bid", 15) + std::string(30, '\0')},
+        {45, Field("click", 15)},
+        {60, Byte(1)},
+        {61, Field("torg1 game", 40)},
+        {101, Le32(10)},
+        {105, std::string(40, '\0')}}},
       {"act", EKind::Acts,
        [] {
          auto a = std::make_unique<TGEAct>();

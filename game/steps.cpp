@@ -22,7 +22,7 @@ struct StepEntry {
   StepFn run;
 };
 
-// Compared in this order; every comparison is made.
+// Compared in this order; the names are distinct, so the first match is the only one.
 const std::array<StepEntry, 11> kSteps = {{
     {"GIVE_CARDS", [](GameContext& c, char) { GiveCards(c); }},
     {"MAKE_TORG", MakeTorg},

@@ -24,18 +24,6 @@ namespace {
 
 using namespace testing;
 
-// Noise scripts: the level and the draws that give N (levels 0 and 1 draw
-// nothing, N 0; levels 2..4 draw r, then N = draw mod level).
-struct Noise {
-  int32_t level;
-  std::vector<int> draws;
-};
-const Noise kOpen{0, {}};
-const Noise kN0{1, {}};
-const Noise kN1{2, {0, 1}};
-const Noise kN2{3, {0, 2}};
-const Noise kN3{4, {0, 3}};
-
 // ---- Misère catchers ------------------------------------------------------
 
 struct CatcherRow {

@@ -17,14 +17,6 @@ namespace {
 
 using namespace testing;
 
-struct Noise {
-  int32_t level;
-  std::vector<int> draws;
-};
-const Noise kN0{1, {}};
-const Noise kN2{3, {0, 2}};
-const Noise kN3{4, {0, 3}};
-
 struct AheadRow {
   const char* name;
   const char *a, *b, *c;  // hands after the table cards left them

@@ -14,16 +14,6 @@ namespace {
 
 using namespace testing;
 
-// Noise scripts: level and draws that give N (level 1 draws nothing, N 0;
-// levels 2..4 draw r, then N = draw mod level).
-struct Noise {
-  int32_t level;
-  std::vector<int> draws;
-};
-const Noise kN0{1, {}};
-const Noise kN1{2, {0, 1}};
-const Noise kN2{3, {0, 2}};
-
 // ---- Open defence -----------------------------------------------------------
 
 // A declares; C is the open passer, so both defenders play open.

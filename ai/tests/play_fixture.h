@@ -23,6 +23,19 @@ class ScriptedDraws final : public IAiRandom {
   size_t used_ = 0;
 };
 
+// Noise scripts: the chooser's level and the draws that give its noise N
+// (levels 0 and 1 draw nothing, N 0; levels 2..4 draw r, then N = draw mod
+// level). kOpen is the level that sees every hand.
+struct Noise {
+  int32_t level;
+  std::vector<int> draws;
+};
+inline const Noise kOpen{0, {}};
+inline const Noise kN0{1, {}};
+inline const Noise kN1{2, {0, 1}};
+inline const Noise kN2{3, {0, 2}};
+inline const Noise kN3{4, {0, 3}};
+
 // Table cards by seat index (A, B, C); an empty text for none.
 inline void SetTable(TDealRecord& rec, const char* a, const char* b, const char* c) {
   const char* texts[3] = {a, b, c};

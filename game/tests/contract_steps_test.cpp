@@ -201,15 +201,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, ComputerWhistTest,
                                          WhistRow{"forced half-whist", 2, false, 6, false, true, false, {4}},
                                          WhistRow{"forced pass", 2, false, 6, false, false, true, {3}}));
 
-// The first defender forced to half-whist before the other one has answered
-// whists instead: a half-whist with nobody passing would stand unplayed.
-TEST(ComputerWhist, AForcedHalfWhistBeforeAnyPassIsAWhist) {
-  Table t;
+// A has named six spades; nobody has answered the whist question yet.
+void SixByAWhistAsked(Table& t) {
   TDealRecord& d = t.ctx.Deal;
   d.Declarer = 'A';
   d.Contract = d.MinBidLevel = 6;
   d.Roles[0] = kRoleDeclarer;
   d.Bids[0].Kind = 6;
+}
+
+// The first defender forced to half-whist before the other one has answered
+// whists instead: a half-whist with nobody passing would stand unplayed.
+TEST(ComputerWhist, AForcedHalfWhistBeforeAnyPassIsAWhist) {
+  Table t;
+  TDealRecord& d = t.ctx.Deal;
+  SixByAWhistAsked(t);
   t.ctx.Flags.DebugForceHalfWhist = 1;
   d.Phase = kPhaseWhist;
   MakeVistTorg(t.ctx, 'B');
@@ -221,10 +227,7 @@ TEST(ComputerWhist, AForcedHalfWhistBeforeAnyPassIsAWhist) {
 TEST(ComputerWhist, DebugSwitchesDoNothingInANetworkGame) {
   Table t;
   TDealRecord& d = t.ctx.Deal;
-  d.Declarer = 'A';
-  d.Contract = d.MinBidLevel = 6;
-  d.Roles[0] = kRoleDeclarer;
-  d.Bids[0].Kind = 6;
+  SixByAWhistAsked(t);
   t.ctx.Flags.NetGame = 1;
   t.ctx.Flags.DebugForcePass = 1;
   t.ai.whist = kBidWhist;

@@ -89,9 +89,8 @@ struct FallbackRow {
 
 class ComputerCardTest : public testing::TestWithParam<FallbackRow> {};
 
-TEST_P(ComputerCardTest, UnusableAnswerPlaysTheLastLegalCard) {
-  const FallbackRow& r = GetParam();
-  Table t;
+// A declares six spades and leads the heart king; B holds 7H 9S QH AD.
+void HeartLedToB(Table& t) {
   TDealRecord& d = t.ctx.Deal;
   d.Contract = 6;
   d.Trump = 'S';
@@ -100,6 +99,12 @@ TEST_P(ComputerCardTest, UnusableAnswerPlaysTheLastLegalCard) {
   d.TrickCards[0] = Card("KH");
   d.Mover = 'B';
   MarkLegalCards(t.ctx, 'A');
+}
+
+TEST_P(ComputerCardTest, UnusableAnswerPlaysTheLastLegalCard) {
+  const FallbackRow& r = GetParam();
+  Table t;
+  HeartLedToB(t);
   t.ai.hook = [&](TDealRecord& deal) {
     if (r.fails) throw AiFailure("scripted");
     deal.EngineCards[0] = r.answer[0] == '!' ? MakeCard('!', '!') : Card(r.answer);
@@ -128,13 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ComputerCardTest,
 TEST(ComputerCard, AHandWithNoLegalCardPlaysItsFirstCard) {
   Table t;
   TDealRecord& d = t.ctx.Deal;
-  d.Contract = 6;
-  d.Trump = 'S';
-  d.Declarer = 'A';
-  t.SetHand('B', "7H 9S QH AD");
-  d.TrickCards[0] = Card("KH");
-  d.Mover = 'B';
-  MarkLegalCards(t.ctx, 'A');
+  HeartLedToB(t);
   for (TCard& c : d.Hands[SeatIndex('B')]) c.Flags &= static_cast<uint8_t>(~kCardChoosable);
   d.Hands[SeatIndex('B')][0] = TCard{};  // the 7H is gone: 9S is now the first card held
   t.ai.hook = [&](TDealRecord& deal) {

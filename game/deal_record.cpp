@@ -26,7 +26,9 @@ std::string_view RankName(int rankPos) {
   return rankPos >= 0 && rankPos <= 7 ? kNames[rankPos] : std::string_view();
 }
 
-void ClearDeal(TDealRecord& deal) { std::memset(&deal, 0, sizeof deal); }
+// Every byte, the padding and reserved fields too: records are compared and
+// sent as bytes.
+void ClearDeal(TDealRecord& deal) { std::memset(static_cast<void*>(&deal), 0, sizeof deal); }
 
 char GetDeclarer(const TDealRecord& deal) { return deal.Declarer; }
 

@@ -45,7 +45,9 @@ TEST_P(SelfPlay, EveryCardComesFromTheHandAndTricksAddUp) {
   EXPECT_EQ(tally.FailCodes[1], 0) << "a record the harness built was refused";
   EXPECT_EQ(tally.FailCodes[2] + tally.FailCodes[3], 0) << "a chooser failed inside the library";
   // Misère and all-pass choosers follow suit by construction.
-  if (GetParam().kind == DealKind::Misere || GetParam().kind == DealKind::AllPass) EXPECT_EQ(tally.Illegal, 0);
+  if (GetParam().kind == DealKind::Misere || GetParam().kind == DealKind::AllPass) {
+    EXPECT_EQ(tally.Illegal, 0);
+  }
   // Only a handful of rare rules may name a card that breaks the duty to trump.
   EXPECT_LE(tally.Illegal * 100, tally.Cards);
 }

@@ -256,8 +256,11 @@ TEST(SeatView, CopiesEveryByteItDoesNotRotate) {
            (i >= 0x180 && i < 0x183) || (i >= 0x194 && i < 0x1AC) || i == 0x164 || i == 0x183 ||
            i == 0x18C;
   };
-  for (size_t i = 0; i < sizeof d; ++i)
-    if (!rotated(i)) EXPECT_EQ(vb[i], b[i]) << "byte " << i;
+  for (size_t i = 0; i < sizeof d; ++i) {
+    if (!rotated(i)) {
+      EXPECT_EQ(vb[i], b[i]) << "byte " << i;
+    }
+  }
   EXPECT_EQ(v.Declarer, 'B');
   EXPECT_EQ(v.Dealer, 'C');
   EXPECT_EQ(v.Mover, 'A');

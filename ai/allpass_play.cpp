@@ -18,8 +18,6 @@ using play::BestSuit;
 using play::Or;
 using play::SuitScores;
 
-constexpr int kNoTrumpCode = 5;
-
 enum class Spot { Lead, Second, Third, AfterTalon };
 
 int Bp(const AllPassRow& r, int k) { return k >= 0 && k < 8 ? r.BeatenPercent[k] : 0; }
@@ -33,7 +31,7 @@ struct AllPass : play::Mover {
   int led = 0;
   AllPassRowSet rows{};
 
-  AllPass(Call& c, bool isFull) : Mover(c, kNoTrumpCode), full(isFull) {
+  AllPass(Call& c, bool isFull) : Mover(c, kNoTrump), full(isFull) {
     after = SeatAfter(m);
     before = SeatBefore(m);
   }

@@ -64,79 +64,75 @@ struct MisereDiscard {
     return MisereSuitRisk(St, u, M, judge, St.LevelOf(judge), rows, detail);
   }
 
-  // The first card goes from the suit where the player is most likely to be
-  // caught, weighted by how high its top cards stand.
-  SuitScores FirstScores() const {
+  // A suit the player lacks scores -100; any other its misère risk, plus the
+  // pass's own term where the suit takes a ducking round.
+  template <class Term>
+  SuitScores ScoreSuits(Term term) const {
     SuitScores s{};
     const SuitRowSet rows = Rows();
-    const Hand& h = St.HandOf(M);
     for (int u = 1; u <= 4; ++u) {
       const SuitRow& r = rows[u];
-      const int own = r.OwnCount;
-      if (own == 0) {
+      if (r.OwnCount == 0) {
         s[u] = -100;
         continue;
       }
-      int32_t v = Risk(rows, u);
-      if (r.DuckTricks != 0) {
-        const int hi = HighRank(h, u), h2 = SecondHighRank(h, u);
-        const bool dw0 = DuckWinner(r, 0) == M, dw1 = DuckWinner(r, 1) == M;
-        if (own == 1 && dw0) {
-          v += 100 + 20 * hi * hi;
-        } else if (own == 4) {
-          v += hi == 8 ? 300 : 100;
-          if (h2 > 5) v += (h2 - 5) * 40;
-        } else if (own == 3) {
-          v += 100;
-          if (hi > 5) v += (hi - 5) * (hi - 5) * 20;
-          if (h2 > 3) v += (h2 - 3) * 40;
-        } else if (own == 2) {
-          if (dw0 != dw1)
-            v += 100 + (2 * hi - own + 1) * 10;
-          else if (dw0 && dw1)
-            v += 100 + (2 * hi - own) * 20 + (2 * h2 - own + 1) * 10;
-          else
-            v += 100;
-        } else {
-          const bool last = DuckWinner(r, own - 1) == M;
-          const bool beforeLast = own > 1 && DuckWinner(r, own - 2) == M;
-          if (last) {
-            v += 100 + (2 * hi - own) * 20;
-            if (beforeLast) v += (2 * h2 - own + 1) * 10;
-          } else if (beforeLast) {
-            v += 100 + (2 * h2 - own) * 20;
-          } else {
-            v += 100;
-          }
-        }
-      }
-      s[u] = v;
+      s[u] = Risk(rows, u) + (r.DuckTricks != 0 ? term(r, u) : 0);
     }
     return s;
   }
 
-  SuitScores SecondScores() const {
-    SuitScores s{};
-    const SuitRowSet rows = Rows();
+  // The first card goes from the suit where the player is most likely to be
+  // caught, weighted by how high its top cards stand.
+  SuitScores FirstScores() const {
     const Hand& h = St.HandOf(M);
-    for (int u = 1; u <= 4; ++u) {
-      const SuitRow& r = rows[u];
+    return ScoreSuits([&](const SuitRow& r, int u) {
       const int own = r.OwnCount;
-      if (own == 0) {
-        s[u] = -100;
-        continue;
+      int32_t v = 0;
+      const int hi = HighRank(h, u), h2 = SecondHighRank(h, u);
+      const bool dw0 = DuckWinner(r, 0) == M, dw1 = DuckWinner(r, 1) == M;
+      if (own == 1 && dw0) {
+        v += 100 + 20 * hi * hi;
+      } else if (own == 4) {
+        v += hi == 8 ? 300 : 100;
+        if (h2 > 5) v += (h2 - 5) * 40;
+      } else if (own == 3) {
+        v += 100;
+        if (hi > 5) v += (hi - 5) * (hi - 5) * 20;
+        if (h2 > 3) v += (h2 - 3) * 40;
+      } else if (own == 2) {
+        if (dw0 != dw1)
+          v += 100 + (2 * hi - own + 1) * 10;
+        else if (dw0 && dw1)
+          v += 100 + (2 * hi - own) * 20 + (2 * h2 - own + 1) * 10;
+        else
+          v += 100;
+      } else {
+        const bool last = DuckWinner(r, own - 1) == M;
+        const bool beforeLast = own > 1 && DuckWinner(r, own - 2) == M;
+        if (last) {
+          v += 100 + (2 * hi - own) * 20;
+          if (beforeLast) v += (2 * h2 - own + 1) * 10;
+        } else if (beforeLast) {
+          v += 100 + (2 * h2 - own) * 20;
+        } else {
+          v += 100;
+        }
       }
-      int32_t v = Risk(rows, u);
-      if (r.DuckTricks != 0) {
-        const bool late = DuckWinner(r, own - 1) == M || (own > 1 && DuckWinner(r, own - 2) == M);
-        v += late ? 400 : 200;
-        const int hi = HighRank(h, u);
-        if (own == 1 && DuckWinner(r, 0) == M) v += 20 * hi;
-        if (own == 2 && DuckWinner(r, 1) == M) v += 10 * hi;
-      }
-      s[u] = v;
-    }
-    return s;
+      return v;
+    });
+  }
+
+  SuitScores SecondScores() const {
+    const Hand& h = St.HandOf(M);
+    return ScoreSuits([&](const SuitRow& r, int u) {
+      const int own = r.OwnCount;
+      const bool late = DuckWinner(r, own - 1) == M || (own > 1 && DuckWinner(r, own - 2) == M);
+      int32_t v = late ? 400 : 200;
+      const int hi = HighRank(h, u);
+      if (own == 1 && DuckWinner(r, 0) == M) v += 20 * hi;
+      if (own == 2 && DuckWinner(r, 1) == M) v += 10 * hi;
+      return v;
+    });
   }
 };
 

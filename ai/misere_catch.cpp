@@ -20,8 +20,6 @@ using play::BestSuit;
 using play::Or;
 using play::SuitScores;
 
-constexpr int kNoTrumpCode = 5;
-
 struct Catcher : play::Mover {
   bool isA;  // catcher A plays just after the misère player
   int d, o;
@@ -35,7 +33,7 @@ struct Catcher : play::Mover {
   std::array<MisereRiskDetail, 5> det{};
   int noc = 0, poc = 0;
 
-  Catcher(Call& c, bool a) : Mover(c, kNoTrumpCode), isA(a) {
+  Catcher(Call& c, bool a) : Mover(c, kNoTrump), isA(a) {
     d = CheckSeat(st.Declarer);
     o = isA ? SeatBefore(d) : SeatAfter(d);
     level = st.LevelOf(m);
@@ -92,6 +90,20 @@ struct Catcher : play::Mover {
       if (Dc(s) != 0 && Mc(s) == 0 && Oc(s) != 0) own += 50;
     }
     return other >= own;
+  }
+  // A void catcher throws the top card of its best suit. The target scores
+  // 900 while the catcher's gap in it (gap) is open; withRisk, a target or
+  // dangerous suit longer than its danger round scores 500, another dangerous
+  // suit 50; other suits score their base discard.
+  void Shed(int32_t MisereRiskDetail::*gap, bool withRisk) {
+    SuitScores b{};
+    for (int s = 1; s <= 4; ++s) {
+      if (Mc(s) == 0) b[s] = -100;
+      else if (s == t) b[s] = det[t].*gap != 0 ? 900 : withRisk && Mc(s) > det[t].DangerRound ? 500 : 0;
+      else if (withRisk && risk[s] > 0) b[s] = Mc(s) > det[s].DangerRound ? 500 : 50;
+      else b[s] = BaseDiscard(s);
+    }
+    Play(Hi(BestSuit(b)));
   }
   int Table(int s) const;
   void Lead();
@@ -233,13 +245,7 @@ void Catcher::SecondA() {
     Play(x >= 0 && otherDucks ? x : Hi(led));
     return;
   }
-  SuitScores b{};
-  for (int s = 1; s <= 4; ++s) {
-    if (Mc(s) == 0) b[s] = -100;
-    else if (s == t) b[s] = det[t].NextGap != 0 ? 900 : 0;
-    else b[s] = BaseDiscard(s);
-  }
-  Play(Hi(BestSuit(b)));
+  Shed(&MisereRiskDetail::NextGap, false);
 }
 
 void Catcher::ThirdA() {
@@ -247,7 +253,7 @@ void Catcher::ThirdA() {
   const AICard& oc = st.TrickCardOf(o);
   const AICard& dc = st.TrickCardOf(d);
   const int led = oc.Suit;
-  const bool otherWins = CardBeats(oc, dc, kNoTrumpCode) > 0;
+  const bool otherWins = CardBeats(oc, dc, kNoTrump) > 0;
   const AICard& w = otherWins ? oc : dc;
   if (!otherWins && Below(w) >= 0) { Play(Below(w)); return; }
   {
@@ -257,16 +263,7 @@ void Catcher::ThirdA() {
     Analyse();
   }
   FixTarget();
-  auto discard = [&] {
-    SuitScores b{};
-    for (int s = 1; s <= 4; ++s) {
-      if (Mc(s) == 0) b[s] = -100;
-      else if (s == t) b[s] = det[t].NextGap != 0 ? 900 : Mc(s) > det[t].DangerRound ? 500 : 0;
-      else if (risk[s] > 0) b[s] = Mc(s) > det[s].DangerRound ? 500 : 50;
-      else b[s] = BaseDiscard(s);
-    }
-    Play(Hi(BestSuit(b)));
-  };
+  auto discard = [&] { Shed(&MisereRiskDetail::NextGap, true); };
   if (t == 0) {
     if (Has(led)) Play(otherWins && Below(w) >= 0 ? Below(w) : Hi(led));
     else discard();
@@ -299,16 +296,7 @@ void Catcher::SecondB() {
     Analyse();
   }
   FixTarget();
-  auto discard = [&] {
-    SuitScores b{};
-    for (int s = 1; s <= 4; ++s) {
-      if (Mc(s) == 0) b[s] = -100;
-      else if (s == t) b[s] = det[t].PrevGap != 0 ? 900 : Mc(s) > det[t].DangerRound ? 500 : 0;
-      else if (risk[s] > 0) b[s] = Mc(s) > det[s].DangerRound ? 500 : 50;
-      else b[s] = BaseDiscard(s);
-    }
-    Play(Hi(BestSuit(b)));
-  };
+  auto discard = [&] { Shed(&MisereRiskDetail::PrevGap, true); };
   if (t == 0) {
     if (Has(led)) Play(Hi(led));
     else discard();
@@ -334,7 +322,7 @@ void Catcher::ThirdB() {
   const AICard& dc = st.TrickCardOf(d);
   const AICard& ac = st.TrickCardOf(o);
   const int led = dc.Suit;
-  const bool misereWins = CardBeats(dc, ac, kNoTrumpCode) > 0;
+  const bool misereWins = CardBeats(dc, ac, kNoTrump) > 0;
   const AICard& w = misereWins ? dc : ac;
   {
     play::LiveCards live(st);
@@ -350,13 +338,7 @@ void Catcher::ThirdB() {
   // The risk detail stays the one judged with the table cards; the counts
   // come from rows without them.
   rows = AnalyseSuitsMisereOpen(st, d);
-  SuitScores b{};
-  for (int s = 1; s <= 4; ++s) {
-    if (Mc(s) == 0) b[s] = -100;
-    else if (s == t) b[s] = det[t].PrevGap != 0 ? 900 : 0;
-    else b[s] = BaseDiscard(s);
-  }
-  Play(Hi(BestSuit(b)));
+  Shed(&MisereRiskDetail::PrevGap, false);
 }
 
 // Live-bit changes of the plan, undone when the call ends however it ends.

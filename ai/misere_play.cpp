@@ -17,13 +17,11 @@ using play::BestSuit;
 using play::Or;
 using play::SuitScores;
 
-constexpr int kNoTrumpCode = 5;
-
 struct Misere : play::Mover {
   int noise = 0;
   std::array<int, 5> risk{};
 
-  explicit Misere(Call& c) : Mover(c, kNoTrumpCode) {}
+  explicit Misere(Call& c) : Mover(c, kNoTrump) {}
 
   void Risks(const SuitRowSet& rows) {
     for (int s = 1; s <= 4; ++s) {
@@ -104,7 +102,7 @@ void Misere::ThirdHand() {
   const int after = SeatAfter(m), before = SeatBefore(m);
   const AICard& a = st.TrickCardOf(after);
   const AICard& bc = st.TrickCardOf(before);
-  const AICard& w = CardBeats(a, bc, kNoTrumpCode) > 0 ? a : bc;
+  const AICard& w = CardBeats(a, bc, kNoTrump) > 0 ? a : bc;
   const int suit = a.Suit;
   SuitRowSet rows;
   {

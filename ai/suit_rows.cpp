@@ -520,15 +520,26 @@ void SuitTricksAllPassOpen(const PlayState& ps, int seat, int suit, AllPassRow& 
 // The counts of a closed row are taken before the lowest outstanding card is
 // dropped, so a suit of four against four reads as 4 and 4.
 
+namespace {
+// A closed row of a seat void in the suit holds only counts: every card out
+// (the talon's counted once), and for the neighbours the same number, less
+// the dropped lowest card once more than three are out.
+template <class Row>
+void VoidClosedCounts(const PlayState& ps, int seat, int suit, Row& row) {
+  CardList o;
+  const int c = CollectOutstanding(ps, suit, seat, o, 1);
+  row.TotalCount = static_cast<int8_t>(c);
+  row.NextCount = row.PrevCount = Dropped(c);
+}
+}  // namespace
+
 void SuitTricksClosed(const PlayState& ps, int seat, int suit, SuitRow& row) {
   ZeroRow(row);
   CheckSuit(suit);
   CardList own = SuitCards(ps, seat, suit, false);
   CardList o;
   if (own.Count == 0) {
-    int c = CollectOutstanding(ps, suit, seat, o, 1);
-    row.TotalCount = static_cast<int8_t>(c);
-    row.NextCount = row.PrevCount = Dropped(c);
+    VoidClosedCounts(ps, seat, suit, row);
     return;
   }
   row.OwnCount = static_cast<int8_t>(own.Count);
@@ -584,9 +595,7 @@ void SuitRiskMisereClosed(const PlayState& ps, int seat, int suit, SuitRow& row)
   CardList own = SuitCards(ps, seat, suit, true);
   CardList o;
   if (own.Count == 0) {
-    int c = CollectOutstanding(ps, suit, seat, o, 1);
-    row.TotalCount = static_cast<int8_t>(c);
-    row.NextCount = row.PrevCount = Dropped(c);
+    VoidClosedCounts(ps, seat, suit, row);
     return;
   }
   row.OwnCount = static_cast<int8_t>(own.Count);
@@ -602,9 +611,7 @@ void SuitTricksAllPassClosed(const PlayState& ps, int seat, int suit, AllPassRow
   CardList own = SuitCards(ps, seat, suit, true);
   CardList o;
   if (own.Count == 0) {
-    int c = CollectOutstanding(ps, suit, seat, o, 1);
-    row.TotalCount = static_cast<int8_t>(c);
-    row.NextCount = row.PrevCount = Dropped(c);
+    VoidClosedCounts(ps, seat, suit, row);
     return;
   }
   int c = CollectOutstanding(ps, suit, seat, o, 0);

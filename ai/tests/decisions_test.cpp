@@ -381,16 +381,23 @@ struct DiscardRow {
 
 class ChooseDiscardTest : public ::testing::TestWithParam<DiscardRow> {};
 
-TEST_P(ChooseDiscardTest, TwoCardsByTheRules) {
-  const DiscardRow& r = GetParam();
-  TDealRecord rec = Deal({{r.hand, "", ""}, "-", "-"});
-  for (TCard& c : rec.Talon) c = TCard{};
+// A's discard after taking the talon into its twelve cards, bidding bid;
+// the catchers or defenders at level 5.
+TDealRecord DiscardRecord(const char* a, const char* b, const char* c, int32_t bid, int32_t level) {
+  TDealRecord rec = Deal({{a, b, c}, "-", "-"});
+  for (TCard& t : rec.Talon) t = TCard{};
   rec.Phase = kPhaseDiscard;
   rec.Mover = rec.Declarer = 'A';
   rec.Dealer = 'C';
-  rec.Roles[0] = r.bid == kBidMisere ? kRoleMisere : kRoleDeclarer;
-  rec.Bids[0] = TBid{r.bid, r.bid == kBidMisere ? 0 : 1};
-  SetLevels(rec, r.level, 5, 5);
+  rec.Roles[0] = bid == kBidMisere ? kRoleMisere : kRoleDeclarer;
+  rec.Bids[0] = TBid{bid, bid == kBidMisere ? 0 : 1};
+  SetLevels(rec, level, 5, 5);
+  return rec;
+}
+
+TEST_P(ChooseDiscardTest, TwoCardsByTheRules) {
+  const DiscardRow& r = GetParam();
+  TDealRecord rec = DiscardRecord(r.hand, "", "", r.bid, r.level);
   ASSERT_EQ(Ask(rec), 0);
   EXPECT_EQ(CardName(rec.EngineCards[0]), r.first);
   EXPECT_EQ(CardName(rec.EngineCards[1]), r.second);
@@ -424,14 +431,7 @@ class ChooseDiscardDealTest : public ::testing::TestWithParam<DiscardDealRow> {}
 
 TEST_P(ChooseDiscardDealTest, TwoCardsByTheRules) {
   const DiscardDealRow& r = GetParam();
-  TDealRecord rec = Deal({{r.hands[0], r.hands[1], r.hands[2]}, "-", "-"});
-  for (TCard& c : rec.Talon) c = TCard{};
-  rec.Phase = kPhaseDiscard;
-  rec.Mover = rec.Declarer = 'A';
-  rec.Dealer = 'C';
-  rec.Roles[0] = r.bid == kBidMisere ? kRoleMisere : kRoleDeclarer;
-  rec.Bids[0] = TBid{r.bid, r.bid == kBidMisere ? 0 : 1};
-  SetLevels(rec, r.level, 5, 5);
+  TDealRecord rec = DiscardRecord(r.hands[0], r.hands[1], r.hands[2], r.bid, r.level);
   ScriptedRand script(r.script);
   ASSERT_EQ(Ask(rec, &script), 0);
   EXPECT_EQ(CardName(rec.EngineCards[0]), r.first);

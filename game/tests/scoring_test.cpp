@@ -264,20 +264,26 @@ TEST_P(ClosePoolsTable, MovesTheExcess) {
 INSTANTIATE_TEST_SUITE_P(Pools, ClosePoolsTable, ::testing::ValuesIn(kCloseRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A game of A's (contract index) that both defenders passed, A taking tricks.
+TDealRecord PassedGameOfA(int32_t contract, uint8_t tricks) {
+  TDealRecord deal;
+  ClearDeal(deal);
+  deal.Declarer = 'A';
+  deal.Contract = contract;
+  deal.Roles[0] = R_D;
+  deal.Roles[1] = deal.Roles[2] = R_P;
+  deal.Bids[1].Kind = deal.Bids[2].Kind = kBidPass;
+  SetSeatTricks(deal, 'A', tricks);
+  return deal;
+}
+
 TEST(ClosePools, OverflowLowersInPlace) {
   PoolState pool;
   pool.PoolSize = 10;
   pool.PoolSheet.Seats[0].Pulya = {0, 8};
   pool.PoolSheet.Seats[1].Pulya = {0, 9};
   pool.PoolSheet.Seats[2].Pulya = {0, 5};
-  TDealRecord deal;
-  ClearDeal(deal);
-  deal.Declarer = 'A';
-  deal.Contract = 9;
-  deal.Roles[0] = R_D;
-  deal.Roles[1] = deal.Roles[2] = R_P;
-  deal.Bids[1].Kind = deal.Bids[2].Kind = kBidPass;
-  SetSeatTricks(deal, 'A', 10);
+  const TDealRecord deal = PassedGameOfA(9, 10);
   uint8_t options[10] = {};
   ScoreDealOn(pool, deal, options);
   // 8 -> 18 appended, then lowered in place to 10.
@@ -298,14 +304,7 @@ TEST(ClosePools, OutOfRangePoolSizesAreClamped) {
   for (Row r : {Row{0, 1}, Row{-7, 1}, Row{1, 1}, Row{250, 250}, Row{251, 250}, Row{1 << 30, 250}}) {
     PoolState pool;
     pool.PoolSize = r.size;
-    TDealRecord deal;
-    ClearDeal(deal);
-    deal.Declarer = 'A';
-    deal.Contract = 5;  // six spades, made by A, both defenders pass
-    deal.Roles[0] = R_D;
-    deal.Roles[1] = deal.Roles[2] = R_P;
-    deal.Bids[1].Kind = deal.Bids[2].Kind = kBidPass;
-    SetSeatTricks(deal, 'A', 6);
+    const TDealRecord deal = PassedGameOfA(5, 6);  // six spades made
     uint8_t options[10] = {};
     ScoreDealOn(pool, deal, options);
     EXPECT_EQ(pool.PoolSize, r.clamped) << r.size;

@@ -17,16 +17,17 @@ namespace {
 constexpr int kW = 800, kH = 600, kCardW = 85, kCardH = 118, kCards = 30;
 
 struct Scene {
+  TMediaContext M;
   Scene() {
-    PrimarySurface = TSurface::Create(kW, kH);
-    WorkSurface = TSurface::Create(kW, kH);
+    M.PrimarySurface = TSurface::Create(kW, kH);
+    M.WorkSurface = TSurface::Create(kW, kH);
     auto bg = std::make_unique<TVDBitmap>();
     bg->Width = kW;
     bg->Height = kH;
     bg->Surface = TSurface::Create(kW, kH);
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) bg->Surface->Row(y)[x] = static_cast<Pixel>(x * 7 + y * 13);
-    PictureList.Add("bmp\\bg\\mainfon", std::move(bg));
+    M.PictureList.Add("bmp\\bg\\mainfon", std::move(bg));
     // Card faces with a keyed border (the corners round off) around a face.
     for (int c = 0; c < 32; ++c) {
       auto card = std::make_unique<TVDBitmap>();
@@ -37,7 +38,7 @@ struct Scene {
       card->Surface->Fill({3, 3, kCardW - 3, kCardH - 3}, static_cast<Pixel>(0xFFFF - c));
       card->SetColorKey(-1);
       names.push_back("card" + std::to_string(c));
-      PictureList.Add(names.back(), std::move(card));
+      M.PictureList.Add(names.back(), std::move(card));
     }
     for (int i = 0; i < kCards; ++i) {
       // Three fans of ten cards, overlapping like hands on the table.
@@ -47,9 +48,9 @@ struct Scene {
     }
   }
   ~Scene() {
-    FreeAllPictures();
-    PrimarySurface.reset();
-    WorkSurface.reset();
+    M.FreeAllPictures();
+    M.PrimarySurface.reset();
+    M.WorkSurface.reset();
   }
   std::vector<std::string> names;
   std::vector<int> xs, ys;
@@ -63,13 +64,13 @@ void BM_ComposeScreen(benchmark::State& state) {
   TVDBitmap* work = new TVDBitmap;  // the work surface as a picture, as "bb2"
   work->Width = kW;
   work->Height = kH;
-  work->Surface = WorkSurface;
-  PictureList.Add("bb2", std::unique_ptr<TVDBitmap>(work));
+  work->Surface = scene.M.WorkSurface;
+  scene.M.PictureList.Add("bb2", std::unique_ptr<TVDBitmap>(work));
   for (auto _ : state) {
-    BltPicture(WorkSurface, 0, 0, "bmp\\bg\\mainfon", false);
-    for (int i = 0; i < kCards; ++i) BltPicture(WorkSurface, scene.xs[i], scene.ys[i], scene.names[i], true);
-    BltPicture(PrimarySurface, 0, 0, "bb2", false);
-    benchmark::DoNotOptimize(PrimarySurface->Bits());
+    scene.M.BltPicture(scene.M.WorkSurface, 0, 0, "bmp\\bg\\mainfon", false);
+    for (int i = 0; i < kCards; ++i) scene.M.BltPicture(scene.M.WorkSurface, scene.xs[i], scene.ys[i], scene.names[i], true);
+    scene.M.BltPicture(scene.M.PrimarySurface, 0, 0, "bb2", false);
+    benchmark::DoNotOptimize(scene.M.PrimarySurface->Bits());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kBytes);

@@ -16,15 +16,7 @@
 
 namespace zolvane::media {
 
-TPictureList PictureList;
-TSurfaceRef PrimarySurface;
-TSurfaceRef BackSurface;
-TSurfaceRef WorkSurface;
-QWidget* MediaWindow = nullptr;
-
 namespace {
-
-bool g_directDraw = false;
 
 std::string Fold(std::string_view name) { return LowerCp1251(name); }
 
@@ -66,10 +58,7 @@ std::vector<std::string> TNamedList<T>::Names() const {
 template class TNamedList<TVDBitmap>;
 template class TNamedList<TVDWave>;
 
-bool DirectDrawReady() { return g_directDraw; }
-
 void TVDBitmap::LoadFromBitmap(const TBitmap565& bitmap) {
-  if (!g_directDraw) throw TMediaError(kTextNotInitialized);
   Surface.reset();
   try {
     Surface = TSurface::Create(bitmap.Width, bitmap.Height);
@@ -87,22 +76,22 @@ void TVDBitmap::SetColorKey(int32_t rgb) {
                                     : Rgb565FromColor(static_cast<uint32_t>(rgb)));
 }
 
-void InitMedia(QWidget* window) {
+void TMediaContext::InitMedia(QWidget* window) {
   MediaWindow = window;
   PictureList.Clear();
   SoundList.Clear();
   // Surfaces are our own memory; what the screen needs is the GUI
   // application (fonts, images, the window).
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    g_directDraw = false;
+    directDraw_ = false;
     throw TMediaError(kTextNoDirectDraw);
   }
-  g_directDraw = true;
+  directDraw_ = true;
   InitSound();
 }
 
-void CreateScreen(int width, int height) {
-  if (!g_directDraw) return;
+void TMediaContext::CreateScreen(int width, int height) {
+  if (!directDraw_) return;
   try {
     PrimarySurface = TSurface::Create(width, height);
   } catch (const std::invalid_argument&) {
@@ -123,13 +112,14 @@ void CreateScreen(int width, int height) {
   PictureList.Add("bb2", std::move(bb2));
 }
 
-TVDBitmap* FindPicture(std::string_view name) { return PictureList.Find(name); }
+TVDBitmap* TMediaContext::FindPicture(std::string_view name) const { return PictureList.Find(name); }
 
-void GetPictureSurface(std::string_view name, TSurfaceRef& surface) {
+void TMediaContext::GetPictureSurface(std::string_view name, TSurfaceRef& surface) const {
   if (const TVDBitmap* picture = PictureList.Find(name)) surface = picture->Surface;
 }
 
-void LoadPicture(std::string_view name) {
+void TMediaContext::LoadPicture(std::string_view name) {
+  if (!directDraw_) throw TMediaError(kTextNotInitialized);
   if (PictureList.IndexOf(name) >= 0) return;
   TBitmap565 bitmap;
   LoadBitmapRes(bitmap, name);
@@ -142,7 +132,7 @@ void LoadPicture(std::string_view name) {
   p->SetColorKey(-1);
 }
 
-void SyncPictures(const std::vector<std::string>& wanted) {
+void TMediaContext::SyncPictures(const std::vector<std::string>& wanted) {
   Log(ToCp1251("---------- Загрузка картинок ----------"));
   // A name wanted twice (in any letter case) is loaded and logged once.
   std::set<std::string> wantedKeys;
@@ -169,12 +159,12 @@ void SyncPictures(const std::vector<std::string>& wanted) {
   Log(ToCp1251("-------------- Загрузка картинок окончена -----"));
 }
 
-void FreePicture(std::string_view name) { PictureList.Remove(name); }
+void TMediaContext::FreePicture(std::string_view name) { PictureList.Remove(name); }
 
-void FreeAllPictures() { PictureList.Clear(); }
+void TMediaContext::FreeAllPictures() { PictureList.Clear(); }
 
-void BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, std::string_view name,
-                    bool transparent) {
+void TMediaContext::BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, std::string_view name,
+                                   bool transparent) const {
   TVDBitmap* pic = PictureList.Find(name);
   if (!pic || !pic->Surface) return;
   // In 64 bits: a far-off position must not wrap round into the screen.
@@ -196,18 +186,19 @@ void BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, std::string_vie
                transparent);
 }
 
-void BltPictureRect(const TSurfaceRef& dest, int x, int y, TRect srcRect, std::string_view name,
-                    bool transparent) {
+void TMediaContext::BltPictureRect(const TSurfaceRef& dest, int x, int y, TRect srcRect,
+                                   std::string_view name, bool transparent) const {
   if (dest) BltPictureRect(*dest, x, y, srcRect, name, transparent);
 }
 
-void BltPicture(TSurface& dest, int x, int y, std::string_view name, bool transparent) {
+void TMediaContext::BltPicture(TSurface& dest, int x, int y, std::string_view name, bool transparent) const {
   TVDBitmap* pic = PictureList.Find(name);
   if (!pic) return;
   BltPictureRect(dest, x, y, TRect{0, 0, pic->Width, pic->Height}, name, transparent);
 }
 
-void BltPicture(const TSurfaceRef& dest, int x, int y, std::string_view name, bool transparent) {
+void TMediaContext::BltPicture(const TSurfaceRef& dest, int x, int y, std::string_view name,
+                               bool transparent) const {
   if (dest) BltPicture(*dest, x, y, name, transparent);
 }
 
@@ -225,35 +216,35 @@ QImage DecodeImage(std::string_view bytes, std::string_view what) {
   return img;
 }
 
-void LoadBitmapRes(TBitmap565& bitmap, std::string_view name) {
+void TMediaContext::LoadBitmapRes(TBitmap565& bitmap, std::string_view name) const {
   if (name.substr(0, 4) != "bmp\\") {
     // A player's photo: never the raw name as a path.
     const std::string file = SafeFileName(name) + ".jpg";
     std::string bytes;
     try {
-      bytes = ReadLooseFile(PhotoFolder(), file);
+      bytes = ReadLooseFile(Res.PhotoFolder(), file);
     } catch (const TFileOpenError&) {
-      bytes = ReadLooseFile(ProgramFolder(), file);
+      bytes = ReadLooseFile(Res.ProgramFolder(), file);
     }
     bitmap = BitmapFromImage(DecodeImage(bytes, name));
     return;
   }
-  if (ArchiveOpen) {
-    int index = FindResEntry(LowerResName(name));
+  if (Res.ArchiveOpen) {
+    int index = Res.FindResEntry(LowerResName(name));
     if (index < 0) return;
-    bitmap = DecodeBmp(ReadResEntry(index));
+    bitmap = DecodeBmp(Res.ReadResEntry(index));
     return;
   }
-  bitmap = DecodeBmp(ReadLooseFile(ProgramFolder(), std::string(name) + ".bmp"));
+  bitmap = DecodeBmp(ReadLooseFile(Res.ProgramFolder(), std::string(name) + ".bmp"));
 }
 
-QImage LoadGraphicRes(std::string_view name) {
-  if (!ArchiveOpen)
-    return DecodeImage(ReadLooseFile(ProgramFolder(), std::string(name) + ".jpg"), name);
-  int index = FindResEntry(name);
+QImage TMediaContext::LoadGraphicRes(std::string_view name) const {
+  if (!Res.ArchiveOpen)
+    return DecodeImage(ReadLooseFile(Res.ProgramFolder(), std::string(name) + ".jpg"), name);
+  int index = Res.FindResEntry(name);
   if (index < 0)
     throw TMediaError("Объект " + FromCp1251(name) + " не найден в ресурсах");
-  std::string bytes = ReadResEntry(index);
+  std::string bytes = Res.ReadResEntry(index);
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     TBitmap565 bmp = DecodeBmp(bytes);
     auto s = TSurface::Create(bmp.Width, bmp.Height);
@@ -263,18 +254,26 @@ QImage LoadGraphicRes(std::string_view name) {
   return DecodeImage(bytes, name);
 }
 
-QImage PrimaryImage() {
+QImage TMediaContext::PrimaryImage() const {
   if (!PrimarySurface) return {};
   return SurfaceToImage(*PrimarySurface);
 }
 
-void DoneMedia() {
+TMediaContext::TMediaContext() = default;
+
+TMediaContext::~TMediaContext() {
+  // Sounds give their channels back to this context; let them go first.
+  SoundList.Clear();
+  if (device_ || openedAudio_ || initedSdlAudio_) ShutDownSound();
+}
+
+void TMediaContext::DoneMedia() {
   FreeAllPictures();
   FreeAllSounds();
   WorkSurface.reset();
   BackSurface.reset();
   PrimarySurface.reset();
-  g_directDraw = false;
+  directDraw_ = false;
   ShutDownSound();
   MediaWindow = nullptr;
 }

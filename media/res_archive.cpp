@@ -13,11 +13,6 @@
 
 namespace zolvane::media {
 
-std::unique_ptr<IResSource> ResStream;
-bool ArchiveOpen = false;
-std::vector<std::string> ResNames;
-std::vector<TResInfo> ResEntries;
-
 namespace {
 
 class FileSource : public IResSource {
@@ -69,33 +64,6 @@ std::filesystem::path DefaultPhotoFolder() {
   const char* home = std::getenv("HOME");
   if (home && *home) return std::filesystem::path(home) / ".local/share/zolvane";
   return std::filesystem::temp_directory_path() / "zolvane";
-}
-
-std::optional<std::filesystem::path>& ProgramFolderStore() {
-  static std::optional<std::filesystem::path> folder;
-  return folder;
-}
-std::optional<std::filesystem::path>& PhotoFolderStore() {
-  static std::optional<std::filesystem::path> folder;
-  return folder;
-}
-
-void OpenFromSource(std::string_view label, std::unique_ptr<IResSource> src) {
-  std::string line = "VDR Opened ";
-  line += label;
-  line += " size =";
-  line += std::to_string(src->Size());
-  Log(line);
-  try {
-    ReadResDirectory(*src, ResNames, ResEntries);
-  } catch (...) {
-    // Nothing half read stays behind: a stream load after a failed open
-    // must not see the entries parsed so far.
-    ResEntries.clear();
-    throw;
-  }
-  ResStream = std::move(src);
-  ArchiveOpen = true;
 }
 
 }  // namespace
@@ -162,7 +130,25 @@ void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
   }
 }
 
-void OpenResFile(std::string_view fileName) {
+void TResArchive::OpenFromSource(std::string_view label, std::unique_ptr<IResSource> src) {
+  std::string line = "VDR Opened ";
+  line += label;
+  line += " size =";
+  line += std::to_string(src->Size());
+  Log(line);
+  try {
+    ReadResDirectory(*src, ResNames, ResEntries);
+  } catch (...) {
+    // Nothing half read stays behind: a stream load after a failed open
+    // must not see the entries parsed so far.
+    ResEntries.clear();
+    throw;
+  }
+  ResStream = std::move(src);
+  ArchiveOpen = true;
+}
+
+void TResArchive::OpenResFile(std::string_view fileName) {
   CloseResFile();
   std::string line = "VDR Open";
   line += fileName;
@@ -172,7 +158,7 @@ void OpenResFile(std::string_view fileName) {
   OpenFromSource(fileName, OpenFileSource(*path));
 }
 
-void OpenResMemory(std::string_view label, std::string bytes) {
+void TResArchive::OpenResMemory(std::string_view label, std::string bytes) {
   CloseResFile();
   std::string line = "VDR Open";
   line += label;
@@ -180,7 +166,7 @@ void OpenResMemory(std::string_view label, std::string bytes) {
   OpenFromSource(label, MemorySource(std::move(bytes)));
 }
 
-void CloseResFile() {
+void TResArchive::CloseResFile() {
   ResStream.reset();
   ResEntries.clear();
   ArchiveOpen = false;
@@ -193,20 +179,20 @@ std::string LowerResName(std::string_view name) {
   return out;
 }
 
-int FindResEntry(std::string_view name) {
+int TResArchive::FindResEntry(std::string_view name) const {
   for (size_t i = 0; i < ResEntries.size(); ++i)
     if (ResEntries[i].Name == name) return static_cast<int>(i);
   return -1;
 }
 
-std::string ReadResEntry(int index) {
+std::string TResArchive::ReadResEntry(int index) const {
   if (!ResStream || index < 0 || static_cast<size_t>(index) >= ResEntries.size())
     throw TStreamReadError();
   const TResInfo& e = ResEntries[static_cast<size_t>(index)];
   return ResStream->ReadAt(static_cast<uint64_t>(e.Offset), static_cast<size_t>(e.Size));
 }
 
-std::optional<std::string> LoadStreamRes(std::string_view name) {
+std::optional<std::string> TResArchive::LoadStreamRes(std::string_view name) const {
   int index = FindResEntry(LowerResName(name));
   if (index >= 0) return ReadResEntry(index);
   auto path = LooseFilePath(ProgramFolder(), name);
@@ -219,7 +205,7 @@ std::optional<std::string> LoadStreamRes(std::string_view name) {
   }
 }
 
-TWave LoadWaveRes(std::string_view name) {
+TWave TResArchive::LoadWaveRes(std::string_view name) const {
   std::string bytes;
   if (ArchiveOpen) {
     int index = FindResEntry(LowerResName(name));
@@ -240,15 +226,12 @@ TWave LoadWaveRes(std::string_view name) {
   }
 }
 
-void SetProgramFolder(const std::filesystem::path& folder) { ProgramFolderStore() = folder; }
-
-const std::filesystem::path& ProgramFolder() {
-  auto& f = ProgramFolderStore();
-  if (!f) f = DefaultProgramFolder();
-  return *f;
+const std::filesystem::path& TResArchive::ProgramFolder() const {
+  if (!programFolder_) programFolder_ = DefaultProgramFolder();
+  return *programFolder_;
 }
 
-bool ArchivesPresent() {
+bool TResArchive::ArchivesPresent() const {
   for (const char* name : {"engine.res", "graphics.res", "sounds.res"}) {
     auto path = LooseFilePath(ProgramFolder(), name);
     std::error_code ec;
@@ -257,12 +240,9 @@ bool ArchivesPresent() {
   return true;
 }
 
-void SetPhotoFolder(const std::filesystem::path& folder) { PhotoFolderStore() = folder; }
-
-const std::filesystem::path& PhotoFolder() {
-  auto& f = PhotoFolderStore();
-  if (!f) f = DefaultPhotoFolder();
-  return *f;
+const std::filesystem::path& TResArchive::PhotoFolder() const {
+  if (!photoFolder_) photoFolder_ = DefaultPhotoFolder();
+  return *photoFolder_;
 }
 
 std::optional<std::filesystem::path> LooseFilePath(const std::filesystem::path& folder,

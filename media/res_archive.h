@@ -9,7 +9,7 @@
 // An entry's name is its components joined with "\" ("bmp\bg\mainfon").
 // Names are stored lower case; look-ups fold only A..Z.
 //
-// One archive is open at a time. Opening reads only the name table and the
+// One archive is open at a time (TResArchive). Opening reads only the name table and the
 // directory; each file image is read from its offset when it is wanted.
 // Every index, offset and size is checked when the archive is opened: an
 // archive that points outside itself is refused with the stream-read error,
@@ -81,57 +81,70 @@ class IResSource {
 std::unique_ptr<IResSource> OpenFileSource(const std::filesystem::path& path);
 std::unique_ptr<IResSource> MemorySource(std::string bytes);
 
-// The reader's state.
-extern std::unique_ptr<IResSource> ResStream;
-extern bool ArchiveOpen;
-extern std::vector<std::string> ResNames;
-extern std::vector<TResInfo> ResEntries;
-
 // Parses the name table and the directory of src. Throws TStreamReadError
 // on a truncated archive, an empty directory, a name index past the name
 // table, or an entry whose bytes lie outside the archive.
 void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
                       std::vector<TResInfo>& entries);
 
-// Closes the open archive, then opens ProgramFolder() / fileName. Logs
-// "VDR Open" + fileName and "VDR Opened " + fileName + " size =" + size.
-// Failures throw TFileOpenError or TStreamReadError with nothing open.
-void OpenResFile(std::string_view fileName);
-// The same from bytes in memory (tests and the data builder's checks).
-void OpenResMemory(std::string_view label, std::string bytes);
-void CloseResFile();
-
 // Folds A..Z to a..z and leaves every other byte (Cyrillic included) as is.
 std::string LowerResName(std::string_view name);
-// The first entry whose name equals name byte for byte; -1 when none.
-int FindResEntry(std::string_view name);
-// The file image of an entry: exactly its Size bytes from its Offset.
-std::string ReadResEntry(int index);
 
-// An engine stream: the entry (name lower-cased) or, failing that, a loose
-// file of that name in the program folder; nothing when neither exists.
-std::optional<std::string> LoadStreamRes(std::string_view name);
+// The archive reader and the folders it reads from: one archive open at a
+// time, the loose files of the program folder when none is.
+class TResArchive {
+ public:
+  // The reader's state.
+  std::unique_ptr<IResSource> ResStream;
+  bool ArchiveOpen = false;
+  std::vector<std::string> ResNames;
+  std::vector<TResInfo> ResEntries;
 
-// A sound. With an archive open: the entry (name lower-cased); a missing
-// entry or an image that is not a valid wave gives an empty wave. With no
-// archive: the loose file ProgramFolder() / name (the name carries its
-// extension); a missing file throws TFileOpenError, a bad one gives an
-// empty wave.
-TWave LoadWaveRes(std::string_view name);
+  // Closes the open archive, then opens ProgramFolder() / fileName. Logs
+  // "VDR Open" + fileName and "VDR Opened " + fileName + " size =" + size.
+  // Failures throw TFileOpenError or TStreamReadError with nothing open.
+  void OpenResFile(std::string_view fileName);
+  // The same from bytes in memory (tests and the data builder's checks).
+  void OpenResMemory(std::string_view label, std::string bytes);
+  void CloseResFile();
 
-// Where read-only game data lives: the archives, loose pictures and sounds.
-// Defaults to the folder "data" beside the executable when there is one,
-// else the executable's own folder.
-void SetProgramFolder(const std::filesystem::path& folder);
-const std::filesystem::path& ProgramFolder();
-// Whether "engine.res", "graphics.res" and "sounds.res" all stand in the
-// program folder (the game then reads its data from the archives).
-bool ArchivesPresent();
+  // The first entry whose name equals name byte for byte; -1 when none.
+  int FindResEntry(std::string_view name) const;
+  // The file image of an entry: exactly its Size bytes from its Offset.
+  std::string ReadResEntry(int index) const;
 
-// Where the player photos live: the per-user data folder
-// ($XDG_DATA_HOME/zolvane, or ~/.local/share/zolvane).
-void SetPhotoFolder(const std::filesystem::path& folder);
-const std::filesystem::path& PhotoFolder();
+  // An engine stream: the entry (name lower-cased) or, failing that, a
+  // loose file of that name in the program folder; nothing when neither
+  // exists.
+  std::optional<std::string> LoadStreamRes(std::string_view name) const;
+
+  // A sound. With an archive open: the entry (name lower-cased); a missing
+  // entry or an image that is not a valid wave gives an empty wave. With no
+  // archive: the loose file ProgramFolder() / name (the name carries its
+  // extension); a missing file throws TFileOpenError, a bad one gives an
+  // empty wave.
+  TWave LoadWaveRes(std::string_view name) const;
+
+  // Where read-only game data lives: the archives, loose pictures and
+  // sounds. Defaults to the folder "data" beside the executable when there
+  // is one, else the executable's own folder.
+  void SetProgramFolder(const std::filesystem::path& folder) { programFolder_ = folder; }
+  const std::filesystem::path& ProgramFolder() const;
+  // Whether "engine.res", "graphics.res" and "sounds.res" all stand in the
+  // program folder (the game then reads its data from the archives).
+  bool ArchivesPresent() const;
+
+  // Where the player photos live: the per-user data folder
+  // ($XDG_DATA_HOME/zolvane, or ~/.local/share/zolvane).
+  void SetPhotoFolder(const std::filesystem::path& folder) { photoFolder_ = folder; }
+  const std::filesystem::path& PhotoFolder() const;
+
+ private:
+  void OpenFromSource(std::string_view label, std::unique_ptr<IResSource> src);
+
+  mutable std::optional<std::filesystem::path> programFolder_;
+  mutable std::optional<std::filesystem::path> photoFolder_;
+};
 
 // The file of a game name ("bmp\bg\mainfon" + ".bmp", cp1251) under folder:
 // "\" and "/" separate folders, each component matches its file name

@@ -13,69 +13,54 @@
 namespace zolvane::media {
 
 struct TSoundBuffer {
+  TMediaContext& owner;
   Mix_Chunk* chunk = nullptr;
   int channel = -1;
+  explicit TSoundBuffer(TMediaContext& o) : owner(o) {}
   ~TSoundBuffer();
 };
 
-namespace {
-
-bool g_device = false;      // the layer holds the sound device
-bool g_openedAudio = false;  // the layer opened the mixer itself
-bool g_initedSdlAudio = false;
-int g_volume = MIX_MAX_VOLUME;
-std::vector<bool> g_channels;  // channels taken by our sounds
-
-int TakeChannel() {
-  auto it = std::find(g_channels.begin(), g_channels.end(), false);
-  int ch = static_cast<int>(it - g_channels.begin());
-  if (it == g_channels.end()) g_channels.push_back(true);
+int TMediaContext::TakeChannel() {
+  auto it = std::find(channels_.begin(), channels_.end(), false);
+  int ch = static_cast<int>(it - channels_.begin());
+  if (it == channels_.end()) channels_.push_back(true);
   else *it = true;
   int have = Mix_AllocateChannels(-1);
-  if (have < static_cast<int>(g_channels.size())) Mix_AllocateChannels(static_cast<int>(g_channels.size()));
+  if (have < static_cast<int>(channels_.size())) Mix_AllocateChannels(static_cast<int>(channels_.size()));
   // Keep the mixer's own free-channel picks (video sound) off our channels.
-  Mix_ReserveChannels(static_cast<int>(g_channels.size()));
-  Mix_Volume(ch, g_volume);
+  Mix_ReserveChannels(static_cast<int>(channels_.size()));
+  Mix_Volume(ch, volume_);
   return ch;
 }
 
-void GiveChannel(int ch) {
-  if (ch >= 0 && static_cast<size_t>(ch) < g_channels.size()) g_channels[ch] = false;
+void TMediaContext::GiveChannel(int ch) {
+  if (ch >= 0 && static_cast<size_t>(ch) < channels_.size()) channels_[static_cast<size_t>(ch)] = false;
 }
-
-}  // namespace
-
-// Defined after the channel table so that it is destroyed first at exit:
-// freeing a sound gives its channel back.
-TSoundList SoundList;
-bool NoSound = true;
 
 TSoundBuffer::~TSoundBuffer() {
   if (channel >= 0) {
     Mix_HaltChannel(channel);
-    GiveChannel(channel);
+    owner.GiveChannel(channel);
   }
   if (chunk) Mix_FreeChunk(chunk);
 }
 
-bool SoundDeviceReady() { return g_device; }
-
-void InitSound() {
+void TMediaContext::InitSound() {
   NoSound = false;
-  g_device = false;
+  device_ = false;
   TMediaResult result = TMediaResult::Ok;
   try {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw TMediaResult::Uninitialized;
-      g_initedSdlAudio = true;
+      initedSdlAudio_ = true;
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
     if (!Mix_QuerySpec(&freq, &format, &channels)) {
       if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) throw TMediaResult::Allocated;
-      g_openedAudio = true;
+      openedAudio_ = true;
     }
-    g_device = true;
+    device_ = true;
   } catch (TMediaResult r) {
     result = r;
     NoSound = true;
@@ -87,29 +72,29 @@ void InitSound() {
   LogValue("NoSound = ", NoSound);
 }
 
-void ReleaseSound() {
+void TMediaContext::ReleaseSound() {
   FreeAllSounds();
-  g_device = false;
+  device_ = false;
 }
 
-void ShutDownSound() {
+void TMediaContext::ShutDownSound() {
   ReleaseSound();
-  if (g_openedAudio) {
+  if (openedAudio_) {
     Mix_CloseAudio();
-    g_openedAudio = false;
+    openedAudio_ = false;
   }
-  if (g_initedSdlAudio) {
+  if (initedSdlAudio_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_initedSdlAudio = false;
+    initedSdlAudio_ = false;
   }
-  g_channels.clear();
+  channels_.clear();
 }
 
-TVDWave::TVDWave() = default;
+TVDWave::TVDWave(TMediaContext& owner) : owner_(owner) {}
 TVDWave::~TVDWave() = default;
 
 void TVDWave::LoadFromWave(const TWave& wave) {
-  if (NoSound || !g_device) return;
+  if (owner_.NoSound || !owner_.device_) return;
   try {
     Buffer.reset();
     LogValue("Sound buffer size = ", wave.Data.size());
@@ -126,18 +111,18 @@ void TVDWave::LoadFromWave(const TWave& wave) {
     }
     Log(DDErrorText(result));
     if (result != TMediaResult::Ok) throw result;
-    auto buf = std::make_unique<TSoundBuffer>();
+    auto buf = std::make_unique<TSoundBuffer>(owner_);
     buf->chunk = chunk;
-    buf->channel = TakeChannel();
+    buf->channel = owner_.TakeChannel();
     Buffer = std::move(buf);
   } catch (...) {
     // A sound that cannot be made switches all sound off.
-    NoSound = true;
+    owner_.NoSound = true;
   }
 }
 
 void TVDWave::Play() {
-  if (NoSound || !Buffer) return;
+  if (owner_.NoSound || !Buffer) return;
   const int ch = Buffer->channel;
   if (Mix_Playing(ch)) {
     if (Mix_Paused(ch)) Mix_Resume(ch);
@@ -159,40 +144,40 @@ bool TVDWave::Stopped() const {
   return Buffer && Mix_Playing(Buffer->channel) && Mix_Paused(Buffer->channel);
 }
 
-TVDWave* FindSound(std::string_view name) { return SoundList.Find(name); }
+TVDWave* TMediaContext::FindSound(std::string_view name) const { return SoundList.Find(name); }
 
-void LoadSound(std::string_view name) {
+void TMediaContext::LoadSound(std::string_view name) {
   if (NoSound || name.empty() || SoundList.IndexOf(name) >= 0) return;
-  auto wave = std::make_unique<TVDWave>();
+  auto wave = std::make_unique<TVDWave>(*this);
   // With no archive open the sound is the loose file name + ".wav"; a
   // missing one is reported to the caller.
-  TWave data = ArchiveOpen ? LoadWaveRes(name) : LoadWaveRes(std::string(name) + ".wav");
+  TWave data = Res.ArchiveOpen ? Res.LoadWaveRes(name) : Res.LoadWaveRes(std::string(name) + ".wav");
   wave->LoadFromWave(data);
   SoundList.Add(name, std::move(wave));
 }
 
-void PlaySound(std::string_view name) {
+void TMediaContext::PlaySound(std::string_view name) {
   if (NoSound) return;
   if (TVDWave* w = SoundList.Find(name)) w->Play();
 }
 
-void StopSound(std::string_view name) {
+void TMediaContext::StopSound(std::string_view name) {
   if (NoSound) return;
   if (TVDWave* w = SoundList.Find(name)) w->Stop();
 }
 
-void SetSoundLooping(std::string_view name, bool looping) {
+void TMediaContext::SetSoundLooping(std::string_view name, bool looping) {
   if (NoSound) return;
   if (TVDWave* w = SoundList.Find(name)) w->SetLooping(looping);
 }
 
-void FreeAllSounds() { SoundList.Clear(); }
+void TMediaContext::FreeAllSounds() { SoundList.Clear(); }
 
-void SetWaveVolume(uint16_t left, uint16_t right) {
-  g_volume = static_cast<int>((static_cast<uint32_t>(left) + right) / 2 * MIX_MAX_VOLUME / 65535);
-  if (!g_device) return;
-  for (size_t ch = 0; ch < g_channels.size(); ++ch)
-    if (g_channels[ch]) Mix_Volume(static_cast<int>(ch), g_volume);
+void TMediaContext::SetWaveVolume(uint16_t left, uint16_t right) {
+  volume_ = static_cast<int>((static_cast<uint32_t>(left) + right) / 2 * MIX_MAX_VOLUME / 65535);
+  if (!device_) return;
+  for (size_t ch = 0; ch < channels_.size(); ++ch)
+    if (channels_[ch]) Mix_Volume(static_cast<int>(ch), volume_);
 }
 
 }  // namespace zolvane::media

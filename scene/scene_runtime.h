@@ -77,7 +77,17 @@ std::string CursorImageName(std::string_view cursorName);
 
 class TSceneRuntime {
  public:
-  explicit TSceneRuntime(ISceneHost& host) : host_(host) {}
+  // A runtime with a scene stack of its own (tools, tests).
+  explicit TSceneRuntime(ISceneHost& host)
+      : SceneStack(ownStack_), SavedSceneStack(ownSaved_), host_(host) {}
+  // A runtime that reads and changes stacks kept elsewhere: the game keeps
+  // them in its context, so the game steps, the picture set, the hit test
+  // and the buttons all see one stack.
+  TSceneRuntime(ISceneHost& host, std::vector<std::string>& sceneStack,
+                std::vector<std::string>& savedSceneStack)
+      : SceneStack(sceneStack), SavedSceneStack(savedSceneStack), host_(host) {}
+  TSceneRuntime(const TSceneRuntime&) = delete;
+  TSceneRuntime& operator=(const TSceneRuntime&) = delete;
 
   TEngineData& Data() { return data_; }
   const TEngineData& Data() const { return data_; }
@@ -109,9 +119,14 @@ class TSceneRuntime {
   void SortSpriteSlots();
 
   // ---- State shared with the screens ----
-  std::vector<std::string> SceneStack;  // bottom first
+ private:
+  std::vector<std::string> ownStack_;
+  std::vector<std::string> ownSaved_;
+
+ public:
+  std::vector<std::string>& SceneStack;  // bottom first
   // The in-game menu keeps the game's stack here while it is shown.
-  std::vector<std::string> SavedSceneStack;
+  std::vector<std::string>& SavedSceneStack;
   // The buttons of the stacked scenes (not owned), bottom scene first.
   std::vector<std::pair<std::string, TGEButton*>> ActiveButtons;
   TGEButton* HoveredButton = nullptr;

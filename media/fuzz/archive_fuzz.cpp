@@ -13,17 +13,18 @@ using namespace zolvane::media;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  TResArchive res;
   try {
-    OpenResMemory("fuzz.res", bytes);
-    for (size_t i = 0; i < ResEntries.size() && i < 64; ++i) {
-      std::string image = ReadResEntry(static_cast<int>(i));
+    res.OpenResMemory("fuzz.res", bytes);
+    for (size_t i = 0; i < res.ResEntries.size() && i < 64; ++i) {
+      std::string image = res.ReadResEntry(static_cast<int>(i));
       try { DecodeBmp(image); } catch (const TBmpError&) {}
       try { ParseWave(image); } catch (const TWaveError&) {}
     }
-    FindResEntry(LowerResName("bmp\\BG\\MainFon"));
+    res.FindResEntry(LowerResName("bmp\\BG\\MainFon"));
   } catch (const TStreamReadError&) {
   }
-  CloseResFile();
+  res.CloseResFile();
   try { DecodeBmp(bytes); } catch (const TBmpError&) {}
   try { ParseWave(bytes); } catch (const TWaveError&) {}
   return 0;

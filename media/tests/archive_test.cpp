@@ -62,12 +62,13 @@ std::string RawArchive(const std::vector<std::string>& names, const std::vector<
 
 class ArchiveTest : public ::testing::Test {
  protected:
+  TMediaContext M;
   void SetUp() override {
-    SetProgramFolder(dir_.Path());
-    CloseResFile();
+    M.Res.SetProgramFolder(dir_.Path());
+    M.Res.CloseResFile();
   }
   void TearDown() override {
-    CloseResFile();
+    M.Res.CloseResFile();
     LogDiscard();
   }
   ScratchDir dir_;
@@ -95,18 +96,18 @@ TEST_F(ArchiveTest, WriterReaderRoundTrip) {
   w.Add("bmp\\bg\\pylafon", kResKindBmp, "second");
   w.Add("snd\\snd1", kResKindWav, test::SilentWave(10));
   w.Add("Sounds.dat", kResKindNone, "");
-  OpenResMemory("graphics.res", w.Build());
-  ASSERT_TRUE(ArchiveOpen);
-  ASSERT_EQ(ResEntries.size(), 4u);
-  EXPECT_EQ(ResEntries[0].Name, "bmp\\bg\\mainfon");
-  EXPECT_EQ(ResEntries[0].Kind, kResKindBmp);
-  EXPECT_EQ(ResEntries[3].Name, "sounds.dat");
-  EXPECT_EQ(ResNames, (std::vector<std::string>{"bmp", "bg", "mainfon", "pylafon", "snd", "snd1",
+  M.Res.OpenResMemory("graphics.res", w.Build());
+  ASSERT_TRUE(M.Res.ArchiveOpen);
+  ASSERT_EQ(M.Res.ResEntries.size(), 4u);
+  EXPECT_EQ(M.Res.ResEntries[0].Name, "bmp\\bg\\mainfon");
+  EXPECT_EQ(M.Res.ResEntries[0].Kind, kResKindBmp);
+  EXPECT_EQ(M.Res.ResEntries[3].Name, "sounds.dat");
+  EXPECT_EQ(M.Res.ResNames, (std::vector<std::string>{"bmp", "bg", "mainfon", "pylafon", "snd", "snd1",
                                                 "sounds.dat"}));
-  EXPECT_EQ(ReadResEntry(0), bmp);
-  EXPECT_EQ(ReadResEntry(1), "second");
-  EXPECT_EQ(ReadResEntry(3), "");
-  EXPECT_EQ(LoadWaveRes("snd\\snd1").Data.size(), 10u);
+  EXPECT_EQ(M.Res.ReadResEntry(0), bmp);
+  EXPECT_EQ(M.Res.ReadResEntry(1), "second");
+  EXPECT_EQ(M.Res.ReadResEntry(3), "");
+  EXPECT_EQ(M.Res.LoadWaveRes("snd\\snd1").Data.size(), 10u);
 }
 
 TEST_F(ArchiveTest, WriterRefusesNamesTheReaderCouldNotFind) {
@@ -133,13 +134,13 @@ TEST_F(ArchiveTest, ReaderOnTheTwoEntryLayout) {
   ASSERT_EQ(w.Size(), 66u);
   w.Bytes(scene);
   w.Bytes(bmp);
-  OpenResMemory("engine.res", w.Take());
-  ASSERT_TRUE(ArchiveOpen);
-  ASSERT_EQ(ResEntries.size(), 2u);
-  EXPECT_EQ(ResEntries[0], (TResInfo{"bmp\\bg\\mainfon", 2, static_cast<int32_t>(bmp.size()), 97}));
-  EXPECT_EQ(ResEntries[1], (TResInfo{"scenes.dat", 0, 31, 66}));
-  EXPECT_EQ(ReadResEntry(FindResEntry("scenes.dat")), scene);
-  EXPECT_EQ(ReadResEntry(FindResEntry("bmp\\bg\\mainfon")), bmp);
+  M.Res.OpenResMemory("engine.res", w.Take());
+  ASSERT_TRUE(M.Res.ArchiveOpen);
+  ASSERT_EQ(M.Res.ResEntries.size(), 2u);
+  EXPECT_EQ(M.Res.ResEntries[0], (TResInfo{"bmp\\bg\\mainfon", 2, static_cast<int32_t>(bmp.size()), 97}));
+  EXPECT_EQ(M.Res.ResEntries[1], (TResInfo{"scenes.dat", 0, 31, 66}));
+  EXPECT_EQ(M.Res.ReadResEntry(M.Res.FindResEntry("scenes.dat")), scene);
+  EXPECT_EQ(M.Res.ReadResEntry(M.Res.FindResEntry("bmp\\bg\\mainfon")), bmp);
 }
 
 // The reader takes images anywhere, any header and lead bytes, and names
@@ -155,12 +156,12 @@ TEST_F(ArchiveTest, ReaderOnHandMadeArchive) {
       {{4}, base, 1},                     // x (first)
       {{4}, base + 1, 1},                 // x (second)
   };
-  OpenResMemory("t.res", RawArchive(names, entries, "FONEBMP", 0x7F, 0x80));
-  ASSERT_EQ(ResEntries.size(), 5u);
-  EXPECT_EQ(ResEntries[0], (TResInfo{"bmp\\bg\\mainfon", 9, 3, base + 4}));
-  EXPECT_EQ(ResEntries[2].Name, "");
-  EXPECT_EQ(ReadResEntry(0), "BMP");
-  EXPECT_EQ(ReadResEntry(FindResEntry("x")), "F");
+  M.Res.OpenResMemory("t.res", RawArchive(names, entries, "FONEBMP", 0x7F, 0x80));
+  ASSERT_EQ(M.Res.ResEntries.size(), 5u);
+  EXPECT_EQ(M.Res.ResEntries[0], (TResInfo{"bmp\\bg\\mainfon", 9, 3, base + 4}));
+  EXPECT_EQ(M.Res.ResEntries[2].Name, "");
+  EXPECT_EQ(M.Res.ReadResEntry(0), "BMP");
+  EXPECT_EQ(M.Res.ReadResEntry(M.Res.FindResEntry("x")), "F");
 
   struct Row {
     std::string asked;
@@ -177,9 +178,9 @@ TEST_F(ArchiveTest, ReaderOnHandMadeArchive) {
       {"bmp\\bg", -1},
       {"bmp\\bg\\mainfon\\", -1},
   };
-  for (const auto& r : rows) EXPECT_EQ(FindResEntry(LowerResName(r.asked)), r.found) << r.asked;
+  for (const auto& r : rows) EXPECT_EQ(M.Res.FindResEntry(LowerResName(r.asked)), r.found) << r.asked;
   // FindResEntry itself compares exactly.
-  EXPECT_EQ(FindResEntry("BMP\\bg\\mainfon"), -1);
+  EXPECT_EQ(M.Res.FindResEntry("BMP\\bg\\mainfon"), -1);
 }
 
 struct BadArchive {
@@ -228,13 +229,13 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedWithNothingLeftOpen) {
   TResArchiveWriter w;
   w.Add("sounds.dat", 0, "old");
   for (const auto& row : BadArchives()) {
-    OpenResMemory("good.res", w.Build());
-    ASSERT_TRUE(ArchiveOpen);
-    EXPECT_THROW(OpenResMemory("bad.res", row.bytes), TStreamReadError) << row.what;
-    EXPECT_FALSE(ArchiveOpen) << row.what;
-    EXPECT_TRUE(ResEntries.empty()) << row.what;
-    EXPECT_EQ(FindResEntry("sounds.dat"), -1) << row.what;
-    EXPECT_FALSE(LoadStreamRes("sounds.dat")) << row.what;
+    M.Res.OpenResMemory("good.res", w.Build());
+    ASSERT_TRUE(M.Res.ArchiveOpen);
+    EXPECT_THROW(M.Res.OpenResMemory("bad.res", row.bytes), TStreamReadError) << row.what;
+    EXPECT_FALSE(M.Res.ArchiveOpen) << row.what;
+    EXPECT_TRUE(M.Res.ResEntries.empty()) << row.what;
+    EXPECT_EQ(M.Res.FindResEntry("sounds.dat"), -1) << row.what;
+    EXPECT_FALSE(M.Res.LoadStreamRes("sounds.dat")) << row.what;
   }
 }
 
@@ -250,55 +251,55 @@ TEST_F(ArchiveTest, OpenResFileFromProgramFolderAndLogs) {
   const std::string sounds = s.Build();
   dir_.Write("Sounds.res", sounds);  // letter case of the file differs
 
-  OpenResFile("graphics.res");
-  EXPECT_EQ(FindResEntry("bmp\\bg\\mainfon"), 0);
-  OpenResFile("sounds.res");  // closes graphics.res
-  EXPECT_EQ(FindResEntry("bmp\\bg\\mainfon"), -1);
+  M.Res.OpenResFile("graphics.res");
+  EXPECT_EQ(M.Res.FindResEntry("bmp\\bg\\mainfon"), 0);
+  M.Res.OpenResFile("sounds.res");  // closes graphics.res
+  EXPECT_EQ(M.Res.FindResEntry("bmp\\bg\\mainfon"), -1);
   TBitmap565 between;  // read from sounds.res: no entry, stays empty
-  LoadBitmapRes(between, "bmp\\bg\\mainfon");
+  M.LoadBitmapRes(between, "bmp\\bg\\mainfon");
   EXPECT_TRUE(between.Empty());
-  EXPECT_EQ(FindResEntry("snd\\snd1"), 0);
+  EXPECT_EQ(M.Res.FindResEntry("snd\\snd1"), 0);
   EXPECT_EQ(lines, (std::vector<std::string>{"VDR Opengraphics.res", "VDR Opened graphics.res size =" + std::to_string(graphics.size()),
                                              "VDR Opensounds.res",
                                              "VDR Opened sounds.res size =" + std::to_string(sounds.size())}));
 
-  EXPECT_THROW(OpenResFile("engine.res"), TFileOpenError);
-  EXPECT_FALSE(ArchiveOpen);
-  EXPECT_EQ(FindResEntry("snd\\snd1"), -1);
+  EXPECT_THROW(M.Res.OpenResFile("engine.res"), TFileOpenError);
+  EXPECT_FALSE(M.Res.ArchiveOpen);
+  EXPECT_EQ(M.Res.FindResEntry("snd\\snd1"), -1);
 }
 
 TEST_F(ArchiveTest, LoadStreamResEntryThenLooseFileThenNothing) {
   dir_.Write("Buttons.dat", "loose buttons");
   dir_.Write("keys.dat", "loose keys");
-  EXPECT_EQ(LoadStreamRes("Buttons.dat"), "loose buttons");  // no archive open
-  EXPECT_EQ(LoadStreamRes("Keys.dat"), "loose keys");        // file case differs
-  EXPECT_FALSE(LoadStreamRes("Acts.dat"));
+  EXPECT_EQ(M.Res.LoadStreamRes("Buttons.dat"), "loose buttons");  // no archive open
+  EXPECT_EQ(M.Res.LoadStreamRes("Keys.dat"), "loose keys");        // file case differs
+  EXPECT_FALSE(M.Res.LoadStreamRes("Acts.dat"));
 
   TResArchiveWriter w;
   w.Add("buttons.dat", 0, "archived buttons");
   w.Add("acts.dat", 0, "");
-  OpenResMemory("engine.res", w.Build());
-  EXPECT_EQ(LoadStreamRes("Buttons.dat"), "archived buttons");
-  EXPECT_EQ(LoadStreamRes("Acts.dat"), "");  // an empty entry is not a missing one
-  EXPECT_EQ(LoadStreamRes("Keys.dat"), "loose keys");
-  EXPECT_FALSE(LoadStreamRes("Things.dat"));
+  M.Res.OpenResMemory("engine.res", w.Build());
+  EXPECT_EQ(M.Res.LoadStreamRes("Buttons.dat"), "archived buttons");
+  EXPECT_EQ(M.Res.LoadStreamRes("Acts.dat"), "");  // an empty entry is not a missing one
+  EXPECT_EQ(M.Res.LoadStreamRes("Keys.dat"), "loose keys");
+  EXPECT_FALSE(M.Res.LoadStreamRes("Things.dat"));
 }
 
 TEST_F(ArchiveTest, WaveLoaderRules) {
   TResArchiveWriter w;
   w.Add("snd\\snd1", kResKindWav, test::SilentWave(100));
   w.Add("snd\\bad", kResKindWav, "RIFF junk");
-  OpenResMemory("sounds.res", w.Build());
-  EXPECT_EQ(LoadWaveRes("SND\\Snd1").Data.size(), 100u);
-  EXPECT_TRUE(LoadWaveRes("snd\\snd2").Empty());  // missing entry: empty, no error
-  EXPECT_TRUE(LoadWaveRes("snd\\bad").Empty());
-  CloseResFile();
+  M.Res.OpenResMemory("sounds.res", w.Build());
+  EXPECT_EQ(M.Res.LoadWaveRes("SND\\Snd1").Data.size(), 100u);
+  EXPECT_TRUE(M.Res.LoadWaveRes("snd\\snd2").Empty());  // missing entry: empty, no error
+  EXPECT_TRUE(M.Res.LoadWaveRes("snd\\bad").Empty());
+  M.Res.CloseResFile();
 
   dir_.Write("snd/snd3.wav", test::SilentWave(7));
   dir_.Write("snd/bad.wav", "not a wave");
-  EXPECT_EQ(LoadWaveRes("snd\\snd3.wav").Data.size(), 7u);
-  EXPECT_TRUE(LoadWaveRes("snd\\bad.wav").Empty());
-  EXPECT_THROW(LoadWaveRes("snd\\snd4.wav"), TFileOpenError);
+  EXPECT_EQ(M.Res.LoadWaveRes("snd\\snd3.wav").Data.size(), 7u);
+  EXPECT_TRUE(M.Res.LoadWaveRes("snd\\bad.wav").Empty());
+  EXPECT_THROW(M.Res.LoadWaveRes("snd\\snd4.wav"), TFileOpenError);
 }
 
 TEST_F(ArchiveTest, LooseFilePathsStayInsideTheFolder) {

@@ -16,6 +16,7 @@ Pixel PicPixel(int x, int y) { return static_cast<Pixel>(0x100 + 16 * y + x); }
 
 class BlitTest : public ::testing::Test {
  protected:
+  TMediaContext M;
   void SetUp() override {
     dest_ = TSurface::Create(kDestW, kDestH);
     dest_->Fill(kBack);
@@ -26,9 +27,9 @@ class BlitTest : public ::testing::Test {
     for (int y = 0; y < kPicH; ++y)
       for (int x = 0; x < kPicW; ++x) pic->Surface->Row(y)[x] = PicPixel(x, y);
     pic->SetColorKey(-1);
-    PictureList.Add("bmp\\test\\pic", std::move(pic));
+    M.PictureList.Add("bmp\\test\\pic", std::move(pic));
   }
-  void TearDown() override { FreeAllPictures(); }
+  void TearDown() override { M.FreeAllPictures(); }
 
   // What dest must hold after srcRect of the picture lands at (x, y), cut
   // to dest; nothing at all when refused.
@@ -57,7 +58,7 @@ TEST_F(BlitTest, WholePictureIsClippedAtEveryEdge) {
   };
   for (const auto& r : rows) {
     dest_->Fill(kBack);
-    BltPicture(*dest_, r.x, r.y, "BMP\\Test\\Pic", false);
+    M.BltPicture(*dest_, r.x, r.y, "BMP\\Test\\Pic", false);
     ExpectPlaced(r.x, r.y, {0, 0, kPicW, kPicH}, r.refused,
                  "at " + std::to_string(r.x) + "," + std::to_string(r.y));
   }
@@ -82,7 +83,7 @@ TEST_F(BlitTest, RectangleKeepsItsOwnOffsetAndBadOnesAreRefused) {
   };
   for (const auto& r : rows) {
     dest_->Fill(kBack);
-    BltPictureRect(*dest_, r.x, r.y, r.src, "bmp\\test\\pic", false);
+    M.BltPictureRect(*dest_, r.x, r.y, r.src, "bmp\\test\\pic", false);
     ExpectPlaced(r.x, r.y, r.src, r.refused,
                  "rect " + std::to_string(r.src.Left) + "," + std::to_string(r.src.Top) + " at " +
                      std::to_string(r.x) + "," + std::to_string(r.y));
@@ -91,39 +92,39 @@ TEST_F(BlitTest, RectangleKeepsItsOwnOffsetAndBadOnesAreRefused) {
 
 TEST_F(BlitTest, PictureWidthBeyondItsSurfaceDrawsNothing) {
   // A strip picture whose recorded width exceeds its pixels.
-  FindPicture("bmp\\test\\pic")->Width = 40;
-  BltPicture(*dest_, 0, 0, "bmp\\test\\pic", false);
+  M.FindPicture("bmp\\test\\pic")->Width = 40;
+  M.BltPicture(*dest_, 0, 0, "bmp\\test\\pic", false);
   ExpectPlaced(0, 0, {0, 0, 0, 0}, true, "too wide");
 }
 
 TEST_F(BlitTest, UnknownNameAndNullSurfaceDoNothing) {
-  BltPicture(*dest_, 0, 0, "bmp\\test\\none", false);
-  BltPicture(TSurfaceRef(), 0, 0, "bmp\\test\\pic", false);
+  M.BltPicture(*dest_, 0, 0, "bmp\\test\\none", false);
+  M.BltPicture(TSurfaceRef(), 0, 0, "bmp\\test\\pic", false);
   ExpectPlaced(0, 0, {0, 0, 0, 0}, true, "unknown");
 }
 
 TEST_F(BlitTest, KeyedBlitSkipsExactlyTheKeyColour) {
-  TVDBitmap* pic = FindPicture("bmp\\test\\pic");
+  TVDBitmap* pic = M.FindPicture("bmp\\test\\pic");
   pic->Surface->Row(2)[3] = PicPixel(0, 0);  // the key once more, bottom right
-  BltPicture(*dest_, 1, 1, "bmp\\test\\pic", true);
+  M.BltPicture(*dest_, 1, 1, "bmp\\test\\pic", true);
   for (int y = 0; y < kPicH; ++y)
     for (int x = 0; x < kPicW; ++x) {
       bool key = (x == 0 && y == 0) || (x == 3 && y == 2);
       EXPECT_EQ(dest_->At(1 + x, 1 + y), key ? kBack : pic->Surface->At(x, y)) << x << "," << y;
     }
   // Opaque copies the key colour too.
-  BltPicture(*dest_, 1, 1, "bmp\\test\\pic", false);
+  M.BltPicture(*dest_, 1, 1, "bmp\\test\\pic", false);
   EXPECT_EQ(dest_->At(1, 1), PicPixel(0, 0));
 }
 
 TEST_F(BlitTest, SetColorKeyWithAColourUsesThatColour) {
-  TVDBitmap* pic = FindPicture("bmp\\test\\pic");
+  TVDBitmap* pic = M.FindPicture("bmp\\test\\pic");
   const Pixel p = PicPixel(1, 0);
   // Blue-green-red value whose truncation is p.
   uint32_t bgr = static_cast<uint32_t>(Blue8(p)) << 16 | static_cast<uint32_t>(Green8(p)) << 8 | Red8(p);
   pic->SetColorKey(static_cast<int32_t>(bgr));
   EXPECT_EQ(pic->ColorKey, static_cast<int32_t>(bgr));
-  BltPicture(*dest_, 0, 0, "bmp\\test\\pic", true);
+  M.BltPicture(*dest_, 0, 0, "bmp\\test\\pic", true);
   EXPECT_EQ(dest_->At(1, 0), kBack);
   EXPECT_EQ(dest_->At(0, 0), PicPixel(0, 0));
 }

@@ -30,39 +30,40 @@ std::string Jpeg(int w, int h, QColor colour) {
 
 class MediaTest : public ::testing::Test {
  protected:
+  TMediaContext M;
   void SetUp() override {
     test::EnsureGuiApp();
-    SetProgramFolder(dir_.Path());
-    SetPhotoFolder(dir_.Path() / "photos");
-    CloseResFile();
+    M.Res.SetProgramFolder(dir_.Path());
+    M.Res.SetPhotoFolder(dir_.Path() / "photos");
+    M.Res.CloseResFile();
     SetLogSink([this](std::string_view l) { log_.emplace_back(FromCp1251(l)); });
-    InitMedia(nullptr);
-    CreateScreen(800, 600);
+    M.InitMedia(nullptr);
+    M.CreateScreen(800, 600);
   }
   void TearDown() override {
-    DoneMedia();
-    CloseResFile();
+    M.DoneMedia();
+    M.Res.CloseResFile();
     LogDiscard();
   }
   void OpenGraphics(TResArchiveWriter& w) {
     dir_.Write("graphics.res", w.Build());
-    OpenResFile("graphics.res");
+    M.Res.OpenResFile("graphics.res");
   }
   ScratchDir dir_;
   std::vector<std::string> log_;
 };
 
 TEST_F(MediaTest, CreateScreenMakesThreeBlackSurfacesAndRegistersTheWorkSurface) {
-  for (const TSurfaceRef& s : {PrimarySurface, BackSurface, WorkSurface}) {
+  for (const TSurfaceRef& s : {M.PrimarySurface, M.BackSurface, M.WorkSurface}) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Width(), 800);
     EXPECT_EQ(s->Height(), 600);
     EXPECT_EQ(s->At(799, 599), 0);
   }
-  EXPECT_NE(PrimarySurface, WorkSurface);
-  ASSERT_EQ(PictureList.Names(), std::vector<std::string>{"bb2"});
-  EXPECT_EQ(FindPicture("BB2")->Surface, WorkSurface);
-  EXPECT_EQ(FindPicture("bb2")->Width, 800);
+  EXPECT_NE(M.PrimarySurface, M.WorkSurface);
+  ASSERT_EQ(M.PictureList.Names(), std::vector<std::string>{"bb2"});
+  EXPECT_EQ(M.FindPicture("BB2")->Surface, M.WorkSurface);
+  EXPECT_EQ(M.FindPicture("bb2")->Width, 800);
 }
 
 TEST_F(MediaTest, SyncPicturesLoadsFreesAndLogs) {
@@ -73,8 +74,8 @@ TEST_F(MediaTest, SyncPicturesLoadsFreesAndLogs) {
   w.Add("bmp\\bg\\c", kResKindBmp, test::SolidBmp(1, 1, 0x0000FF));
   OpenGraphics(w);
   log_.clear();
-  SyncPictures({"bmp\\bg\\a", "bmp\\bg\\missing", "", "bmp\\bg\\broken", "bmp\\bg\\b", "BMP\\BG\\A"});
-  EXPECT_EQ(PictureList.Names(), (std::vector<std::string>{"bmp\\bg\\a", "bmp\\bg\\b"}));
+  M.SyncPictures({"bmp\\bg\\a", "bmp\\bg\\missing", "", "bmp\\bg\\broken", "bmp\\bg\\b", "BMP\\BG\\A"});
+  EXPECT_EQ(M.PictureList.Names(), (std::vector<std::string>{"bmp\\bg\\a", "bmp\\bg\\b"}));
   EXPECT_EQ(log_, (std::vector<std::string>{
                       "---------- Загрузка картинок ----------",
                       "Загрузка bmp\\bg\\a", "ОК",
@@ -82,7 +83,7 @@ TEST_F(MediaTest, SyncPicturesLoadsFreesAndLogs) {
                       "Загрузка bmp\\bg\\broken", "FAILED",
                       "Загрузка bmp\\bg\\b", "ОК",
                       "-------------- Загрузка картинок окончена -----"}));
-  TVDBitmap* a = FindPicture("bmp\\bg\\a");
+  TVDBitmap* a = M.FindPicture("bmp\\bg\\a");
   EXPECT_EQ(a->Width, 3);
   EXPECT_EQ(a->Height, 2);
   EXPECT_EQ(a->Surface->At(2, 1), Rgb565(255, 0, 0));
@@ -90,18 +91,18 @@ TEST_F(MediaTest, SyncPicturesLoadsFreesAndLogs) {
   EXPECT_EQ(a->Surface->SrcColorKey(), Rgb565(255, 0, 0));
 
   // "bb2" is gone from the registry but the work surface lives on.
-  WorkSurface->Fill(0x1234);
-  BltPicture(WorkSurface, 0, 0, "bmp\\bg\\a", false);
-  EXPECT_EQ(WorkSurface->At(0, 0), Rgb565(255, 0, 0));
-  EXPECT_EQ(WorkSurface->At(3, 0), 0x1234);
+  M.WorkSurface->Fill(0x1234);
+  M.BltPicture(M.WorkSurface, 0, 0, "bmp\\bg\\a", false);
+  EXPECT_EQ(M.WorkSurface->At(0, 0), Rgb565(255, 0, 0));
+  EXPECT_EQ(M.WorkSurface->At(3, 0), 0x1234);
 
-  TVDBitmap* b = FindPicture("bmp\\bg\\b");
-  SyncPictures({"Bmp\\Bg\\B", "bmp\\bg\\c"});
-  EXPECT_EQ(PictureList.Names(), (std::vector<std::string>{"bmp\\bg\\b", "bmp\\bg\\c"}));
-  EXPECT_EQ(FindPicture("bmp\\bg\\b"), b);  // kept, not reloaded
+  TVDBitmap* b = M.FindPicture("bmp\\bg\\b");
+  M.SyncPictures({"Bmp\\Bg\\B", "bmp\\bg\\c"});
+  EXPECT_EQ(M.PictureList.Names(), (std::vector<std::string>{"bmp\\bg\\b", "bmp\\bg\\c"}));
+  EXPECT_EQ(M.FindPicture("bmp\\bg\\b"), b);  // kept, not reloaded
 
-  SyncPictures({});
-  EXPECT_EQ(PictureList.Count(), 0u);
+  M.SyncPictures({});
+  EXPECT_EQ(M.PictureList.Count(), 0u);
 }
 
 TEST_F(MediaTest, GetPictureSurfaceFindsFirstAndLaterPictures) {
@@ -109,19 +110,19 @@ TEST_F(MediaTest, GetPictureSurfaceFindsFirstAndLaterPictures) {
   w.Add("bmp\\x", kResKindBmp, test::SolidBmp(2, 2, 0xFFFFFF));
   w.Add("bmp\\y", kResKindBmp, test::SolidBmp(3, 1, 0x000000));
   OpenGraphics(w);
-  SyncPictures({"bmp\\x", "bmp\\y"});
-  ASSERT_EQ(PictureList.Names().front(), "bmp\\x");  // "bb2" is gone: x stands first
+  M.SyncPictures({"bmp\\x", "bmp\\y"});
+  ASSERT_EQ(M.PictureList.Names().front(), "bmp\\x");  // "bb2" is gone: x stands first
   struct Row {
     const char* name;
     int width;  // 0: not registered, the surface stays as it was
   } rows[] = {{"bmp\\x", 2}, {"BMP\\Y", 3}, {"bmp\\z", 0}};
   for (const Row& r : rows) {
-    TSurfaceRef surface = BackSurface;
-    GetPictureSurface(r.name, surface);
+    TSurfaceRef surface = M.BackSurface;
+    M.GetPictureSurface(r.name, surface);
     ASSERT_TRUE(surface) << r.name;
     EXPECT_EQ(surface->Width(), r.width ? r.width : 800) << r.name;
     if (!r.width) {
-      EXPECT_EQ(surface, BackSurface) << r.name;
+      EXPECT_EQ(surface, M.BackSurface) << r.name;
     }
   }
 }
@@ -130,11 +131,11 @@ TEST_F(MediaTest, LoadPictureOfARegisteredNameChangesNothing) {
   TResArchiveWriter w;
   w.Add("bmp\\x", kResKindBmp, test::SolidBmp(2, 2, 0xFFFFFF));
   OpenGraphics(w);
-  LoadPicture("bmp\\x");
-  TVDBitmap* first = FindPicture("bmp\\x");
-  LoadPicture("BMP\\X");
-  EXPECT_EQ(FindPicture("bmp\\x"), first);
-  EXPECT_EQ(PictureList.Count(), 2u);  // bb2 and bmp\x
+  M.LoadPicture("bmp\\x");
+  TVDBitmap* first = M.FindPicture("bmp\\x");
+  M.LoadPicture("BMP\\X");
+  EXPECT_EQ(M.FindPicture("bmp\\x"), first);
+  EXPECT_EQ(M.PictureList.Count(), 2u);  // bb2 and bmp\x
 }
 
 TEST_F(MediaTest, MissingArchivePictureIsAnEmptyBitmapThatCannotBeRegistered) {
@@ -142,12 +143,12 @@ TEST_F(MediaTest, MissingArchivePictureIsAnEmptyBitmapThatCannotBeRegistered) {
   w.Add("bmp\\x", kResKindBmp, test::SolidBmp(2, 2, 0xFFFFFF));
   OpenGraphics(w);
   try {
-    LoadPicture("bmp\\y");
+    M.LoadPicture("bmp\\y");
     FAIL() << "no error";
   } catch (const TMediaError& e) {
     EXPECT_STREQ(e.what(), "0x0DDERR_INVALIDPARAMS");
   }
-  EXPECT_FALSE(FindPicture("bmp\\y"));
+  EXPECT_FALSE(M.FindPicture("bmp\\y"));
 }
 
 // A picture gets exactly its entry's bytes: one cut short does not run on
@@ -159,9 +160,9 @@ TEST_F(MediaTest, PictureCutShortDoesNotReadTheNextEntry) {
   w.Add("bmp\\next", kResKindBmp, whole.substr(whole.size() - 2) + whole);
   OpenGraphics(w);
   TBitmap565 cut;
-  EXPECT_ANY_THROW(LoadBitmapRes(cut, "bmp\\cut"));
-  SyncPictures({"bmp\\cut"});
-  EXPECT_FALSE(FindPicture("bmp\\cut"));
+  EXPECT_ANY_THROW(M.LoadBitmapRes(cut, "bmp\\cut"));
+  M.SyncPictures({"bmp\\cut"});
+  EXPECT_FALSE(M.FindPicture("bmp\\cut"));
 }
 
 TEST_F(MediaTest, KeyColourIsTheTopLeftPixelAfterTruncation) {
@@ -172,12 +173,12 @@ TEST_F(MediaTest, KeyColourIsTheTopLeftPixelAfterTruncation) {
           return x == 0 ? 0xFA01FCu : x == 1 ? 0xFF03FFu : 0xF700FFu;
         }));
   OpenGraphics(w);
-  LoadPicture("bmp\\k");
-  WorkSurface->Fill(0x0042);
-  BltPicture(WorkSurface, 10, 10, "bmp\\k", true);
-  EXPECT_EQ(WorkSurface->At(10, 10), 0x0042);
-  EXPECT_EQ(WorkSurface->At(11, 10), 0x0042);
-  EXPECT_EQ(WorkSurface->At(12, 10), Rgb565(247, 0, 255));
+  M.LoadPicture("bmp\\k");
+  M.WorkSurface->Fill(0x0042);
+  M.BltPicture(M.WorkSurface, 10, 10, "bmp\\k", true);
+  EXPECT_EQ(M.WorkSurface->At(10, 10), 0x0042);
+  EXPECT_EQ(M.WorkSurface->At(11, 10), 0x0042);
+  EXPECT_EQ(M.WorkSurface->At(12, 10), Rgb565(247, 0, 255));
 }
 
 TEST_F(MediaTest, PictureNameDecidesWhereItComesFrom) {
@@ -187,7 +188,7 @@ TEST_F(MediaTest, PictureNameDecidesWhereItComesFrom) {
   dir_.Write("bmp.jpg", Jpeg(4, 4, Qt::black));         // program folder
   dir_.Write("photos/Big.jpg", Jpeg(3000, 8, Qt::white));
   TBitmap565 bmp;
-  LoadBitmapRes(bmp, "bmp\\bg\\loose");  // no archive: loose .bmp, any letter case
+  M.LoadBitmapRes(bmp, "bmp\\bg\\loose");  // no archive: loose .bmp, any letter case
   EXPECT_EQ(bmp.Width, 2);
   EXPECT_EQ(bmp.Height, 3);
   struct Row {
@@ -204,21 +205,21 @@ TEST_F(MediaTest, PictureNameDecidesWhereItComesFrom) {
   for (const auto& r : rows) {
     TBitmap565 out;
     if (r.width) {
-      LoadBitmapRes(out, r.name);
+      M.LoadBitmapRes(out, r.name);
       EXPECT_EQ(out.Width, r.width) << r.name;
     } else {
-      EXPECT_ANY_THROW(LoadBitmapRes(out, r.name)) << r.name;
+      EXPECT_ANY_THROW(M.LoadBitmapRes(out, r.name)) << r.name;
       EXPECT_TRUE(out.Empty()) << r.name;
     }
   }
-  EXPECT_THROW(LoadPicture("bmp\\bg\\none"), TFileOpenError);
+  EXPECT_THROW(M.LoadPicture("bmp\\bg\\none"), TFileOpenError);
 
   // With an archive open, "bmp\" names come from it and nowhere else.
   TResArchiveWriter w;
   w.Add("bmp\\bg\\other", kResKindBmp, test::SolidBmp(1, 1, 0));
   OpenGraphics(w);
   TBitmap565 none;
-  LoadBitmapRes(none, "bmp\\bg\\loose");
+  M.LoadBitmapRes(none, "bmp\\bg\\loose");
   EXPECT_TRUE(none.Empty());
 }
 
@@ -226,9 +227,9 @@ TEST_F(MediaTest, LoadGraphicResDoesNotFoldAndNamesTheMissingObject) {
   TResArchiveWriter w;
   w.Add("bmp\\g", kResKindBmp, test::SolidBmp(2, 1, 0x00FF00));
   OpenGraphics(w);
-  EXPECT_EQ(LoadGraphicRes("bmp\\g").width(), 2);
+  EXPECT_EQ(M.LoadGraphicRes("bmp\\g").width(), 2);
   try {
-    LoadGraphicRes("BMP\\g");
+    M.LoadGraphicRes("BMP\\g");
     FAIL() << "no error";
   } catch (const TMediaError& e) {
     EXPECT_EQ(std::string(e.what()), "Объект BMP\\g не найден в ресурсах");
@@ -236,10 +237,10 @@ TEST_F(MediaTest, LoadGraphicResDoesNotFoldAndNamesTheMissingObject) {
 }
 
 TEST_F(MediaTest, TextIsDrawnIntoTheSurfacesOwnPixels) {
-  WorkSurface->Fill(0);
+  M.WorkSurface->Fill(0);
   int width = 0;
   {
-    TCanvas c(*WorkSurface);
+    TCanvas c(*M.WorkSurface);
     c.SetFont("DejaVu Sans", 24, true);
     c.SetTextColor(0x00FFFFFF);
     c.SetBrush(std::nullopt);
@@ -252,20 +253,20 @@ TEST_F(MediaTest, TextIsDrawnIntoTheSurfacesOwnPixels) {
   EXPECT_GT(width, 10);
   int lit = 0;
   for (int y = 50; y < 90; ++y)
-    for (int x = 100; x < 100 + width; ++x) lit += WorkSurface->At(x, y) != 0;
+    for (int x = 100; x < 100 + width; ++x) lit += M.WorkSurface->At(x, y) != 0;
   EXPECT_GT(lit, 20);
-  for (int y = 0; y < 600; y += 7) EXPECT_EQ(WorkSurface->At(97, y), 0);
+  for (int y = 0; y < 600; y += 7) EXPECT_EQ(M.WorkSurface->At(97, y), 0);
   // The text stands once: nothing is drawn beside its cell on its rows.
   int stray = 0;
   for (int y = 50; y < 90; ++y)
     for (int x = 0; x < 800; ++x)
       if ((x < 97 || x > 103 + width) && !(x >= 300 && x < 310) && !(x < 4 && y < 4))
-        stray += WorkSurface->At(x, y) != 0;
+        stray += M.WorkSurface->At(x, y) != 0;
   EXPECT_EQ(stray, 0);
-  EXPECT_EQ(WorkSurface->At(0, 0), Rgb565(0, 0, 255));
+  EXPECT_EQ(M.WorkSurface->At(0, 0), Rgb565(0, 0, 255));
 
-  PrimarySurface->Fill(Rgb565(255, 0, 0));
-  QImage shown = PrimaryImage();
+  M.PrimarySurface->Fill(Rgb565(255, 0, 0));
+  QImage shown = M.PrimaryImage();
   ASSERT_EQ(shown.size(), QSize(800, 600));
   EXPECT_EQ(shown.pixelColor(799, 599), QColor(255, 0, 0));
 }
@@ -275,11 +276,11 @@ TEST_F(MediaTest, CanvasDrawConvertsByTruncation) {
   img.setPixelColor(0, 0, QColor(250, 1, 252));
   img.setPixelColor(1, 0, QColor(7, 7, 7));
   {
-    TCanvas c(*BackSurface);
+    TCanvas c(*M.BackSurface);
     c.Draw(5, 5, img);
   }
-  EXPECT_EQ(BackSurface->At(5, 5), Rgb565(250, 1, 252));
-  EXPECT_EQ(BackSurface->At(6, 5), Rgb565(7, 7, 7));
+  EXPECT_EQ(M.BackSurface->At(5, 5), Rgb565(250, 1, 252));
+  EXPECT_EQ(M.BackSurface->At(6, 5), Rgb565(7, 7, 7));
   EXPECT_EQ(Rgb565(7, 7, 7), 1 << 5);  // red and blue lost, green kept one step
 }
 
@@ -289,32 +290,31 @@ TEST_F(MediaTest, GameFontAnswersToItsFaceName) {
   EXPECT_FALSE(LoadGameFont(dir_.Path() / "missing.ttf", "PresentScript"));
   ASSERT_TRUE(LoadGameFont(ttf, "PresentScript"));
   EXPECT_EQ(QFont::substitute("PresentScript").compare("DejaVu Sans", Qt::CaseInsensitive), 0);
-  WorkSurface->Fill(0);
-  TCanvas c(*WorkSurface);
+  M.WorkSurface->Fill(0);
+  TCanvas c(*M.WorkSurface);
   c.SetFont("PresentScript", 20, false);
   EXPECT_GT(c.TextWidth("W"), 5);
 }
 
 TEST_F(MediaTest, ArchivesPresentNeedsAllThree) {
-  EXPECT_FALSE(ArchivesPresent());
+  EXPECT_FALSE(M.Res.ArchivesPresent());
   dir_.Write("engine.res", "x");
   dir_.Write("Graphics.res", "x");
-  EXPECT_FALSE(ArchivesPresent());
+  EXPECT_FALSE(M.Res.ArchivesPresent());
   dir_.Write("sounds.res", "x");
-  EXPECT_TRUE(ArchivesPresent());
+  EXPECT_TRUE(M.Res.ArchivesPresent());
 }
 
 TEST(MediaStartTest, ErrorsBeforeStartUp) {
-  DoneMedia();
-  TVDBitmap b;
+  TMediaContext M;
   try {
-    b.LoadFromBitmap(TBitmap565{1, 1, {0}});
+    M.LoadPicture("bmp\\bg\\mainfon");
     FAIL() << "no error";
   } catch (const TMediaError& e) {
     EXPECT_STREQ(e.what(), "Can't create IDirectDrawSurface, because DirectDraw not already initialized.");
   }
-  CreateScreen(800, 600);  // nothing before InitMedia
-  EXPECT_FALSE(PrimarySurface);
+  M.CreateScreen(800, 600);  // nothing before InitMedia
+  EXPECT_FALSE(M.PrimarySurface);
   EXPECT_EQ(std::string(kTextNoDirectDraw).front(), ' ');
 }
 
@@ -323,8 +323,9 @@ TEST(MediaStartDeathTest, NoGuiApplicationIsTheDirectDrawError) {
   EXPECT_EXIT(
       {
         if (QCoreApplication::instance()) std::_Exit(3);
+        TMediaContext M;
         try {
-          InitMedia(nullptr);
+          M.InitMedia(nullptr);
         } catch (const TMediaError& e) {
           std::_Exit(std::string(e.what()) == kTextNoDirectDraw ? 0 : 2);
         }

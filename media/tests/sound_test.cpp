@@ -1,5 +1,5 @@
 // Sounds over the mixer (SDL's dummy audio driver in tests): loading from
-// the archive and loose files, play/stop/resume, and the NoSound rules.
+// the archive and loose files, play/stop/resume, and the M.NoSound rules.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -20,63 +20,64 @@ using test::ScratchDir;
 
 class SoundTest : public ::testing::Test {
  protected:
+  TMediaContext M;
   void SetUp() override {
     test::EnsureGuiApp();
-    SetProgramFolder(dir_.Path());
-    CloseResFile();
-    InitMedia(nullptr);
-    ASSERT_FALSE(NoSound) << "the dummy audio driver should open";
+    M.Res.SetProgramFolder(dir_.Path());
+    M.Res.CloseResFile();
+    M.InitMedia(nullptr);
+    ASSERT_FALSE(M.NoSound) << "the dummy audio driver should open";
   }
   void TearDown() override {
-    DoneMedia();
-    CloseResFile();
+    M.DoneMedia();
+    M.Res.CloseResFile();
   }
   void OpenSounds(int count, bool withBroken = false) {
     TResArchiveWriter w;
     for (int i = 1; i <= count; ++i)
       w.Add("snd\\snd" + std::to_string(i), kResKindWav, test::SilentWave(8000 * 5));
     if (withBroken) w.Add("snd\\broken", kResKindWav, "RIFF....WAVE");
-    OpenResMemory("sounds.res", w.Build());
+    M.Res.OpenResMemory("sounds.res", w.Build());
   }
   ScratchDir dir_;
 };
 
 TEST_F(SoundTest, SixteenSoundsLoadFromTheArchive) {
   OpenSounds(16);
-  for (int i = 1; i <= 16; ++i) LoadSound("snd\\snd" + std::to_string(i));
-  EXPECT_FALSE(NoSound);
-  ASSERT_EQ(SoundList.Count(), 16u);
-  for (size_t i = 0; i < SoundList.Count(); ++i) EXPECT_TRUE(SoundList.Object(i)->Buffer) << i;
-  LoadSound("SND\\SND1");  // registered already
-  LoadSound("");
-  EXPECT_EQ(SoundList.Count(), 16u);
+  for (int i = 1; i <= 16; ++i) M.LoadSound("snd\\snd" + std::to_string(i));
+  EXPECT_FALSE(M.NoSound);
+  ASSERT_EQ(M.SoundList.Count(), 16u);
+  for (size_t i = 0; i < M.SoundList.Count(); ++i) EXPECT_TRUE(M.SoundList.Object(i)->Buffer) << i;
+  M.LoadSound("SND\\SND1");  // registered already
+  M.LoadSound("");
+  EXPECT_EQ(M.SoundList.Count(), 16u);
 }
 
 TEST_F(SoundTest, StopThenPlayResumesAndPlayDoesNotRestart) {
   OpenSounds(2);
-  LoadSound("snd\\snd1");
-  LoadSound("snd\\snd2");
-  TVDWave* a = FindSound("snd\\snd1");
-  TVDWave* b = FindSound("snd\\snd2");
-  SetSoundLooping("snd\\snd1", true);
+  M.LoadSound("snd\\snd1");
+  M.LoadSound("snd\\snd2");
+  TVDWave* a = M.FindSound("snd\\snd1");
+  TVDWave* b = M.FindSound("snd\\snd2");
+  M.SetSoundLooping("snd\\snd1", true);
   EXPECT_TRUE(a->Looping);
   EXPECT_FALSE(a->Playing());
-  PlaySound("snd\\snd1");
+  M.PlaySound("snd\\snd1");
   EXPECT_TRUE(a->Playing());
   EXPECT_FALSE(b->Playing());  // each sound has its own channel
-  PlaySound("snd\\snd1");
+  M.PlaySound("snd\\snd1");
   EXPECT_TRUE(a->Playing());
-  StopSound("snd\\snd1");
+  M.StopSound("snd\\snd1");
   EXPECT_FALSE(a->Playing());
   EXPECT_TRUE(a->Stopped());
-  PlaySound("Snd\\Snd1");
+  M.PlaySound("Snd\\Snd1");
   EXPECT_TRUE(a->Playing());
   EXPECT_FALSE(a->Stopped());
-  StopSound("snd\\snd2");  // never played: nothing
+  M.StopSound("snd\\snd2");  // never played: nothing
   EXPECT_FALSE(b->Stopped());
-  PlaySound("snd\\nothing");
-  FreeAllSounds();
-  EXPECT_EQ(SoundList.Count(), 0u);
+  M.PlaySound("snd\\nothing");
+  M.FreeAllSounds();
+  EXPECT_EQ(M.SoundList.Count(), 0u);
 }
 
 // A restart would first end the sound on its channel; resuming and playing
@@ -86,17 +87,17 @@ void CountChannelEnd(int) { ++g_channelEnds; }
 
 TEST_F(SoundTest, PlayNeverEndsWhatIsPlaying) {
   OpenSounds(1);
-  LoadSound("snd\\snd1");
+  M.LoadSound("snd\\snd1");
   g_channelEnds = 0;
   Mix_ChannelFinished(CountChannelEnd);
-  PlaySound("snd\\snd1");
-  PlaySound("snd\\snd1");
-  StopSound("snd\\snd1");
-  PlaySound("snd\\snd1");
-  PlaySound("snd\\snd1");
-  EXPECT_TRUE(FindSound("snd\\snd1")->Playing());
+  M.PlaySound("snd\\snd1");
+  M.PlaySound("snd\\snd1");
+  M.StopSound("snd\\snd1");
+  M.PlaySound("snd\\snd1");
+  M.PlaySound("snd\\snd1");
+  EXPECT_TRUE(M.FindSound("snd\\snd1")->Playing());
   EXPECT_EQ(g_channelEnds, 0);
-  FreeAllSounds();  // halts the channel: the counter sees it
+  M.FreeAllSounds();  // halts the channel: the counter sees it
   EXPECT_EQ(g_channelEnds, 1);
   Mix_ChannelFinished(nullptr);
 }
@@ -108,19 +109,19 @@ void CountOneShotEnd(int) { ++g_oneShotEnds; }
 TEST_F(SoundTest, AnEndedOneShotPlaysAgainFromTheStart) {
   TResArchiveWriter w;
   w.Add("snd\\tick", kResKindWav, test::SilentWave(64));
-  OpenResMemory("sounds.res", w.Build());
-  LoadSound("snd\\tick");
-  TVDWave* tick = FindSound("snd\\tick");
+  M.Res.OpenResMemory("sounds.res", w.Build());
+  M.LoadSound("snd\\tick");
+  TVDWave* tick = M.FindSound("snd\\tick");
   ASSERT_NE(tick, nullptr);
   g_oneShotEnds = 0;
   Mix_ChannelFinished(CountOneShotEnd);
-  PlaySound("snd\\tick");
+  M.PlaySound("snd\\tick");
   // The mixer runs on its own thread: wait (boundedly) for the end.
   for (int i = 0; i < 500 && g_oneShotEnds == 0; ++i) SDL_Delay(10);
   ASSERT_EQ(g_oneShotEnds, 1);
   EXPECT_FALSE(tick->Playing());
   EXPECT_FALSE(tick->Stopped());
-  PlaySound("snd\\tick");
+  M.PlaySound("snd\\tick");
   for (int i = 0; i < 500 && g_oneShotEnds == 1; ++i) SDL_Delay(10);
   EXPECT_EQ(g_oneShotEnds, 2);
   Mix_ChannelFinished(nullptr);
@@ -128,11 +129,11 @@ TEST_F(SoundTest, AnEndedOneShotPlaysAgainFromTheStart) {
 
 TEST_F(SoundTest, VolumeReachesOurChannels) {
   OpenSounds(1);
-  LoadSound("snd\\snd1");
-  SetWaveVolume(0, 0);
+  M.LoadSound("snd\\snd1");
+  M.SetWaveVolume(0, 0);
   // Our only channel is the first one.
   EXPECT_EQ(Mix_Volume(0, -1), 0);
-  SetWaveVolume(65535, 65535);
+  M.SetWaveVolume(65535, 65535);
   EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
 }
 
@@ -142,68 +143,68 @@ TEST_F(SoundTest, ABadSoundSwitchesAllSoundOff) {
     std::string name;
   } rows[] = {{"missing entry", "snd\\snd9"}, {"broken image", "snd\\broken"}};
   for (const auto& r : rows) {
-    InitSound();
-    FreeAllSounds();
+    M.InitSound();
+    M.FreeAllSounds();
     OpenSounds(2, true);
-    LoadSound("snd\\snd1");
-    ASSERT_FALSE(NoSound) << r.what;
-    LoadSound(r.name);
-    EXPECT_TRUE(NoSound) << r.what;
-    ASSERT_TRUE(FindSound(r.name)) << r.what;  // registered, without a buffer
-    EXPECT_FALSE(FindSound(r.name)->Buffer) << r.what;
-    LoadSound("snd\\snd2");  // every call now does nothing
-    EXPECT_FALSE(FindSound("snd\\snd2")) << r.what;
-    PlaySound("snd\\snd1");
-    EXPECT_FALSE(FindSound("snd\\snd1")->Playing()) << r.what;
+    M.LoadSound("snd\\snd1");
+    ASSERT_FALSE(M.NoSound) << r.what;
+    M.LoadSound(r.name);
+    EXPECT_TRUE(M.NoSound) << r.what;
+    ASSERT_TRUE(M.FindSound(r.name)) << r.what;  // registered, without a buffer
+    EXPECT_FALSE(M.FindSound(r.name)->Buffer) << r.what;
+    M.LoadSound("snd\\snd2");  // every call now does nothing
+    EXPECT_FALSE(M.FindSound("snd\\snd2")) << r.what;
+    M.PlaySound("snd\\snd1");
+    EXPECT_FALSE(M.FindSound("snd\\snd1")->Playing()) << r.what;
   }
-  InitSound();
-  EXPECT_FALSE(NoSound);
-  LoadSound("snd\\snd2");
-  EXPECT_TRUE(FindSound("snd\\snd2")->Buffer);
+  M.InitSound();
+  EXPECT_FALSE(M.NoSound);
+  M.LoadSound("snd\\snd2");
+  EXPECT_TRUE(M.FindSound("snd\\snd2")->Buffer);
 }
 
 TEST_F(SoundTest, NoSoundMakesEveryCallDoNothing) {
   OpenSounds(2);
-  LoadSound("snd\\snd1");
-  NoSound = true;
-  LoadSound("snd\\snd2");
-  EXPECT_FALSE(FindSound("snd\\snd2"));
-  PlaySound("snd\\snd1");
-  EXPECT_FALSE(FindSound("snd\\snd1")->Playing());
-  SetSoundLooping("snd\\snd1", true);
-  EXPECT_FALSE(FindSound("snd\\snd1")->Looping);
-  NoSound = false;
-  FindSound("snd\\snd1")->SetLooping(true);  // never ends by itself
-  PlaySound("snd\\snd1");
-  EXPECT_TRUE(FindSound("snd\\snd1")->Playing());
-  NoSound = true;
-  StopSound("snd\\snd1");
-  EXPECT_TRUE(FindSound("snd\\snd1")->Playing());
+  M.LoadSound("snd\\snd1");
+  M.NoSound = true;
+  M.LoadSound("snd\\snd2");
+  EXPECT_FALSE(M.FindSound("snd\\snd2"));
+  M.PlaySound("snd\\snd1");
+  EXPECT_FALSE(M.FindSound("snd\\snd1")->Playing());
+  M.SetSoundLooping("snd\\snd1", true);
+  EXPECT_FALSE(M.FindSound("snd\\snd1")->Looping);
+  M.NoSound = false;
+  M.FindSound("snd\\snd1")->SetLooping(true);  // never ends by itself
+  M.PlaySound("snd\\snd1");
+  EXPECT_TRUE(M.FindSound("snd\\snd1")->Playing());
+  M.NoSound = true;
+  M.StopSound("snd\\snd1");
+  EXPECT_TRUE(M.FindSound("snd\\snd1")->Playing());
 }
 
 TEST_F(SoundTest, LooseWavesWithNoArchive) {
   dir_.Write("snd/snd1.wav", test::SilentWave(100));
-  LoadSound("snd\\snd1");
-  ASSERT_TRUE(FindSound("snd\\snd1"));
-  EXPECT_TRUE(FindSound("snd\\snd1")->Buffer);
-  EXPECT_THROW(LoadSound("snd\\snd2"), TFileOpenError);
-  EXPECT_FALSE(FindSound("snd\\snd2"));
-  EXPECT_FALSE(NoSound);
+  M.LoadSound("snd\\snd1");
+  ASSERT_TRUE(M.FindSound("snd\\snd1"));
+  EXPECT_TRUE(M.FindSound("snd\\snd1")->Buffer);
+  EXPECT_THROW(M.LoadSound("snd\\snd2"), TFileOpenError);
+  EXPECT_FALSE(M.FindSound("snd\\snd2"));
+  EXPECT_FALSE(M.NoSound);
 }
 
 TEST_F(SoundTest, ReleaseSoundFreesSoundsAndInitSoundTakesTheDeviceBack) {
   OpenSounds(1);
-  LoadSound("snd\\snd1");
-  ReleaseSound();
-  EXPECT_EQ(SoundList.Count(), 0u);
-  EXPECT_FALSE(SoundDeviceReady());
-  LoadSound("snd\\snd1");  // no device: registered, nothing to play
-  EXPECT_FALSE(FindSound("snd\\snd1")->Buffer);
-  FreeAllSounds();
-  InitSound();
-  EXPECT_TRUE(SoundDeviceReady());
-  LoadSound("snd\\snd1");
-  EXPECT_TRUE(FindSound("snd\\snd1")->Buffer);
+  M.LoadSound("snd\\snd1");
+  M.ReleaseSound();
+  EXPECT_EQ(M.SoundList.Count(), 0u);
+  EXPECT_FALSE(M.SoundDeviceReady());
+  M.LoadSound("snd\\snd1");  // no device: registered, nothing to play
+  EXPECT_FALSE(M.FindSound("snd\\snd1")->Buffer);
+  M.FreeAllSounds();
+  M.InitSound();
+  EXPECT_TRUE(M.SoundDeviceReady());
+  M.LoadSound("snd\\snd1");
+  EXPECT_TRUE(M.FindSound("snd\\snd1")->Buffer);
 }
 
 TEST(SoundDeathTest, NoDeviceSetsNoSound) {
@@ -211,10 +212,11 @@ TEST(SoundDeathTest, NoDeviceSetsNoSound) {
   EXPECT_EXIT(
       {
         setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-        InitSound();
-        if (!NoSound || SoundDeviceReady()) std::_Exit(1);
-        LoadSound("snd\\snd1");
-        std::_Exit(SoundList.Count() == 0 ? 0 : 2);
+        TMediaContext M;
+        M.InitSound();
+        if (!M.NoSound || M.SoundDeviceReady()) std::_Exit(1);
+        M.LoadSound("snd\\snd1");
+        std::_Exit(M.SoundList.Count() == 0 ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -62,17 +62,19 @@ TPoint ModalButtonPlace(const TRect& form, int k, int n) {
 // play no sound and draw buttons themselves.
 class PictureHost : public ISceneHost {
  public:
+  explicit PictureHost(media::TMediaContext& m) : media_(m) {}
+  media::TMediaContext& Media() { return media_; }
   void DoCommand(const std::string&) override {}
   void PlaySound(const std::string&) override {}
   void DrawButton(TGEButton&) override {}
   void StopCursorTimer() override {}
   void SyncPictures(const std::vector<std::string>& wanted) override {
-    media::SyncPictures(wanted);
+    Media().SyncPictures(wanted);
     for (const auto& name : wanted)
-      if (!media::FindPicture(name) && std::find(missing.begin(), missing.end(), name) == missing.end())
+      if (!Media().FindPicture(name) && std::find(missing.begin(), missing.end(), name) == missing.end())
         missing.push_back(name);
   }
-  bool IsPictureRegistered(const std::string& name) override { return media::FindPicture(name) != nullptr; }
+  bool IsPictureRegistered(const std::string& name) override { return Media().FindPicture(name) != nullptr; }
   TSceneSettings Settings() override {
     TSceneSettings s;
     s.SeatCharacter[0] = 0;
@@ -82,11 +84,14 @@ class PictureHost : public ISceneHost {
   }
 
   std::vector<std::string> missing;
+
+ private:
+  media::TMediaContext& media_;
 };
 
-void OpenArchive(const char* file) {
+void OpenArchive(media::TMediaContext& m, const char* file) {
   try {
-    media::OpenResFile(file);
+    m.Res.OpenResFile(file);
   } catch (const std::exception& ex) {
     throw SheetError(std::string(file) + ": " + ex.what());
   }
@@ -95,12 +100,14 @@ void OpenArchive(const char* file) {
 }  // namespace
 
 struct SheetRenderer::Impl {
-  PictureHost host;
+  media::TMediaContext media;
+  media::TMediaContext& Media() { return media; }
+  PictureHost host{media};
   TSceneRuntime runtime{host};
 
   TEngineData& Data() { return runtime.Data(); }
   const TEngineData& Data() const { return runtime.Data(); }
-  TSurface& Work() { return *media::WorkSurface; }
+  TSurface& Work() { return *Media().WorkSurface; }
 
   // Loads the pictures a stack needs the way a scene change does: the
   // fixed set, the backgrounds and the button images of the stack.
@@ -110,7 +117,7 @@ struct SheetRenderer::Impl {
   }
 
   void Blit(const TGEBitmap& bitmap, bool keyed) {
-    media::BltPicture(Work(), bitmap.X, bitmap.Y, bitmap.FileName, keyed);
+    Media().BltPicture(Work(), bitmap.X, bitmap.Y, bitmap.FileName, keyed);
   }
   // Frame 0 of the button's strip at the place of its picture, keyed.
   void DrawButtonAt(const TGEButton& button, int x, int y) {
@@ -118,7 +125,7 @@ struct SheetRenderer::Impl {
     if (!image) return;
     const int frameWidth = image->Width / std::max(1, button.NState);
     if (frameWidth <= 0 || image->Height <= 0) return;
-    media::BltPictureRect(Work(), x, y, media::TRect{0, 0, frameWidth, image->Height}, image->FileName, true);
+    Media().BltPictureRect(Work(), x, y, media::TRect{0, 0, frameWidth, image->Height}, image->FileName, true);
   }
   // A scene as one layer of the composed screen: its background at its
   // place, then its buttons in the order of the engine data.
@@ -165,14 +172,14 @@ struct SheetRenderer::Impl {
     const std::string a = std::to_string(settings.SeatCharacter[0]);
     const std::string b = std::to_string(settings.SeatCharacter[1]);
     if (layer == kTable) {
-      media::BltPicture(Work(), 56, 54, "bmp\\pic\\face" + a, false);
-      media::BltPicture(Work(), 574, 54, "bmp\\pic\\face" + b, false);
+      Media().BltPicture(Work(), 56, 54, "bmp\\pic\\face" + a, false);
+      Media().BltPicture(Work(), 574, 54, "bmp\\pic\\face" + b, false);
     } else if (layer == "choosescene") {
-      media::BltPicture(Work(), 35, 37, "bmp\\pic\\player" + a, false);
-      media::BltPicture(Work(), 120, 227, "bmp\\pic\\infoface0" + a, true);
+      Media().BltPicture(Work(), 35, 37, "bmp\\pic\\player" + a, false);
+      Media().BltPicture(Work(), 120, 227, "bmp\\pic\\infoface0" + a, true);
     } else if (layer == "setupscene") {
-      for (int k = 0; k <= kSampleSoundVolume; ++k) media::BltPicture(Work(), 342 + 10 * k, 247, kLevel, false);
-      for (int k = 0; k <= kSampleMusicVolume; ++k) media::BltPicture(Work(), 342 + 10 * k, 310, kLevel, false);
+      for (int k = 0; k <= kSampleSoundVolume; ++k) Media().BltPicture(Work(), 342 + 10 * k, 247, kLevel, false);
+      for (int k = 0; k <= kSampleMusicVolume; ++k) Media().BltPicture(Work(), 342 + 10 * k, 310, kLevel, false);
     } else if (form && layer == form->scene) {
       DrawFormPicture(*form);
     }
@@ -180,7 +187,7 @@ struct SheetRenderer::Impl {
   // The about box's picture sits inside the big form.
   void DrawFormPicture(const FormSample& form) {
     const auto rect = Data().GetSceneRect(form.scene);
-    if (rect && form.picture) media::BltPicture(Work(), rect->Left + 39, rect->Top + 53, form.picture, true);
+    if (rect && form.picture) Media().BltPicture(Work(), rect->Left + 39, rect->Top + 53, form.picture, true);
   }
 
   static void Unpark(const std::vector<Parked>& parked) {
@@ -193,30 +200,34 @@ struct SheetRenderer::Impl {
 };
 
 SheetRenderer::SheetRenderer(const std::filesystem::path& dataDir) : impl_(std::make_unique<Impl>()) {
-  media::SetProgramFolder(dataDir);
+  impl_->Media().Res.SetProgramFolder(dataDir);
   try {
-    media::InitMedia(nullptr);
-    media::CreateScreen(kSheetWidth, kSheetHeight);
-    OpenArchive("engine.res");
-    impl_->runtime.LoadEngineData(true, [](std::string_view stream) { return media::LoadStreamRes(stream); });
-    media::CloseResFile();
+    impl_->Media().InitMedia(nullptr);
+    impl_->Media().CreateScreen(kSheetWidth, kSheetHeight);
+    OpenArchive(impl_->media, "engine.res");
+    impl_->runtime.LoadEngineData(true, [this](std::string_view stream) { return impl_->Media().Res.LoadStreamRes(stream); });
+    impl_->Media().Res.CloseResFile();
     if (impl_->Data().List(EKind::Scenes).Empty()) throw SheetError("engine.res holds no scenes");
-    OpenArchive("graphics.res");
+    OpenArchive(impl_->media, "graphics.res");
   } catch (const std::exception& ex) {
     // A half-made renderer leaves no archive open and no surfaces behind.
-    media::CloseResFile();
-    media::DoneMedia();
+    impl_->Media().Res.CloseResFile();
+    impl_->Media().DoneMedia();
     if (dynamic_cast<const SheetError*>(&ex)) throw;
     throw SheetError(std::string("engine data: ") + ex.what());
   }
 }
 
 SheetRenderer::~SheetRenderer() {
-  media::CloseResFile();
-  media::DoneMedia();
+  impl_->Media().Res.CloseResFile();
+  impl_->Media().DoneMedia();
 }
 
 const TEngineData& SheetRenderer::Data() const { return impl_->Data(); }
+
+const media::TVDBitmap* SheetRenderer::FindPicture(std::string_view name) const {
+  return impl_->media.FindPicture(name);
+}
 
 std::vector<std::string> SheetRenderer::SceneNames() const {
   std::vector<std::string> names;
@@ -267,20 +278,20 @@ QImage SheetRenderer::RenderPictureBoard() {
     for (int s = 0; s < 4; ++s)
       for (int r = 0; r < 8; ++r) {
         std::string button = std::string(set ? "_" : "") + kRanks[r] + kSuits[s];
-        media::BltPicture(work, 4 + set * 350 + r * kCardStep, kTop + s * kRowStep, cardPicture(button), true);
+        impl_->Media().BltPicture(work, 4 + set * 350 + r * kCardStep, kTop + s * kRowStep, cardPicture(button), true);
       }
-  media::BltPicture(work, 704, kTop, cardPicture("99"), true);
+  impl_->Media().BltPicture(work, 704, kTop, cardPicture("99"), true);
 
   // Signs in rows below: the big ones, then the words, the trick digits
   // and the clock, then the small ones.
   auto row = [&](int x, int y, const std::vector<std::string>& names, int gap) {
     for (const auto& n : names) {
-      const media::TVDBitmap* pic = media::FindPicture(n);
+      const media::TVDBitmap* pic = impl_->Media().FindPicture(n);
       if (!pic) {
         if (std::find(missing_.begin(), missing_.end(), n) == missing_.end()) missing_.push_back(n);
         continue;
       }
-      media::BltPicture(work, x, y, n, true);
+      impl_->Media().BltPicture(work, x, y, n, true);
       x += pic->Width + gap;
     }
     return x;

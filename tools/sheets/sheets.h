@@ -6,9 +6,8 @@
 // read with media's archive reader, the engine data with the scene
 // runtime's loader, the pictures with the picture registry and its blits.
 //
-// The renderer drives media's global state (registry, surfaces, open
-// archive), so only one may exist at a time, on the thread that holds the
-// GUI application object.
+// The renderer owns its media context (registry, surfaces, open archive);
+// it runs on the thread that holds the GUI application object.
 #pragma once
 
 #include <QImage>
@@ -21,6 +20,9 @@
 
 namespace zolvane {
 class TEngineData;
+}
+namespace zolvane::media {
+class TVDBitmap;
 }
 
 namespace zolvane::sheets {
@@ -55,6 +57,8 @@ class SheetRenderer {
   QImage RenderPictureBoard();
   // The engine data as loaded.
   const TEngineData& Data() const;
+  // A registered picture of the last sheet; null when it is not registered.
+  const media::TVDBitmap* FindPicture(std::string_view name) const;
   // Names of pictures a sheet wanted that the archive did not have.
   const std::vector<std::string>& MissingPictures() const { return missing_; }
 

@@ -81,7 +81,7 @@ TEST_F(SheetsTest, ButtonShowsFrameZeroKeyed) {
   const TGEButton* button = renderer.Data().FindButton("torg1pass");
   const TGEBitmap* image = renderer.Data().FindButtonBitmap("torg1pass");
   ASSERT_TRUE(button && image);
-  const media::TVDBitmap* pic = media::FindPicture(image->FileName);
+  const media::TVDBitmap* pic = renderer.FindPicture(image->FileName);
   ASSERT_TRUE(pic && pic->Surface);
   const QImage strip = media::SurfaceToImage(*pic->Surface);
   const QRgb key = strip.pixel(0, 0);

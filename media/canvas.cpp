@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QString>
+#include <QTransform>
+#include <map>
+#include <tuple>
 
 #include "base/cp1251.h"
 
@@ -70,6 +73,25 @@ void TCanvas::SetFont(std::string_view face, int pixelHeight, bool bold) {
   painter_.setFont(font_);
 }
 
+void TCanvas::SetFontCell(std::string_view face, int cellHeight, bool bold) {
+  // Fonts differ in how much of the cell the letters take; find the size
+  // once per face, height and weight.
+  static std::map<std::tuple<std::string, int, bool>, int> sizes;
+  const auto key = std::make_tuple(std::string(face), cellHeight, bold);
+  auto it = sizes.find(key);
+  if (it == sizes.end()) {
+    int size = cellHeight > 1 ? cellHeight : 1;
+    for (; size > 1; --size) {
+      QFont f(FromGame(face));
+      f.setPixelSize(size);
+      f.setBold(bold);
+      if (QFontMetrics(f).height() <= cellHeight) break;
+    }
+    it = sizes.emplace(key, size).first;
+  }
+  SetFont(face, it->second, bold);
+}
+
 void TCanvas::SetTextColor(uint32_t bgr) { text_ = ColorFromBgr(bgr); }
 
 void TCanvas::SetBrush(std::optional<uint32_t> bgr) {
@@ -105,6 +127,46 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
   painter_.drawImage(clipped.topLeft(), scratch.convertToFormat(QImage::Format_RGB16));
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TCanvas::TextOutAngled(int x, int y, std::string_view text, int angleDeg) {
+  if (angleDeg % 360 == 0) {
+    TextOut(x, y, text);
+    return;
+  }
+  QString s = FromGame(text);
+  QFontMetrics fm(font_);
+  QTransform turn;
+  turn.translate(x, y);
+  turn.rotate(-angleDeg);  // the screen's y runs down: counter-clockwise is negative
+  const QRect cell(-2, 0, fm.horizontalAdvance(s) + 4, fm.height());
+  const QRect clipped = turn.mapRect(cell).adjusted(-1, -1, 1, 1).intersected(image_.rect());
+  if (clipped.isEmpty()) return;
+  // As TextOut: drawn on a 32-bit copy of what the text covers.
+  QImage scratch = image_.copy(clipped).convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(-clipped.left(), -clipped.top());
+    p.setTransform(turn, true);
+    p.setFont(font_);
+    if (brush_) p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), *brush_);
+    p.setPen(text_);
+    p.drawText(QPoint(0, fm.ascent()), s);
+  }
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  painter_.drawImage(clipped.topLeft(), scratch.convertToFormat(QImage::Format_RGB16));
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TCanvas::Ellipse(TRect box, uint32_t bgr) {
+  const QColor c = ColorFromBgr(bgr);
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setPen(c);
+  painter_.setBrush(c);
+  painter_.drawEllipse(QRectF(box.Left + 0.5, box.Top + 0.5, box.Width() - 1, box.Height() - 1));
+  painter_.restore();
 }
 
 int TCanvas::TextWidth(std::string_view text) {

@@ -50,12 +50,21 @@ class TCanvas {
   // face in code page 1251; pixelHeight is the height of the characters
   // (the em square) in pixels. Text is drawn smoothed.
   void SetFont(std::string_view face, int pixelHeight, bool bold);
+  // The same by the height of the text's cell (ascent and descent, what
+  // the screens' layouts give): the largest character size whose cell is
+  // no taller than cellHeight.
+  void SetFontCell(std::string_view face, int cellHeight, bool bold);
   void SetTextColor(uint32_t bgr);
   // The text background: a colour, or none (transparent).
   void SetBrush(std::optional<uint32_t> bgr);
   void FillRect(TRect rect, uint32_t bgr);
   // (x, y) is the top left corner of the text's cell.
   void TextOut(int x, int y, std::string_view text);
+  // The text turned by angleDeg degrees counter-clockwise about (x, y), the
+  // top left corner of its cell: 90 runs upwards, 270 downwards.
+  void TextOutAngled(int x, int y, std::string_view text, int angleDeg);
+  // An ellipse inside box, filled and outlined in one colour, smoothed.
+  void Ellipse(TRect box, uint32_t bgr);
   int TextWidth(std::string_view text);
   int TextHeight();
   // Draws an image converted to the surface's colours.

@@ -10,7 +10,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-comfortaa
+  fonts-dejavu-core fonts-comfortaa fonts-liberation2
+  xvfb xdotool x11-apps imagemagick
 )
 if [[ "${ZOLVANE_WITH_FUZZ:-0}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)

@@ -1,5 +1,5 @@
-// Zolvane: the three-handed card game. Start-up: one copy only, then the
-// full-screen main window.
+// Zolvane: the three-handed card game. Start-up: one copy only, the AI
+// library, then the game's window and its start screen.
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
@@ -7,20 +7,21 @@
 #include <QStandardPaths>
 
 #include "ai/loader/ai_loader.h"
-#include "ui/main_window.h"
+#include "media/media_log.h"
+#include "ui/game_app.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName("tabloskop");
   QApplication::setApplicationName("zolvane");
+  zolvane::media::LogFromEnvironment();
 
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) runtime = QDir::tempPath();
   QLockFile lock(runtime + "/zolvane.lock");
   lock.setStaleLockTime(0);
   if (!lock.tryLock(100)) {
-    QMessageBox::critical(nullptr, zolvane::GameCaption(),
-                          QString::fromUtf8("Зольван уже запущен."));
+    QMessageBox::critical(nullptr, zolvane::GameCaption(), QString::fromUtf8("Зольван уже запущен."));
     return 1;
   }
 
@@ -37,7 +38,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  zolvane::TForm1 window;
-  window.showFullScreen();
+  zolvane::TGameAppOptions options;
+  options.Fast = zolvane::FastSwitchOn();
+  zolvane::TGameApp game(ai.get(), options);
+  try {
+    game.Start();
+  } catch (const zolvane::StartupError& e) {
+    QMessageBox::critical(nullptr, zolvane::GameCaption(), QString::fromUtf8(e.what()));
+    return 2;
+  }
   return app.exec();
 }

@@ -114,7 +114,7 @@ void PaintStartFon(QPainter& p, const PictureDef& s) {
   Title(p, QRectF(0, 22, s.width, 110), 92);
   QFont sub = SerifFont(22);
   sub.setItalic(true);
-  DrawShadowText(p, QRectF(0, 126, s.width, 34), QString::fromUtf8("преферанс на троих"), sub,
+  DrawShadowText(p, QRectF(0, 126, s.width, 34), QString::fromUtf8("карточная игра на троих"), sub,
                  QColor(240, 226, 180), QColor(0, 0, 0, 160));
 }
 
@@ -321,9 +321,9 @@ void PaintAbout(QPainter& p, const PictureDef& s) {
   Fan(p, QPointF(100, 270), {{1, 7}, {4, 7}, {3, 7}, {2, 7}}, 9, -14, 0.85);
   DrawBrassText(p, QRectF(200, 24, 300, 70), QString::fromUtf8("Зольван"), SerifFont(52, true), Qt::AlignCenter,
                 2.0);
-  QFont sub = SerifFont(16);
+  QFont sub = SerifFont(13);
   sub.setItalic(true);
-  DrawShadowText(p, QRectF(200, 92, 300, 24), QString::fromUtf8("преферанс на троих · версия 1.0"), sub,
+  DrawShadowText(p, QRectF(190, 92, 320, 24), QString::fromUtf8("карточная игра на троих · версия 1.0"), sub,
                  QColor(100, 60, 30), QColor(255, 255, 255, 160));
   const QString credits = QString::fromUtf8(
       "Правила, торговля и розыгрыш —\nпо законам классической пули.\n\n"

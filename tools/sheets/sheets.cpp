@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <system_error>
 
+#include "game/deal_commands.h"
+#include "game/steps.h"
 #include "media/canvas.h"
 #include "media/media.h"
 #include "scene/scene_runtime.h"
+#include "ui/game_app.h"
+#include "ui/screen.h"
 
 namespace zolvane::sheets {
 
@@ -15,7 +19,6 @@ using media::TSurface;
 
 constexpr const char* kTable = "mainscene";
 constexpr const char* kStartScreen = "startscene";
-constexpr const char* kLevel = "bmp\\buttons\\level";
 constexpr int kSampleSoundVolume = 14;
 constexpr int kSampleMusicVolume = 8;
 
@@ -32,195 +35,101 @@ bool IsBaseScreen(std::string_view scene) {
   return scene == kTable || scene == kStartScreen || scene == "choosescene";
 }
 
-// What a message form holds when it comes up: the sheets show a notice
-// with OK, a question with yes and no, and the about box.
+// What a message form holds on its sheet: a notice with OK, a question
+// with yes and no, and the about box.
 struct FormSample {
   const char* scene;
-  std::vector<const char*> buttons;
-  const char* picture;  // drawn keyed at (left + 39, top + 53), or none
+  int32_t size;
+  uint32_t buttons;
+  const char* title;
+  const char* text;
+  bool about;
 };
 const FormSample* FindFormSample(std::string_view scene) {
   static const FormSample kForms[] = {
-      {"smallform", {"modalbut2"}, nullptr},
-      {"middleform", {"modalbut0", "modalbut1"}, nullptr},
-      {"bigform", {"modalbut2"}, "bmp\\bg\\about"},
+      {"smallform", kFormSmall, kFormOk, "ПРЕДУПРЕЖДЕНИЕ", "Выйти в меню \r\n разрешено только на\r\nсвоем ходе", false},
+      {"middleform", kFormMiddle, kFormYes | kFormNo, "ВЫХОД ИЗ ИГРЫ", "Вы уверены ?", false},
+      {"bigform", kFormBig, kFormOk, "О Создателях", "", true},
   };
   for (const auto& f : kForms)
     if (scene == f.scene) return &f;
   return nullptr;
 }
 
-// The message-form button row: n buttons 110 wide, spread evenly across
-// the form, 76 above its bottom edge.
-constexpr int kModalWidth = 110;
-TPoint ModalButtonPlace(const TRect& form, int k, int n) {
-  const int gap = (form.Right - form.Left - kModalWidth * n) / (n + 1);
-  return {form.Left + k * gap + (k - 1) * kModalWidth, form.Bottom - 76};
-}
-
-// A scene host that only loads pictures: the sheets run no commands,
-// play no sound and draw buttons themselves.
-class PictureHost : public ISceneHost {
+// The game's own screen, noting the pictures a sheet wanted that the
+// archive did not have.
+class SheetScreen : public TScreen {
  public:
-  explicit PictureHost(media::TMediaContext& m) : media_(m) {}
-  media::TMediaContext& Media() { return media_; }
-  void DoCommand(const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  void DrawButton(TGEButton&) override {}
-  void StopCursorTimer() override {}
+  using TScreen::TScreen;
   void SyncPictures(const std::vector<std::string>& wanted) override {
-    Media().SyncPictures(wanted);
+    TScreen::SyncPictures(wanted);
     for (const auto& name : wanted)
-      if (!Media().FindPicture(name) && std::find(missing.begin(), missing.end(), name) == missing.end())
+      if (!name.empty() && !Media().FindPicture(name) &&
+          std::find(missing.begin(), missing.end(), name) == missing.end())
         missing.push_back(name);
   }
-  bool IsPictureRegistered(const std::string& name) override { return Media().FindPicture(name) != nullptr; }
-  TSceneSettings Settings() override {
-    TSceneSettings s;
-    s.SeatCharacter[0] = 0;
-    s.SeatCharacter[1] = 1;
-    s.ChooserPage = 1;
-    return s;
-  }
-
+  using TScreen::SyncPictures;
   std::vector<std::string> missing;
-
- private:
-  media::TMediaContext& media_;
 };
-
-void OpenArchive(media::TMediaContext& m, const char* file) {
-  try {
-    m.Res.OpenResFile(file);
-  } catch (const std::exception& ex) {
-    throw SheetError(std::string(file) + ": " + ex.what());
-  }
-}
 
 }  // namespace
 
 struct SheetRenderer::Impl {
+  GameContext game;
   media::TMediaContext media;
+  TLcgRandom random{[] { return 20261218u; }};
+  std::unique_ptr<SheetScreen> screen;
+
   media::TMediaContext& Media() { return media; }
-  PictureHost host{media};
-  TSceneRuntime runtime{host};
+  TEngineData& Data() { return screen->Engine(); }
+  const TEngineData& Data() const { return screen->Engine(); }
+  TSurface& Work() { return *media.WorkSurface; }
 
-  TEngineData& Data() { return runtime.Data(); }
-  const TEngineData& Data() const { return runtime.Data(); }
-  TSurface& Work() { return *Media().WorkSurface; }
-
-  // Loads the pictures a stack needs the way a scene change does: the
-  // fixed set, the backgrounds and the button images of the stack.
-  void Show(std::vector<std::string> stack) {
-    runtime.SceneStack = std::move(stack);
-    runtime.LoadScenePictures();
-  }
-
-  void Blit(const TGEBitmap& bitmap, bool keyed) {
-    Media().BltPicture(Work(), bitmap.X, bitmap.Y, bitmap.FileName, keyed);
-  }
-  // Frame 0 of the button's strip at the place of its picture, keyed.
-  void DrawButtonAt(const TGEButton& button, int x, int y) {
-    const TGEBitmap* image = Data().FindBitmap(button.Image);
-    if (!image) return;
-    const int frameWidth = image->Width / std::max(1, button.NState);
-    if (frameWidth <= 0 || image->Height <= 0) return;
-    Media().BltPictureRect(Work(), x, y, media::TRect{0, 0, frameWidth, image->Height}, image->FileName, true);
-  }
-  // A scene as one layer of the composed screen: its background at its
-  // place, then its buttons in the order of the engine data.
-  void DrawLayer(const std::string& sceneName) {
-    if (const TGEBitmap* bg = Data().FindSceneBitmap(sceneName)) Blit(*bg, bg->Transparent);
-    for (const auto& e : Data().List(EKind::Buttons).Entries()) {
-      const auto& button = static_cast<const TGEButton&>(*e);
-      if (button.Scene != sceneName) continue;
-      if (const TGEBitmap* image = Data().FindBitmap(button.Image)) DrawButtonAt(button, image->X, image->Y);
-    }
-  }
-  // Puts the form's buttons on it the way a form comes up: each one
-  // moved onto the form scene at its place in the button row, so the
-  // scene change registers its picture. Returns what to undo.
-  struct Parked {
-    TGEButton* button;
-    TGEBitmap* image;
-    std::string scene;
-    int32_t x, y;
-  };
-  std::vector<Parked> PlaceFormButtons(const FormSample& form) {
-    std::vector<Parked> parked;
-    const auto rect = Data().GetSceneRect(form.scene);
-    if (!rect) return parked;
-    const int n = static_cast<int>(form.buttons.size());
-    for (int k = 1; k <= n; ++k) {
-      TGEButton* button = Data().FindButton(form.buttons[k - 1]);
-      TGEBitmap* image = button ? Data().FindBitmap(button->Image) : nullptr;
-      if (!image) continue;
-      parked.push_back({button, image, button->Scene, image->X, image->Y});
-      const TPoint at = ModalButtonPlace(*rect, k, n);
-      button->Scene = form.scene;
-      image->X = at.X;
-      image->Y = at.Y;
-    }
-    return parked;
-  }
-  // What the screens draw on a layer besides its background and buttons,
-  // with sample values: the opponents' faces on the table, the first page
-  // of the chooser, the volume steps of the settings, the about box's
-  // picture. Texts are the screens' own and are left out.
-  void DrawScreenContents(const std::string& layer, const FormSample* form) {
-    const TSceneSettings settings = host.Settings();
-    const std::string a = std::to_string(settings.SeatCharacter[0]);
-    const std::string b = std::to_string(settings.SeatCharacter[1]);
-    if (layer == kTable) {
-      Media().BltPicture(Work(), 56, 54, "bmp\\pic\\face" + a, false);
-      Media().BltPicture(Work(), 574, 54, "bmp\\pic\\face" + b, false);
-    } else if (layer == "choosescene") {
-      Media().BltPicture(Work(), 35, 37, "bmp\\pic\\player" + a, false);
-      Media().BltPicture(Work(), 120, 227, "bmp\\pic\\infoface0" + a, true);
-    } else if (layer == "setupscene") {
-      for (int k = 0; k <= kSampleSoundVolume; ++k) Media().BltPicture(Work(), 342 + 10 * k, 247, kLevel, false);
-      for (int k = 0; k <= kSampleMusicVolume; ++k) Media().BltPicture(Work(), 342 + 10 * k, 310, kLevel, false);
-    } else if (form && layer == form->scene) {
-      DrawFormPicture(*form);
-    }
-  }
-  // The about box's picture sits inside the big form.
-  void DrawFormPicture(const FormSample& form) {
-    const auto rect = Data().GetSceneRect(form.scene);
-    if (rect && form.picture) Media().BltPicture(Work(), rect->Left + 39, rect->Top + 53, form.picture, true);
-  }
-
-  static void Unpark(const std::vector<Parked>& parked) {
-    for (const auto& p : parked) {
-      p.button->Scene = p.scene;
-      p.image->X = p.x;
-      p.image->Y = p.y;
-    }
+  // The table as it looks early in a deal: the cards dealt, the left
+  // opponent has passed, the right one bid six spades, the clock at the
+  // player's seat; the opponents are characters 0 and 1.
+  void SampleTable() {
+    game.Random = &random;
+    GiveCards(game);
+    game.Seats.SeatCharacter[0] = 0;
+    game.Seats.SeatCharacter[1] = 1;
+    game.Deal.Bids[0] = {kBidPass, 0};
+    game.Deal.Bids[1] = {kBidSix, kSpades};
+    game.Seats.BidSignShown[0] = game.Seats.BidSignShown[1] = 1;
+    game.Deal.Mover = 'C';
+    game.Deal.Answer = kBidSix + 1;
+    game.Deal.AnswerSuit = kSpades;
+    screen->State.TurnClockSeat = 'C';
+    screen->State.SoundVolume = kSampleSoundVolume;
+    screen->State.MusicVolume = kSampleMusicVolume;
+    screen->State.ChooserPage = 1;
   }
 };
 
 SheetRenderer::SheetRenderer(const std::filesystem::path& dataDir) : impl_(std::make_unique<Impl>()) {
-  impl_->Media().Res.SetProgramFolder(dataDir);
+  impl_->media.Res.SetProgramFolder(dataDir);
+  impl_->screen = std::make_unique<SheetScreen>(impl_->game, impl_->media);
   try {
-    impl_->Media().InitMedia(nullptr);
-    impl_->Media().CreateScreen(kSheetWidth, kSheetHeight);
-    OpenArchive(impl_->media, "engine.res");
-    impl_->runtime.LoadEngineData(true, [this](std::string_view stream) { return impl_->Media().Res.LoadStreamRes(stream); });
-    impl_->Media().Res.CloseResFile();
+    impl_->media.InitMedia(nullptr);
+    impl_->media.CreateScreen(kSheetWidth, kSheetHeight);
+    InstallScreenFonts(dataDir);
+    impl_->screen->LoadEngineData();
     if (impl_->Data().List(EKind::Scenes).Empty()) throw SheetError("engine.res holds no scenes");
-    OpenArchive(impl_->media, "graphics.res");
+    impl_->media.Res.OpenResFile("graphics.res");
   } catch (const std::exception& ex) {
     // A half-made renderer leaves no archive open and no surfaces behind.
-    impl_->Media().Res.CloseResFile();
-    impl_->Media().DoneMedia();
+    impl_->media.Res.CloseResFile();
+    impl_->media.DoneMedia();
     if (dynamic_cast<const SheetError*>(&ex)) throw;
     throw SheetError(std::string("engine data: ") + ex.what());
   }
+  impl_->SampleTable();
 }
 
 SheetRenderer::~SheetRenderer() {
-  impl_->Media().Res.CloseResFile();
-  impl_->Media().DoneMedia();
+  impl_->screen.reset();
+  impl_->media.Res.CloseResFile();
+  impl_->media.DoneMedia();
 }
 
 const TEngineData& SheetRenderer::Data() const { return impl_->Data(); }
@@ -228,6 +137,8 @@ const TEngineData& SheetRenderer::Data() const { return impl_->Data(); }
 const media::TVDBitmap* SheetRenderer::FindPicture(std::string_view name) const {
   return impl_->media.FindPicture(name);
 }
+
+const std::vector<std::string>& SheetRenderer::MissingPictures() const { return impl_->screen->missing; }
 
 std::vector<std::string> SheetRenderer::SceneNames() const {
   std::vector<std::string> names;
@@ -242,28 +153,39 @@ std::vector<std::string> SheetRenderer::StackFor(const std::string& scene) const
 
 QImage SheetRenderer::RenderScene(const std::string& scene) {
   if (!impl_->Data().FindScene(scene)) throw SheetError("no scene " + scene);
-  const std::vector<std::string> stack = StackFor(scene);
-  const FormSample* form = FindFormSample(scene);
-  const auto parked = form ? impl_->PlaceFormButtons(*form) : std::vector<Impl::Parked>{};
-  impl_->Show(stack);
-  impl_->Work().Fill(0);
-  for (const auto& layer : stack) {
-    impl_->DrawLayer(layer);
-    impl_->DrawScreenContents(layer, form);
+  TScreen& screen = *impl_->screen;
+  GameContext& game = impl_->game;
+  if (const FormSample* form = FindFormSample(scene)) {
+    // A form comes up over the table, laid out by the form routine itself.
+    game.SceneStack = {kTable};
+    screen.State.AboutShown = form->about;
+    std::string overlay;
+    screen.BeginMessageForm(form->size, form->buttons, form->text, form->title, overlay);
+    screen.MakeBack();
+    const QImage sheet = media::SurfaceToImage(impl_->Work());
+    screen.EndMessageForm(overlay);
+    screen.State.AboutShown = false;
+    return sheet;
   }
-  Impl::Unpark(parked);
-  for (const auto& m : impl_->host.missing)
-    if (std::find(missing_.begin(), missing_.end(), m) == missing_.end()) missing_.push_back(m);
+  game.SceneStack = StackFor(scene);
+  screen.Scenes().LoadScenePictures();
+  if (scene == "torg1scene") screen.SetButtonPicture("torg1game", BidPictureName(SelectedBidIndex(game.Deal)));
+  if (scene == "endtorgscene") screen.SetButtonPicture("endtorggame", BidPictureName(SelectedBidIndex(game.Deal)));
+  screen.State.TextEntryOn = scene == "enterscene";
+  screen.State.LoginField = scene == "enterscene" ? 1 : 0;
+  screen.State.LoginName = scene == "enterscene" ? "Ivan" : "";
+  screen.MakeBack();
   return media::SurfaceToImage(impl_->Work());
 }
 
 QImage SheetRenderer::RenderPictureBoard() {
   // On the table: the card buttons register both sets and the back, the
   // fixed set brings the signs, digits and the clock.
-  impl_->Show({kTable});
+  impl_->game.SceneStack = {kTable};
+  impl_->screen->Scenes().LoadScenePictures();
   TSurface& work = impl_->Work();
   work.Fill(0);
-  if (const TGEBitmap* bg = impl_->Data().FindSceneBitmap(kTable)) impl_->Blit(*bg, false);
+  if (const TGEBitmap* bg = impl_->Data().FindSceneBitmap(kTable)) impl_->media.BltPicture(work, bg->X, bg->Y, bg->FileName, false);
 
   auto cardPicture = [&](const std::string& buttonName) -> std::string {
     const TGEBitmap* image = impl_->Data().FindButtonBitmap(buttonName);
@@ -288,7 +210,8 @@ QImage SheetRenderer::RenderPictureBoard() {
     for (const auto& n : names) {
       const media::TVDBitmap* pic = impl_->Media().FindPicture(n);
       if (!pic) {
-        if (std::find(missing_.begin(), missing_.end(), n) == missing_.end()) missing_.push_back(n);
+        if (std::find(impl_->screen->missing.begin(), impl_->screen->missing.end(), n) == impl_->screen->missing.end())
+          impl_->screen->missing.push_back(n);
         continue;
       }
       impl_->Media().BltPicture(work, x, y, n, true);
@@ -317,8 +240,6 @@ QImage SheetRenderer::RenderPictureBoard() {
   row(700, kSignTop + 6, {b("clock")}, 0);
   row(760, kSignTop + 24, {b("level"), b("level"), b("level")}, 2);
   row(4, kSignTop + 92, small, 4);
-  for (const auto& m : impl_->host.missing)
-    if (std::find(missing_.begin(), missing_.end(), m) == missing_.end()) missing_.push_back(m);
   return media::SurfaceToImage(work);
 }
 

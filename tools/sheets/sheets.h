@@ -1,10 +1,8 @@
-// Scene sheets: every scene of the built engine data composed on the work
-// surface the way the game stacks it (panels over the card table, menus
-// over the start screen), its background at its place and every button in
-// its first state, plus one board of the cards, signs, digits and the
-// clock. Everything goes through the game's own loaders: the archives are
-// read with media's archive reader, the engine data with the scene
-// runtime's loader, the pictures with the picture registry and its blits.
+// Scene sheets: every scene of the built engine data composed by the game's
+// own screen the way the game stacks it (panels over the card table, menus
+// over the start screen, forms laid out by the form routine), over a sample
+// table early in a deal, plus one board of the cards, signs, digits and the
+// clock.
 //
 // The renderer owns its media context (registry, surfaces, open archive);
 // it runs on the thread that holds the GUI application object.
@@ -60,12 +58,11 @@ class SheetRenderer {
   // A registered picture of the last sheet; null when it is not registered.
   const media::TVDBitmap* FindPicture(std::string_view name) const;
   // Names of pictures a sheet wanted that the archive did not have.
-  const std::vector<std::string>& MissingPictures() const { return missing_; }
+  const std::vector<std::string>& MissingPictures() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::vector<std::string> missing_;
 };
 
 // Writes "<name>.png" into outDir (created when missing) for every scene, or

@@ -1,0 +1,129 @@
+// The screen object: its ports to the game and the scene runtime.
+#include "ui/screen.h"
+
+#include "base/cp1251.h"
+#include "game/deal_commands.h"
+#include "media/media_log.h"
+
+namespace zolvane {
+
+std::string CardPictureName(char rank, char suit, bool videosOn) {
+  std::string name;
+  if (videosOn) name += '_';
+  name += rank;
+  name += suit;
+  return name;
+}
+
+TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* host)
+    : game_(game), media_(media), host_(host ? host : &defaultHost_) {
+  runtime_ = std::make_unique<TSceneRuntime>(*this, game_.SceneStack, game_.SavedSceneStack);
+  CommandHandler = [this](const std::string& line) {
+    if (!RunDealCommand(game_, line)) Diagnose(game_, "Unknown command: " + line);
+  };
+}
+
+TScreen::~TScreen() = default;
+
+void TScreen::SetHost(IScreenHost* host) { host_ = host ? host : &defaultHost_; }
+
+bool TScreen::Ready() const { return media_.BackSurface && media_.WorkSurface && media_.PrimarySurface; }
+
+void TScreen::LoadEngineData() {
+  media_.Res.OpenResFile("engine.res");
+  try {
+    runtime_->LoadEngineData(true, [this](std::string_view stream) { return media_.Res.LoadStreamRes(stream); });
+  } catch (...) {
+    media_.Res.CloseResFile();
+    throw;
+  }
+  media_.Res.CloseResFile();
+}
+
+std::string TScreen::BottomScene() const { return game_.SceneStack.empty() ? std::string() : game_.SceneStack.front(); }
+
+bool TScreen::SceneStacked(std::string_view name) const {
+  for (const std::string& s : game_.SceneStack)
+    if (s == name) return true;
+  return false;
+}
+
+// ---- ITablePort -------------------------------------------------------------
+
+void TScreen::OpenPanel(std::string_view) {
+  runtime_->LoadScenePictures();
+  OpenFormAnimated();
+}
+
+void TScreen::ClosePanel() { CloseFormAnimated(); }
+
+void TScreen::SyncPictures() { runtime_->LoadScenePictures(); }
+
+void TScreen::SetButtonEnabled(std::string_view button, bool on) { runtime_->SetButtonEnabled(button, on); }
+
+void TScreen::SetButtonPicture(std::string_view button, std::string_view picture) {
+  runtime_->SetButtonPicture(button, picture);
+}
+
+void TScreen::DrawButton(std::string_view button) {
+  if (TGEButton* b = Engine().FindButton(button)) DrawButton(*b);
+}
+
+void TScreen::SetCursor(std::string_view name) {
+  runtime_->CursorName = std::string(name);
+  host_->SetWindowCursor(CursorImageName(name).empty() ? name : CursorImageName(name));
+}
+
+void TScreen::BuildHitMap() { HitMap.Build(CardTableOf(game_)); }
+
+TCardHit TScreen::CardAtPoint(int x, int y) const {
+  return zolvane::CardAtPoint(HitMap, game_.Deal, x, y, SceneStacked("pylascene"));
+}
+
+void TScreen::SetIdleTimer(bool on) { host_->SetIdleTimer(on); }
+
+void TScreen::SetBubbleInterval(char seat, uint32_t ms) { host_->SetBubbleInterval(seat, ms); }
+
+int32_t TScreen::ShowMessageForm(std::string_view title, std::string_view text) {
+  return ShowMessageFormEx(kFormMiddle, kFormYes | kFormNo, text, title, true);
+}
+
+// ---- ISceneHost -------------------------------------------------------------
+
+void TScreen::DoCommand(const std::string& commandLine) {
+  if (CommandHandler) CommandHandler(commandLine);
+}
+
+void TScreen::PlaySound(const std::string& soundName) { media_.PlaySound(soundName); }
+
+void TScreen::StopCursorTimer() { host_->StopCursorTimer(); }
+
+void TScreen::SyncPictures(const std::vector<std::string>& wanted) { media_.SyncPictures(wanted); }
+
+bool TScreen::IsPictureRegistered(const std::string& pictureName) {
+  return media_.FindPicture(pictureName) != nullptr;
+}
+
+TSceneSettings TScreen::Settings() {
+  TSceneSettings s;
+  s.VideosOn = game_.Options.VideosOn();
+  for (int seat = 0; seat < 2; ++seat) {
+    s.SeatCharacter[seat] = game_.Seats.SeatCharacter[seat];
+    // A player's own photo is registered under the file-safe form of the
+    // name, never the raw name a remote player sent.
+    if (game_.Seats.SeatCharacter[seat] == 6 && game_.Flags.NetGame)
+      s.SeatPhotoName[seat] = media::SafeFileName(RecordName(game_.Pool.SeatRecords[seat]));
+  }
+  s.ChooserPage = State.ChooserPage;
+  s.ResultClipPlaying = State.ResultClipPlaying;
+  s.ResultClipBackground = State.ResultClipBackground;
+  s.SoundVolume = State.SoundVolume;
+  return s;
+}
+
+void TScreen::Log(std::string_view text) {
+  media::Log(text);
+  Diagnose(game_, text);
+}
+
+}  // namespace zolvane

@@ -1,0 +1,190 @@
+// Small changes of the table between full compositions: single buttons,
+// sprites and the turn clock drawn into the back and work surfaces, their
+// rectangles collected and flushed to the screen as one bounding box.
+#include <algorithm>
+
+#include "game/deal_commands.h"
+#include "ui/screen.h"
+
+namespace zolvane {
+
+namespace {
+
+constexpr int kMouseSquare = 50;
+constexpr int kCursorArea = 40;
+constexpr int kClockWidth = 42, kClockHeight = 55;
+// The game message that tells the other machines where the clock is.
+constexpr int32_t kTurnClockMessage = 42;
+
+media::TRect ClipToScreen(media::TRect r) {
+  r.Left = std::max(r.Left, 0);
+  r.Top = std::max(r.Top, 0);
+  r.Right = std::min(r.Right, kScreenWidth);
+  r.Bottom = std::min(r.Bottom, kScreenHeight);
+  return r;
+}
+
+}  // namespace
+
+void TScreen::PresentRect(media::TRect rect) {
+  if (!Ready()) return;
+  rect = ClipToScreen(rect);
+  if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
+  Primary().BltFast(rect.Left, rect.Top, Work(), rect, false);
+  host_->Present();
+}
+
+void TScreen::PresentAll() { PresentRect({0, 0, kScreenWidth, kScreenHeight}); }
+
+void TScreen::FlushDirtyRects() {
+  if (State.Deactivated || State.DirtyRects.empty() || !Ready()) return;
+  const media::TRect mouse{State.MousePos.X, State.MousePos.Y, State.MousePos.X + kMouseSquare,
+                           State.MousePos.Y + kMouseSquare};
+  State.DirtyRects.push_back(mouse);
+  // The box over every left and right, every top and bottom: an inverted
+  // rectangle still counts with both its edges.
+  media::TRect box{kScreenWidth, kScreenHeight, 0, 0};
+  for (const media::TRect& r : State.DirtyRects) {
+    box.Left = std::min({box.Left, r.Left, r.Right});
+    box.Top = std::min({box.Top, r.Top, r.Bottom});
+    box.Right = std::max({box.Right, r.Left, r.Right});
+    box.Bottom = std::max({box.Bottom, r.Top, r.Bottom});
+  }
+  PresentRect(box);
+  State.DirtyRects.assign(1, mouse);
+}
+
+void TScreen::BltClipped(const media::TSurface& src, media::TSurface& dest, media::TRect rect, bool keyed) {
+  rect = ClipToScreen(rect);
+  if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
+  dest.BltFast(rect.Left, rect.Top, src, rect, keyed);
+}
+
+void TScreen::BltClippedAt(const media::TSurface& src, media::TSurface& dest, int x, int y, media::TRect srcRect,
+                           bool keyed) {
+  // Cut the moved rectangle at the screen's right and bottom edges.
+  const int w = std::min(srcRect.Width(), kScreenWidth - x);
+  const int h = std::min(srcRect.Height(), kScreenHeight - y);
+  if (w <= 0 || h <= 0 || x < 0 || y < 0) return;
+  dest.BltFast(x, y, src, {srcRect.Left, srcRect.Top, srcRect.Left + w, srcRect.Top + h}, keyed);
+}
+
+void TScreen::DrawSpriteFrame(int x, int y, int srcX, int srcY, int w, int h, std::string_view picture, bool keyed,
+                              bool alsoBack) {
+  State.DirtyRects.push_back({x, y, x + w, y + h});
+  const media::TVDBitmap* pic = media_.FindPicture(picture);
+  if (!pic || !pic->Surface || !Ready()) return;
+  const media::TRect src{srcX, srcY, srcX + w, srcY + h};
+  if (alsoBack) BltClippedAt(*pic->Surface, Back(), x, y, src, keyed);
+  BltClippedAt(*pic->Surface, Work(), x, y, src, keyed);
+}
+
+void TScreen::DrawButton(TGEButton& button) {
+  const TGEBitmap* image = Engine().FindBitmap(button.Image);
+  if (!image) return;
+  const int frame = ButtonFrame(button);
+  const int fw = image->Width / button.NState;
+  if (!media_.FindPicture(image->FileName)) return;
+  DrawSpriteFrame(image->X, image->Y, fw * frame, 0, fw, image->Height, image->FileName, image->Transparent, true);
+}
+
+void TScreen::HideCursor() {
+  // Only where a cursor picture is drawn by the program itself; the
+  // pointer here is the window's own, so this restores nothing unless the
+  // engine data names a bitmap after the cursor.
+  if (!Engine().FindBitmap(runtime_->CursorName) || !Ready()) return;
+  BltClipped(Back(), Work(),
+             {State.MousePos.X, State.MousePos.Y, State.MousePos.X + kCursorArea, State.MousePos.Y + kCursorArea},
+             false);
+}
+
+bool TScreen::ClockPosition(char seat, TScreenPoint& point) {
+  switch (seat) {
+    case 'A': point = {227, 208}; return true;
+    case 'B': point = {411, 208}; return true;
+    case 'C': point = {34, 505}; return true;
+    default: return false;
+  }
+}
+
+void TScreen::SetTurnClock(char seat) {
+  const TDealRecord& d = game_.Deal;
+  const bool client = game_.Flags.NetGame && !game_.Flags.IsGameHost;
+  // A human whister moves the open passer's cards.
+  auto humanWhister = [&] {
+    for (char s : {'C', 'B', 'A'})
+      if (GetSeatWhist(d, s) == kRoleWhister && game_.Seats.Kind(s) != kSeatComputer) return true;
+    return false;
+  };
+  const bool acts = client || game_.Seats.Kind(seat) == kSeatRemote || seat == 'C' || seat == kNoSeat ||
+                    (GetSeatWhist(d, seat) == kRoleOpenPasser && seat == d.Mover && humanWhister()) ||
+                    (d.Contract == kContractMisere && seat != d.Declarer && game_.Options.Options[6] == 0);
+  if (!acts) return;
+  TScreenPoint old{}, now{};
+  const bool hadClock = ClockPosition(State.TurnClockSeat, old);
+  const bool getsClock = ClockPosition(seat, now);
+  game_.Play.ClockTicking = 0;
+  const bool changed = seat != State.TurnClockSeat;
+  const bool hidden = game_.Flags.InGameMenu || State.Deactivated || !Ready();
+  if (changed) {
+    if (State.TurnClockSeat == 'C') media_.StopSound("snd\\snd12");
+    if (seat == kNoSeat && hadClock && !hidden) {
+      Primary().BltFast(old.X, old.Y, Back(), {old.X, old.Y, old.X + kClockWidth, old.Y + kClockHeight}, false);
+      host_->Present();
+    }
+    if (getsClock) {
+      if (seat == 'C') {
+        media_.SetSoundLooping("snd\\snd12", true);
+        media_.PlaySound("snd\\snd12");
+        game_.Play.ClockTicking = 1;
+      }
+      if (SceneStacked("pylascene")) {
+        State.TurnClockSeat = seat;
+        RedrawScreen();
+      } else if (!hidden) {
+        HideCursor();
+        for (media::TSurface* s : {&Work(), &Back(), &Primary()})
+          media_.BltPicture(*s, now.X, now.Y, "bmp\\buttons\\clock", true);
+        host_->Present();
+      }
+    }
+  }
+  State.TurnClockSeat = seat;
+  if (game_.Flags.IsGameHost && changed) Broadcast(game_, kTurnClockMessage);
+}
+
+// ---- Effects ------------------------------------------------------------------
+
+void TScreen::Reveal() {
+  if (State.Deactivated) {
+    MakeBack();
+    return;
+  }
+  PresentAll();
+}
+
+void TScreen::ZoomIn() {
+  if (State.Deactivated || !Ready()) return;
+  State.SheetHighlightColor = kBgrBlue;
+  DrawPulya();
+  Primary().BltFast(264, 106, Back(), {264, 106, 536, 494}, false);
+  host_->Present();
+  if (!game_.Pool.PendingSheetSound.empty()) {
+    media_.PlaySound(game_.Pool.PendingSheetSound);
+    game_.Pool.PendingSheetSound.clear();
+  }
+}
+
+void TScreen::MoveCardPicture(int, int, char, char) {}
+
+void TScreen::FlyBidSign(char seat) {
+  if (State.Deactivated) return;
+  SetTurnClock(kNoSeat);
+  if (game_.Flags.InGameMenu) return;
+  const int i = SeatIndex(seat);
+  if (i >= 0) game_.Seats.BidSignShown[i] = 1;
+  RedrawScreen();
+  State.LastClipSeat = kNoSeat;
+}
+
+}  // namespace zolvane

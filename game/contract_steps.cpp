@@ -224,8 +224,9 @@ void GivePrikup(GameContext& ctx, char seat) {
 
   ctx.Table->HideCursor();
   RunGameStep(ctx, "WAIT_CLICK", "C");
-  if (Abandoned(ctx)) return;
   ctx.Play.TalonFaceUp = 0;
+  // A game left during the click keeps the talon where it lies.
+  if (Abandoned(ctx)) return;
   d.Hands[si][10] = MakeCard(t0.Rank, t0.Suit, kCardHeld);
   d.Hands[si][11] = MakeCard(t1.Rank, t1.Suit, kCardHeld);
   d.Talon[0] = d.Talon[1] = TCard{};

@@ -132,9 +132,11 @@ void ComputerOpenCard(GameContext& ctx, char seat) {
   d.Phase = kPhaseOpenPlay;
   d.Mover = seat;
   d.Answer = 0;
+  // The answer is not used, so a failing AI changes nothing.
   try {
     if (ctx.Ai) ctx.Ai->ChooseAction(d);
   } catch (const std::exception&) {
+    Diagnose(ctx, std::string("AI open-play call of seat ") + seat + " failed: it plays open");
   }
   // A computer whister always plays open.
   d.Answer = 1;

@@ -224,11 +224,7 @@ bool RunSettlement(GameContext& ctx) {
     EndSettlement(ctx);
     return false;
   }
-  for (const ClosingClip& clip : ClosingClips(ctx.Pool)) {
-    ctx.Reactions->PlayReaction(11, std::string(1, clip.Letter), clip.Seat);
-    if (clip.Kind > 0) ctx.Reactions->PlayResultClip(clip.Seat, clip.Kind);
-    if (clip.Seat == 'A') ctx.Table->Redraw();
-  }
+  PlayClosingClips(ctx);
   EndSettlement(ctx);
   return true;
 }

@@ -106,20 +106,17 @@ void MakeTorg(GameContext& ctx, char seat) {
     d.AnswerSuit = d.MinBidSuit;
     const char next = NextSeat(seat);
     ctx.Play.BidStepChoice = GetSeatBid(d, next) == d.Answer && GetSeatBidSuit(d, next) == d.AnswerSuit;
-    bool ok;
     if (kind == kSeatRemote) {
       AskRemote(ctx, kMsgAskBid, seat);
-      ctx.Waits.BidWait = 1;
-      HostTurnClock(ctx, d.Mover);
-      ok = WaitForRemote(ctx, seat, kMsgAskBid, [&] { return ctx.Waits.BidWait != 0; });
     } else {
       SetBiddingPanel(ctx, seat);
       OpenDecisionPanel(ctx, "torg1scene");
-      ctx.Waits.BidWait = 1;
-      ctx.Table->SetIdleTimer(true);
-      HostTurnClock(ctx, d.Mover);
-      ok = WaitWhile(ctx, [&] { return ctx.Waits.BidWait != 0; });
     }
+    ctx.Waits.BidWait = 1;
+    ctx.Table->SetIdleTimer(true);
+    HostTurnClock(ctx, d.Mover);
+    auto pending = [&] { return ctx.Waits.BidWait != 0; };
+    const bool ok = kind == kSeatRemote ? WaitForRemote(ctx, seat, kMsgAskBid, pending) : WaitWhile(ctx, pending);
     if (!ok) return;
     HostTurnClock(ctx, kNoSeat);
     ctx.Table->SetIdleTimer(false);

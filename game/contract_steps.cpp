@@ -132,9 +132,11 @@ void ComputerOpenCard(GameContext& ctx, char seat) {
   d.Phase = kPhaseOpenPlay;
   d.Mover = seat;
   d.Answer = 0;
+  // The answer is not used, so a failing AI changes nothing.
   try {
     if (ctx.Ai) ctx.Ai->ChooseAction(d);
   } catch (const std::exception&) {
+    Diagnose(ctx, std::string("AI open-play call of seat ") + seat + " failed: it plays open");
   }
   // A computer whister always plays open.
   d.Answer = 1;
@@ -224,8 +226,9 @@ void GivePrikup(GameContext& ctx, char seat) {
 
   ctx.Table->HideCursor();
   RunGameStep(ctx, "WAIT_CLICK", "C");
-  if (Abandoned(ctx)) return;
   ctx.Play.TalonFaceUp = 0;
+  // A game left during the click keeps the talon where it lies.
+  if (Abandoned(ctx)) return;
   d.Hands[si][10] = MakeCard(t0.Rank, t0.Suit, kCardHeld);
   d.Hands[si][11] = MakeCard(t1.Rank, t1.Suit, kCardHeld);
   d.Talon[0] = d.Talon[1] = TCard{};

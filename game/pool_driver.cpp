@@ -224,11 +224,7 @@ bool RunSettlement(GameContext& ctx) {
     EndSettlement(ctx);
     return false;
   }
-  for (const ClosingClip& clip : ClosingClips(ctx.Pool)) {
-    ctx.Reactions->PlayReaction(11, std::string(1, clip.Letter), clip.Seat);
-    if (clip.Kind > 0) ctx.Reactions->PlayResultClip(clip.Seat, clip.Kind);
-    if (clip.Seat == 'A') ctx.Table->Redraw();
-  }
+  PlayClosingClips(ctx);
   EndSettlement(ctx);
   return true;
 }
@@ -240,7 +236,10 @@ bool PlayOneDeal(GameContext& ctx) {
   if (d.DealNo > 1) {
     RaiseRemoteSheetFlags(ctx);
     Broadcast(ctx, kMsgScoreSheet);
-    if (!SheetShown(ctx) && !ShowSheetBetweenDeals(ctx)) return false;
+    // A sheet the user has open on the table stays until they close it; one
+    // kept behind the in-game menu comes back with the table and is closed
+    // by the display before the deal.
+    if (!OnStack(ctx.SceneStack, "pylascene") && !ShowSheetBetweenDeals(ctx)) return false;
   }
   ctx.Table->SetButtonEnabled("torg1mizer", true);
   const char dealer = d.Dealer;
@@ -248,6 +247,7 @@ bool PlayOneDeal(GameContext& ctx) {
   ClearDeal(d);
   d.Dealer = dealer;
   d.DealNo = dealNo;
+  ClearTableFlags(ctx);
   Broadcast(ctx, kMsgDealCleared);
   ctx.Waits.WaitCount = 0;
   ctx.Waits.ProposalPending = 0;
@@ -346,13 +346,36 @@ void ApplyEarlyEnd(GameContext& ctx) {
   put(w2, t2);
 }
 
+void ClearTableFlags(GameContext& ctx) {
+  PlayState& p = ctx.Play;
+  if (p.ClockTicking) ctx.Sound->Stop("snd\\snd12");
+  p.ClockTicking = 0;
+  p.TalonFaceUp = 0;
+  p.DeclarerHandOpen = 0;
+  p.OpenPlay = 0;
+  p.ClosedFirstLead = 0;
+  p.PastOpeningLead = 0;
+  p.FlyingCard[0] = p.FlyingCard[1] = ' ';
+  p.TrickLeader = kNoSeat;
+  p.ControllableSeat = kNoSeat;
+  p.HoveredCard = TCard{};
+  p.ChosenCard = TCard{};
+  p.CardChoiceMode = 0;
+  p.DiscardMode = 0;
+  p.WaitClickMode = 0;
+  p.RemoteWait = 0;
+  p.BusyCursor = 0;
+  for (uint8_t& c : p.ClickAwaited) c = 0;
+  for (TCard& c : p.DeclarerCards) c = TCard{};
+  p.MadeReactionShown = p.LostReactionShown = 0;
+  for (uint8_t& s : ctx.Seats.BidSignShown) s = 0;
+}
+
 void ResetPoolAndTable(GameContext& ctx) {
   ClearDeal(ctx.Deal);
   ctx.Pool.ResetSheet();
-  ctx.Play.DiscardMode = 0;
-  ctx.Play.CardChoiceMode = 0;
-  ctx.Play.HoveredCard = TCard{};
-  ctx.Play.ChosenCard = TCard{};
+  ClearTableFlags(ctx);
+  ctx.Flags.DecisionUp = 0;
   ctx.SceneStack = {"mainscene"};
   ctx.SavedSceneStack.clear();
   ctx.Flags.InGameMenu = 0;
@@ -379,9 +402,7 @@ void PlayPool(GameContext& ctx) {
   ClearDeal(ctx.Deal);
   ctx.Deal.Dealer = static_cast<char>('A' + ctx.Random->Below(3));
   ctx.Deal.DealNo = 1;
-  ctx.Play.WaitClickMode = 0;
-  ctx.Play.DiscardMode = 0;
-  ctx.Play.CardChoiceMode = 0;
+  ClearTableFlags(ctx);
   ctx.Table->Redraw();
   if (!ctx.SceneStack.empty() && ctx.SceneStack.front() == "choosescene") return;
   ctx.Flags.AbortLatch = ctx.Flags.GameRunning;

@@ -19,6 +19,13 @@ bool PlayOneDeal(GameContext& ctx);
 // alone on the stack.
 void ResetPoolAndTable(GameContext& ctx);
 
+// Takes off the table whatever a deal put on it for the time being (the talon
+// or the misère hand turned up, open play, the signs, a card in flight) and
+// ends the input modes and the ticking of its waits. Run when a pool or a
+// deal starts, and by the reset, so nothing a deal that was left part-way
+// showed outlives it.
+void ClearTableFlags(GameContext& ctx);
+
 // Gives out the tricks of a deal that an accepted offer ended early.
 void ApplyEarlyEnd(GameContext& ctx);
 

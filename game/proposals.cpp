@@ -125,22 +125,24 @@ bool SeatAcceptsProposal(GameContext& ctx, char seat) {
     const int32_t n = d.Contract + 1;
     const int32_t type = ctx.Offer.ProposalType;
     const bool byDeclarer = ProposalRole(ctx, ctx.Offer.Proposer) == 0;
+    // Without a forecast every answer that needs one is no.
+    const bool known = f >= 0;
     if (IsGameBid(d.Contract)) {
       if (byDeclarer) {
         if (type == kOfferAllYours) return true;
-        if (type == kOfferAllMine) return left <= f + taken;
-        if (type == kOfferOwnGame) return f + taken >= n;
+        if (type == kOfferAllMine) return known && left <= f + taken;
+        if (type == kOfferOwnGame) return known && f + taken >= n;
       } else {
         if (type == kOfferAllYours) return true;
-        if (type == kOfferAllMine) return f == 0;
-        if (type == kOfferOwnGame) return left >= taken + f;
+        if (type == kOfferAllMine) return known && f == 0;
+        if (type == kOfferOwnGame) return known && left >= taken + f;
       }
     } else if (d.Contract == kContractMisere) {
       if (byDeclarer) {
-        if (type == kOfferAllYours) return f == 0;
+        if (type == kOfferAllYours) return known && f == 0;
         if (type == kOfferAllMine) return true;
       } else {
-        if (type == kOfferAllYours) return left == f;
+        if (type == kOfferAllYours) return known && left == f;
         if (type == kOfferAllMine) return true;
       }
     }
@@ -177,9 +179,12 @@ void AnswerProposal(GameContext& ctx) {
   if (role == 0) answering = d.Contract == kContractMisere ? NextSeat(d.Declarer) : MainWhister(d);
   else if (role == 1) answering = d.Declarer;
   const bool accepted = IsSeat(answering) && SeatAcceptsProposal(ctx, answering);
-  if (Abandoned(ctx)) return;
-  o.ProposalAccepted = accepted;
-  if (IsSeat(answering)) {
+  // A game left while the answer was awaited: the offer counts as refused,
+  // with no phrase over whatever the screen shows next; the cursor and a
+  // remote proposer are still told that it is over.
+  const bool left = Abandoned(ctx);
+  o.ProposalAccepted = accepted && !left;
+  if (IsSeat(answering) && !left) {
     const auto& phrases = accepted ? kAcceptances : kRefusals;
     ctx.Reactions->ShowAndBroadcastSpeech(phrases[ctx.Random->Below(4)], answering);
   }
@@ -190,12 +195,15 @@ void AnswerProposal(GameContext& ctx) {
 
 bool OfferByKey(GameContext& ctx) {
   if (ctx.Flags.InGameMenu) return false;
-  if (ctx.Waits.ProposalPending) {
+  if (std::find(ctx.SceneStack.begin(), ctx.SceneStack.end(), "myscene") != ctx.SceneStack.end()) {
     // The key again leaves the open dialog without an offer.
     ctx.Offer.ProposalType = kOfferNone;
     ctx.Waits.ProposalPending = 0;
     return false;
   }
+  // An offer is out and its answer awaited: only the answering seat ends
+  // that wait, and no second offer starts inside it.
+  if (ctx.Waits.ProposalPending) return false;
   const int32_t c = ctx.Deal.Contract;
   if (ctx.Deal.Phase != kPhaseTrickPlay || !(IsGameBid(c) || c == kContractMisere)) return false;
   if (!CanPropose(ctx, 'C')) return false;

@@ -129,6 +129,15 @@ std::vector<ClosingClip> ClosingClips(const PoolState& pool) {
   return clips;
 }
 
+void PlayClosingClips(GameContext& ctx) {
+  for (const ClosingClip& clip : ClosingClips(ctx.Pool)) {
+    ctx.Reactions->PlayReaction(11, std::string(1, clip.Letter), clip.Seat);
+    if (clip.Kind == 0) continue;
+    ctx.Reactions->PlayResultClip(clip.Seat, clip.Kind);
+    if (clip.Seat == 'A') ctx.Table->Redraw();
+  }
+}
+
 void MarkPoolFinished(GameContext& ctx) { ctx.Pool.PoolFinished = 1; }
 void EndSettlement(GameContext& ctx) { ctx.Pool.SettlementRunning = 0; }
 

@@ -18,9 +18,9 @@
 //      the wait), returning on abandonment after EndSettlement(ctx).
 //   3. MarkPoolFinished(ctx) (PoolFinished := 1), then broadcast the balances.
 //   4. The second display, as 2; the sheet now shows the balances.
-//   5. For each entry of ClosingClips(ctx.Pool), in order: the reaction
-//      (situation 11, its letter, its seat); when Kind > 0 also the result
-//      clip of that seat and kind; redraw after seat A's clip.
+//   5. PlayClosingClips(ctx): for each entry of ClosingClips(ctx.Pool), in
+//      order, the reaction (situation 11, its letter, its seat); when Kind > 0
+//      also the result clip of that seat and kind, and after seat A's a redraw.
 //   6. EndSettlement(ctx) (SettlementRunning := 0).
 // All files live in ctx.UserDataDir; with no folder set nothing is read or
 // written (tests, and a program that found no writable folder).
@@ -74,6 +74,10 @@ struct ClosingClip {
 
 // The closing clips, chosen by the local user's (C's) final score.
 std::vector<ClosingClip> ClosingClips(const PoolState& pool);
+
+// Plays the closing clips in order: each reaction, then its result clip;
+// the screen is redrawn after seat A's result clip.
+void PlayClosingClips(GameContext& ctx);
 
 void MarkPoolFinished(GameContext& ctx);
 void EndSettlement(GameContext& ctx);

@@ -229,6 +229,8 @@ TEST(Auction, RemoteBidderIsAskedAndAnnounced) {
   EXPECT_EQ(t.net.accepted, (std::vector<bool>{false, true}));
   // Each of the three bids is followed by the deal and the sign for everyone.
   EXPECT_EQ(t.net.Count(kMsgBidSign, '*'), 3u);
+  // The opponents' idle timer runs while the remote bid is awaited.
+  EXPECT_EQ(t.ui.idle, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -130,6 +130,12 @@ TEST(TakeSnos, LocalDiscardWithTakeBack) {
   EXPECT_EQ(d.Talon[1].Flags, 0u);
   EXPECT_EQ(t.ctx.Play.DiscardMode, 0);
   EXPECT_EQ(t.ctx.Play.ControllableSeat, kNoSeat);
+  // The kept cards carry no choice marks, as after a computer's or a remote discard.
+  for (const TCard& c : d.Hands[2]) {
+    if (c.Present()) {
+      EXPECT_EQ(c.Flags, kCardHeld) << c.Rank << c.Suit;
+    }
+  }
 }
 
 TEST(TakeSnos, RemoteDiscardLiesFaceDownWhenDone) {
@@ -283,15 +289,22 @@ TEST(MakeEndTorg, ComputerContractNeverBelowTheAuction) {
 }
 
 TEST(OpenCard, ComputerWhisterAlwaysPlaysOpen) {
-  Table t;
-  TDealRecord& d = t.ctx.Deal;
-  d.Roles[0] = kRoleDeclarer;
-  d.Roles[1] = kRoleWhister;
-  d.Roles[2] = kRolePasser;
-  OpenCard(t.ctx, 'B');
-  EXPECT_EQ(t.ctx.Play.OpenPlay, 1);
-  EXPECT_EQ(d.Roles[2], kRoleOpenPasser);
-  EXPECT_EQ(t.ctx.GameLog, std::vector<std::string>{"Игрок B : В ОТКРЫТУЮ"});
+  // The AI answers closed play, or fails: the whister plays open all the same.
+  for (bool fails : {false, true}) {
+    Table t;
+    TDealRecord& d = t.ctx.Deal;
+    d.Roles[0] = kRoleDeclarer;
+    d.Roles[1] = kRoleWhister;
+    d.Roles[2] = kRolePasser;
+    if (fails) t.ai.fail = {kPhaseOpenPlay};
+    std::vector<std::string> diagnostics;
+    t.ctx.Diagnostic = [&](std::string_view line) { diagnostics.emplace_back(line); };
+    OpenCard(t.ctx, 'B');
+    EXPECT_EQ(t.ctx.Play.OpenPlay, 1) << fails;
+    EXPECT_EQ(d.Roles[2], kRoleOpenPasser) << fails;
+    EXPECT_EQ(t.ctx.GameLog, std::vector<std::string>{"Игрок B : В ОТКРЫТУЮ"}) << fails;
+    EXPECT_EQ(diagnostics.size(), fails ? 1u : 0u);
+  }
 }
 
 TEST(OpenCard, LocalClosedPlayClosesThePanel) {

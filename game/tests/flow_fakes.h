@@ -31,6 +31,8 @@ class RecordingTable : public ITablePort {
   void OpenPanel(std::string_view scene) override { panels.emplace_back(scene); }
   void SetBubbleInterval(char seat, uint32_t ms) override { bubbles[seat] = ms; }
   void MoveCardPicture(int x, int y, char, char) override { flights.emplace_back(x, y); }
+  void SetIdleTimer(bool on) override { idle.push_back(on); }
+  void SetCursor(std::string_view name) override { cursors.emplace_back(name); }
   int32_t ShowMessageForm(std::string_view title, std::string_view text) override {
     forms.emplace_back(std::string(title) + "|" + std::string(text));
     return formAnswer;
@@ -38,7 +40,8 @@ class RecordingTable : public ITablePort {
   std::map<std::string, bool> enabled;
   std::map<std::string, std::string> pictures;
   std::vector<char> clock, signs;
-  std::vector<std::string> panels, forms;
+  std::vector<std::string> panels, forms, cursors;
+  std::vector<bool> idle;
   std::map<char, uint32_t> bubbles;
   std::vector<std::pair<int, int>> flights;
   int32_t formAnswer = 7;
@@ -57,7 +60,8 @@ class RecordingReactions : public IReactionPort {
 class RecordingSound : public ISoundPort {
  public:
   void Play(std::string_view n) override { played.emplace_back(n); }
-  std::vector<std::string> played;
+  void Stop(std::string_view n) override { stopped.emplace_back(n); }
+  std::vector<std::string> played, stopped;
 };
 
 // The first legal card of a hand (the lowest slot).

@@ -546,3 +546,176 @@ TEST(PlayPool, ScriptedPoolSettlesToZeroWithMatchingBalances) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a deal leaves on the table when the user leaves the game part-way.
+struct LeftRow {
+  const char* name;
+  int32_t bid;  // the first computer bidder's bid; the others pass
+  bool localC;  // C is the local user (whists and plays)
+  std::function<bool(const GameContext&)> when;
+};
+
+std::string ShownFlags(const GameContext& c) {
+  const PlayState& p = c.Play;
+  return "talon " + std::to_string(p.TalonFaceUp) + ", hand " + std::to_string(p.DeclarerHandOpen) + ", click " +
+         std::to_string(p.WaitClickMode) + ", card " + std::to_string(p.CardChoiceMode) + ", discard " +
+         std::to_string(p.DiscardMode) + ", ticking " + std::to_string(p.ClockTicking) + ", busy " +
+         std::to_string(p.BusyCursor) + ", decision " + std::to_string(c.Flags.DecisionUp) + ", controls " +
+         p.ControllableSeat;
+}
+
+const std::string kNothingShown = "talon 0, hand 0, click 0, card 0, discard 0, ticking 0, busy 0, decision 0, controls !";
+
+void PrintTo(const LeftRow& r, std::ostream* os) { *os << r.name; }
+
+class LeftGameTest : public testing::TestWithParam<std::tuple<LeftRow, bool>> {};
+
+TEST_P(LeftGameTest, NextPoolStartsWithNothingShown) {
+  const auto& [r, reset] = GetParam();
+  Table t;
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  if (r.localC) t.ctx.Seats.SeatKind[2] = kSeatLocal;
+  t.ctx.Pool.PoolSize = 50;
+  // The first of A and B to bid names the contract, so the declarer is never C.
+  t.ai.hook = [&](TDealRecord& d) {
+    if (d.Phase != kPhaseBidding) return false;
+    d.Answer = d.Mover != 'C' && CountSeatBids(d, kBidNone) >= 2 ? r.bid : kBidPass;
+    d.AnswerSuit = kSpades;
+    return true;
+  };
+  bool left = false;
+  t.pump.responder = [&] {
+    if (!left && r.when(t.ctx)) {
+      left = true;
+      t.ctx.Flags.GameRunning = 0;
+      return;
+    }
+    t.ActAsLocalUser();
+  };
+  PlayPool(t.ctx);
+  ASSERT_TRUE(left) << r.name;
+  ASSERT_NE(ShownFlags(t.ctx), kNothingShown) << r.name;
+
+  // A new game: every seat a computer this time.
+  const size_t stopsAtLeaving = t.sound.stopped.size();
+  if (reset) {
+    ResetPoolAndTable(t.ctx);
+    EXPECT_EQ(ShownFlags(t.ctx), kNothingShown) << r.name << " after the reset";
+  }
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  t.ctx.Flags.GameRunning = 1;
+  std::string atFirstBid;
+  t.ai.hook = [&](TDealRecord& d) {
+    if (d.Phase == kPhaseBidding && atFirstBid.empty()) {
+      atFirstBid = ShownFlags(t.ctx);
+      t.ctx.Flags.GameRunning = 0;  // enough seen
+    }
+    return false;
+  };
+  PlayPool(t.ctx);
+  EXPECT_EQ(atFirstBid, kNothingShown) << r.name;
+  if (r.localC) {
+    // The ticking of the abandoned card wait stops.
+    EXPECT_EQ(std::count(t.sound.stopped.begin() + static_cast<std::ptrdiff_t>(stopsAtLeaving), t.sound.stopped.end(),
+                         "snd\\snd12"),
+              1)
+        << r.name;
+  }
+}
+
+// Test names from row names: letters and digits, the rest as '_'.
+std::string RowName(std::string_view name) {
+  std::string out;
+  for (char c : name) out += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LeftGameTest,
+    testing::Combine(
+        testing::Values(LeftRow{"talon turned up", 5, false,
+                                [](const GameContext& c) { return c.Play.WaitClickMode && c.Play.TalonFaceUp && !c.Play.DeclarerHandOpen; }},
+                        LeftRow{"misere hand laid open", 12, false,
+                                [](const GameContext& c) { return c.Play.WaitClickMode && c.Play.DeclarerHandOpen; }},
+                        LeftRow{"local card choice, clock ticking", 5, true,
+                                [](const GameContext& c) { return c.Play.CardChoiceMode && c.Play.ClockTicking; }}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<LeftRow, bool>>& i) {
+      return RowName(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "_then_reset" : "");
+    });
+
+// The sheet between deals, by what the screen shows when the deal ends.
+struct SheetRow {
+  const char* name;
+  std::vector<std::string> stack, saved;
+  bool menu;
+  bool sound;                       // "snd\snd9" before the deal
+  std::vector<std::string> atBid;   // the scene stack at the first bid
+};
+
+void PrintTo(const SheetRow& r, std::ostream* os) { *os << r.name; }
+
+class SheetBetweenDealsTest : public testing::TestWithParam<SheetRow> {};
+
+TEST_P(SheetBetweenDealsTest, DealsOnlyOnceTheMenuIsClosed) {
+  const SheetRow& r = GetParam();
+  Table t;
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  t.ctx.Deal.Dealer = 'C';
+  t.ctx.Deal.DealNo = 2;
+  t.ctx.SceneStack = r.stack;
+  t.ctx.SavedSceneStack = r.saved;
+  t.ctx.Flags.InGameMenu = r.menu;
+  int menuPumps = 0;
+  t.pump.responder = [&] {
+    if (t.ctx.Flags.InGameMenu) {
+      // The user goes back to the game after a while: the table comes back.
+      if (++menuPumps == 3) {
+        t.ctx.SceneStack = t.ctx.SavedSceneStack;
+        t.ctx.SavedSceneStack.clear();
+        t.ctx.Flags.InGameMenu = 0;
+      }
+      return;
+    }
+    t.ActAsLocalUser();
+  };
+  bool seen = false;
+  uint8_t menuAtBid = 1;
+  std::vector<std::string> stackAtBid, savedAtBid, soundsAtBid;
+  t.ai.hook = [&](TDealRecord& d) {
+    if (d.Phase == kPhaseBidding && !seen) {
+      seen = true;
+      menuAtBid = t.ctx.Flags.InGameMenu;
+      stackAtBid = t.ctx.SceneStack;
+      savedAtBid = t.ctx.SavedSceneStack;
+      soundsAtBid = t.sound.played;
+      t.ctx.Flags.GameRunning = 0;  // enough seen
+    }
+    return false;
+  };
+  PlayOneDeal(t.ctx);
+  ASSERT_TRUE(seen) << r.name;
+  EXPECT_EQ(menuAtBid, 0) << r.name;
+  EXPECT_EQ(stackAtBid, r.atBid) << r.name;
+  EXPECT_TRUE(savedAtBid.empty()) << r.name;
+  const std::vector<std::string> sounds =
+      r.sound ? std::vector<std::string>{"snd\\snd9", "snd\\snd4"} : std::vector<std::string>{"snd\\snd4"};
+  EXPECT_EQ(soundsAtBid, sounds) << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SheetBetweenDealsTest,
+    testing::Values(SheetRow{"table alone", {"mainscene"}, {}, false, true, {"mainscene"}},
+                    // The sheet comes back with the table and is closed before dealing.
+                    SheetRow{"sheet under the menu", {"startscene", "gamemenuscene"}, {"mainscene", "pylascene"}, true,
+                             true, {"mainscene"}},
+                    SheetRow{"table under the menu", {"startscene", "gamemenuscene"}, {"mainscene"}, true, true,
+                             {"mainscene"}},
+                    // Already open on the table: the user closes it when they like.
+                    SheetRow{"sheet on the table", {"mainscene", "pylascene"}, {}, false, false,
+                             {"mainscene", "pylascene"}}),
+    [](const testing::TestParamInfo<SheetRow>& i) { return RowName(i.param.name); });
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "game/player_record.h"
 #include "game/pool_driver.h"
 #include "game/proposals.h"
@@ -65,6 +67,8 @@ struct AcceptRow {
   bool accept;
 };
 
+void PrintTo(const AcceptRow& r, std::ostream* os) { *os << r.name; }
+
 class ComputerAnswerTest : public testing::TestWithParam<AcceptRow> {};
 
 // A declares; B whists (open play) or catches; the answering seat is a computer.
@@ -106,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptRow{"misère all yours: forecast 1", 12, true, 0, 1, 0, 2, false},
                     AcceptRow{"misère own game refused", 12, true, 2, 0, 0, 2, false},
                     AcceptRow{"misère all yours from a catcher: left = forecast", 12, false, 0, 8, 0, 2, true},
-                    AcceptRow{"misère all mine from a catcher", 12, false, 1, -1, 0, 2, true}));
+                    AcceptRow{"misère all mine from a catcher", 12, false, 1, -1, 0, 2, true},
+                    // No forecast refuses whatever needs one, even where the
+                    // comparison with -1 would hold.
+                    AcceptRow{"all mine, no forecast: left 2 <= 8 - 1", 6, true, 1, -1, 8, 0, false},
+                    AcceptRow{"own game from a defender, no forecast: 5 >= 3 - 1", 6, false, 2, -1, 3, 2, false},
+                    AcceptRow{"misère all yours, no forecast", 12, true, 0, -1, 0, 2, false},
+                    AcceptRow{"misère all yours from a catcher, no forecast", 12, false, 0, -1, 0, 2, false},
+                    AcceptRow{"misère all mine, no forecast", 12, true, 1, -1, 0, 2, true}));
 
 TEST(Proposals, FormTextAndUnknownOffers) {
   EXPECT_EQ(ProposalText(1, "Профи"), "Профи предлагает\r\nчто все его. Согласны ?");
@@ -229,9 +240,88 @@ TEST(Proposals, OfferKeyIsIgnoredUnderTheMenu) {
   EXPECT_EQ(t.ctx.Waits.ProposalPending, 1);
   // With the menu closed the key again closes the open dialog.
   t.ctx.Flags.InGameMenu = 0;
+  t.ctx.SceneStack.push_back("myscene");
   EXPECT_FALSE(OfferByKey(t.ctx));
   EXPECT_EQ(t.ctx.Waits.ProposalPending, 0);
+  EXPECT_EQ(t.ctx.Offer.ProposalType, kOfferNone);
 }
+
+// A network misère of B (a remote player); A and C catch. The host waits for
+// B's answer to an offer, made by the local user C or by A, another remote
+// player, while something happens on the host.
+struct AwaitedRow {
+  const char* name;
+  bool localOffer;  // C offers through its dialog; otherwise A's offer arrives
+  bool leave;       // the user leaves the game; otherwise presses the offer key, then B says yes
+  bool accepted;
+};
+
+void PrintTo(const AwaitedRow& r, std::ostream* os) { *os << r.name; }
+
+class AnswerAwaitedTest : public testing::TestWithParam<AwaitedRow> {};
+
+TEST_P(AnswerAwaitedTest, OnlyTheAnsweringSeatEndsTheWait) {
+  const AwaitedRow& r = GetParam();
+  Table t;
+  TDealRecord& d = t.ctx.Deal;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Seats.SeatKind[0] = kSeatRemote;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  t.net.answer = false;  // B answers when this test says so
+  d.Phase = kPhaseTrickPlay;
+  d.Contract = kContractMisere;
+  d.Declarer = 'B';
+  d.Roles[0] = d.Roles[2] = kRolePasser;
+  d.Roles[1] = kRoleMisere;
+  const char proposer = r.localOffer ? 'C' : 'A';
+  d.Mover = proposer;
+  bool keyTaken = true, answerTaken = false;
+  int turns = 0;
+  t.pump.responder = [&] {
+    if (t.ctx.Play.AwaitedKind != kMsgProposal) return;
+    if (r.leave) {
+      t.ctx.Flags.GameRunning = 0;
+    } else if (++turns == 1) {
+      keyTaken = OfferByKey(t.ctx);  // the offer key on the host
+    } else {
+      answerTaken = AcceptRemoteProposalAnswer(t.ctx, 'B', 6);
+    }
+  };
+  if (r.localOffer) {
+    t.ctx.Play.CardChoiceMode = 1;
+    t.pump.script = {[&] { RunDealCommand(t.ctx, "my 1"); }};
+    ASSERT_TRUE(OfferByKey(t.ctx));
+  } else {
+    t.ctx.Play.AwaitedSeat = 'A';
+    t.ctx.Play.AwaitedKind = kMsgAskCard;
+    ASSERT_TRUE(AcceptRemoteProposal(t.ctx, 'A', kOfferAllMine));
+  }
+  EXPECT_EQ(t.net.Count(kMsgProposal, 'B'), 1u) << r.name;
+  EXPECT_EQ(t.ctx.Offer.ProposalAccepted, r.accepted) << r.name;
+  if (!r.leave) {
+    EXPECT_FALSE(keyTaken) << r.name;
+    EXPECT_TRUE(answerTaken) << r.name;
+  }
+  // The clock cursor goes, and a remote proposer learns that it is over.
+  EXPECT_EQ(t.ctx.Play.BusyCursor, 0) << r.name;
+  ASSERT_FALSE(t.ui.cursors.empty()) << r.name;
+  EXPECT_EQ(t.ui.cursors.back(), "curArrow") << r.name;
+  EXPECT_EQ(t.net.Count(kMsgProposalDone, 'A'), r.localOffer ? 0u : 1u) << r.name;
+  // B says its answer unless the game was left.
+  EXPECT_EQ(t.reactions.speech.size(), r.leave ? 1u : 2u) << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AnswerAwaitedTest,
+    testing::Values(AwaitedRow{"local offer, key pressed", true, false, true},
+                    AwaitedRow{"remote offer, key pressed", false, false, true},
+                    AwaitedRow{"local offer, game left", true, true, false},
+                    AwaitedRow{"remote offer, game left", false, true, false}),
+    [](const testing::TestParamInfo<AwaitedRow>& i) {
+      std::string out;
+      for (const char* c = i.param.name; *c; ++c) out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return out;
+    });
 
 struct EarlyEndRow {
   const char* name;

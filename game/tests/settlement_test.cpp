@@ -269,6 +269,41 @@ TEST(ClosingClips, BandsOfTheOpponentsScores) {
   }
 }
 
+// The closing clips as the screen sees them: reactions, result clips and
+// redraws, in order.
+struct ClipTrace : ITablePort, IReactionPort {
+  void Redraw() override { events.push_back("redraw"); }
+  void PlayReaction(int32_t s, std::string_view letters, char seat) override {
+    events.push_back(std::to_string(s) + std::string(letters) + seat);
+  }
+  void PlayResultClip(char seat, int32_t kind) override { events.push_back(std::string("clip ") + seat + std::to_string(kind)); }
+  std::vector<std::string> events;
+};
+
+TEST(ClosingClips, ScreenIsRedrawnAfterTheFirstOpponentsResultClip) {
+  struct Row {
+    int32_t a, b, c;
+    std::vector<std::string> events;
+  };
+  const Row rows[] = {
+      {0, 0, 0, {"11bA"}},  // C did not win: one reaction, no clip, no redraw
+      {-200, -1, 201, {"11cA", "clip A2", "redraw"}},
+      {-400, -100, 500, {"11cA", "clip A3", "redraw", "11cB", "clip B1"}},
+      {5, -400, 395, {"11cB", "clip B3"}},
+  };
+  for (const Row& r : rows) {
+    GameContext ctx;
+    ClipTrace trace;
+    ctx.Table = &trace;
+    ctx.Reactions = &trace;
+    ctx.Pool.FinalScores[0] = r.a;
+    ctx.Pool.FinalScores[1] = r.b;
+    ctx.Pool.FinalScores[2] = r.c;
+    PlayClosingClips(ctx);
+    EXPECT_EQ(trace.events, r.events) << r.a << " " << r.b << " " << r.c;
+  }
+}
+
 TEST(Settlement, UnwritableFolderStillSettles) {
   TempDir dir;
   std::ofstream(dir.path / "file") << "x";

@@ -40,6 +40,8 @@ void TScreen::DrawHand(char area) {
   for (const TPlacedCard& p : LayoutArea(CardTableOf(game_), area)) DrawCard(p, true);
   Work().BltFast(r.Left, r.Top, Back(), r, false);
   State.DirtyRects.push_back(r);
+  // The chat box lies over the player's hand.
+  if (area == 'C') DrawChatBox();
 }
 
 }  // namespace zolvane

@@ -225,25 +225,41 @@ void TScreen::DrawTableSecond() {
   if (!State.BubbleTextB.empty()) media_.BltPicture(Back(), 465, 36, "bmp\\bg\\chatright", true);
   if (State.ChatOpen) media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
   media::TCanvas c(Back());
+  if (!State.BubbleTextA.empty()) DrawTwoLines(c, State.BubbleTextA, false, {40, 48}, {41, 49}, {40, 63}, {41, 64});
+  if (!State.BubbleTextB.empty())
+    DrawTwoLines(c, State.BubbleTextB, false, {485, 45}, {486, 46}, {485, 60}, {486, 61});
+  if (State.ChatOpen) DrawTwoLines(c, State.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
+}
+
+void TScreen::DrawTwoLines(media::TCanvas& c, const std::string& text, bool cursor, TScreenPoint grey1,
+                           TScreenPoint navy1, TScreenPoint grey2, TScreenPoint navy2) {
   c.SetBrush(std::nullopt);
   c.SetFontCell(kScreenFace, 16, false);
-  const TextWidthFn width = [&](std::string_view s) { return c.TextWidth(s); };
+  const TWrappedText w = WrapTwoLines(text, [&](std::string_view s) { return c.TextWidth(s); }, cursor);
   // Each line grey, then navy over it.
-  auto twoLines = [&](const std::string& text, bool cursor, TScreenPoint grey1, TScreenPoint navy1, TScreenPoint grey2,
-                      TScreenPoint navy2) {
-    const TWrappedText w = WrapTwoLines(text, width, cursor);
-    c.SetTextColor(kBgrGrey);
-    c.TextOut(grey1.X, grey1.Y, w.Line1);
-    c.SetTextColor(kBgrNavy);
-    c.TextOut(navy1.X, navy1.Y, w.Line1);
-    c.SetTextColor(kBgrGrey);
-    c.TextOut(grey2.X, grey2.Y, w.Line2);
-    c.SetTextColor(kBgrNavy);
-    c.TextOut(navy2.X, navy2.Y, w.Line2);
-  };
-  if (!State.BubbleTextA.empty()) twoLines(State.BubbleTextA, false, {40, 48}, {41, 49}, {40, 63}, {41, 64});
-  if (!State.BubbleTextB.empty()) twoLines(State.BubbleTextB, false, {485, 45}, {486, 46}, {485, 60}, {486, 61});
-  if (State.ChatOpen) twoLines(State.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
+  c.SetTextColor(kBgrGrey);
+  c.TextOut(grey1.X, grey1.Y, w.Line1);
+  c.SetTextColor(kBgrNavy);
+  c.TextOut(navy1.X, navy1.Y, w.Line1);
+  c.SetTextColor(kBgrGrey);
+  c.TextOut(grey2.X, grey2.Y, w.Line2);
+  c.SetTextColor(kBgrNavy);
+  c.TextOut(navy2.X, navy2.Y, w.Line2);
+}
+
+void TScreen::DrawChatBox() {
+  if (!State.ChatOpen || !Ready()) return;
+  // Built afresh from the table under it, so no deleted character stays.
+  const media::TRect box{278, 480, 581, 536};
+  media_.BltPictureRect(Back(), box.Left, box.Top, box, "bmp\\bg\\mainfon", false);
+  for (const TPlacedCard& p : LayoutArea(CardTableOf(game_), 'C')) DrawCard(p, false);
+  media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
+  {
+    media::TCanvas c(Back());
+    DrawTwoLines(c, State.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
+  }
+  Work().BltFast(box.Left, box.Top, Back(), box, false);
+  State.DirtyRects.push_back(box);
 }
 
 void TScreen::DrawMiserePanel() {

@@ -100,6 +100,9 @@ class TScreen : public ITablePort, public ISceneHost {
   TCardHit CardAtPoint(int x, int y) const;
   void DrawPulya();
   void DrawBidSign(char seat);
+  // The chat box with the line being typed, rebuilt on the back and work
+  // surfaces and added to the dirty rectangles (while the chat is open).
+  void DrawChatBox();
   // The seat's declaration sign picture (big or small): its registered
   // picture, or null.
   media::TVDBitmap* GetBidSignPicture(char seat, bool small) const;
@@ -174,6 +177,8 @@ class TScreen : public ITablePort, public ISceneHost {
   void DrawTableFirst();
   void DrawTableSecond();
   void DrawMiserePanel();
+  void DrawTwoLines(media::TCanvas& c, const std::string& text, bool cursor, TScreenPoint grey1, TScreenPoint navy1,
+                    TScreenPoint grey2, TScreenPoint navy2);
   void DrawSheetOverlay();
   void ChooseCursor();
   void TakeModalButtonsOff();

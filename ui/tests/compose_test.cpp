@@ -341,3 +341,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace zolvane
+
+namespace zolvane {
+namespace {
+
+// The chat box redrawn by itself shows what a full composition shows: no
+// character deleted from the line stays behind, and a redraw of the
+// player's hand keeps the box.
+TEST_F(ComposeTest, ChatBoxRedrawLeavesNoGhostText) {
+  game.Flags.NetGame = 1;
+  screen->State.ChatOpen = true;
+  screen->State.ChatInput = ToCp1251("Длинная строка чата");
+  Show({"mainscene"});
+  screen->State.ChatInput = ToCp1251("Дл");
+  screen->DrawChatBox();
+  screen->DrawHand('C');
+  screen->FlushDirtyRects();
+  const QImage incremental = PrimaryPicture().copy(278, 480, 303, 56);
+  screen->RedrawScreen();
+  const QImage full = PrimaryPicture().copy(278, 480, 303, 56);
+  EXPECT_EQ(incremental, full);
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -136,6 +136,12 @@ class TScreen : public ITablePort, public ISceneHost {
   void OpenFormAnimated();
   void CloseFormAnimated();
 
+  // ---- The in-game menu ----
+  // A running game to its menu and back (nothing when no pool runs, or the
+  // menu is already shown / not shown).
+  void EnterStartMenu();
+  void LeaveStartMenu();
+
   // ---- ITablePort ----
   void Redraw() override { RedrawScreen(); }
   void Compose() override { MakeBack(); }

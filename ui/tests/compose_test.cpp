@@ -365,3 +365,30 @@ TEST_F(ComposeTest, ChatBoxRedrawLeavesNoGhostText) {
 
 }  // namespace
 }  // namespace zolvane
+
+namespace zolvane {
+namespace {
+
+TEST_F(ComposeTest, InGameMenuKeepsTheTableAndClearsTheSettingsOnTheWayBack) {
+  game.Flags.GameRunning = 1;
+  Show({"mainscene", "pylascene"});
+  screen->EnterStartMenu();
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"startscene", "gamemenuscene"}));
+  EXPECT_EQ(game.SavedSceneStack, (std::vector<std::string>{"mainscene", "pylascene"}));
+  EXPECT_TRUE(game.Flags.InGameMenu);
+  screen->EnterStartMenu();  // already up: nothing
+  EXPECT_EQ(game.SavedSceneStack.size(), 2u);
+  game.SceneStack = {"startscene", "setupscene"};
+  screen->State.SetupShown = true;
+  screen->LeaveStartMenu();
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", "pylascene"}));
+  EXPECT_TRUE(game.SavedSceneStack.empty());
+  EXPECT_FALSE(game.Flags.InGameMenu);
+  EXPECT_FALSE(screen->State.SetupShown);
+  game.Flags.GameRunning = 0;
+  screen->EnterStartMenu();  // no pool: nothing
+  EXPECT_FALSE(game.Flags.InGameMenu);
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -81,6 +81,7 @@ struct PlayState {
   TCard HoveredCard{};         // the card drawn raised under the mouse
   char TrickLeader = kNoSeat;  // first player of the current trick
   char ControllableSeat = kNoSeat;  // whose cards the local user may pick now
+  char TurnClockSeat = kNoSeat;     // whose turn clock shows ('!' none); the table moves it
   uint8_t CardChoiceMode = 0;  // the mouse picks a card to play
   uint8_t DiscardMode = 0;     // a click on the declarer's hand discards
   uint8_t WaitClickMode = 0;   // the click wait is up

@@ -314,6 +314,8 @@ TEST_F(ClipTest, UnplayableClipsPlayNothing) {
     EXPECT_EQ(rig.log.size(), 1u) << row.what;
     EXPECT_EQ(rig.screen->At(kFace.Left, kFace.Top), kBackground) << row.what;
     EXPECT_EQ(rig.player.Mode(), TPlayerMode::NotReady) << row.what;
+    // The intro reads "position reached length" as the end of its logo.
+    EXPECT_EQ(rig.player.PositionMs(), rig.player.LengthMs()) << row.what;
   }
 }
 

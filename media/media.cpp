@@ -13,6 +13,7 @@
 #include "base/cp1251.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
+#include "scene/engine_data.h"
 
 namespace zolvane::media {
 
@@ -127,6 +128,11 @@ TVDBitmap* FindPicture(std::string_view name) { return PictureList.Find(name); }
 
 void GetPictureSurface(std::string_view name, TSurfaceRef& surface) {
   if (const TVDBitmap* picture = PictureList.Find(name)) surface = picture->Surface;
+}
+
+TVDBitmap* GetScenePicture(const TEngineData& data, std::string_view sceneName) {
+  const std::string file = data.GetScenePictureName(sceneName);
+  return file.empty() ? nullptr : PictureList.Find(file);
 }
 
 void LoadPicture(std::string_view name) {

@@ -36,10 +36,10 @@ void Wipe(std::string& s) {
   if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
 }
 
-// Converts every plain record in place.
+// Converts every plain record in place; hashed and damaged ones stay.
 void ConvertPlainRecords(ClubMembers& members, uint32_t rounds) {
   for (TPlayerRecord& rec : members) {
-    if (IsHashedRecord(rec)) continue;
+    if (GetClubPasswordForm(rec) != ClubPasswordForm::Plain) continue;
     std::string plain(rec.Password, std::min<size_t>(rec.PasswordLen, sizeof rec.Password));
     HashRecordPassword(rec, plain, rounds);  // on failure the record stays plain and valid
     Wipe(plain);
@@ -60,13 +60,15 @@ std::string NormalizeClubPassword(std::string_view cp1251) {
   return s;
 }
 
-bool IsHashedRecord(const TPlayerRecord& rec) {
-  if (rec.PasswordForm != 1) return false;
-  if (rec.PasswordRounds < kMinHashRounds || rec.PasswordRounds > kMaxHashRounds) return false;
-  for (uint8_t b : rec.PasswordSalt)
-    if (b != 0) return true;
-  return false;
+ClubPasswordForm GetClubPasswordForm(const TPlayerRecord& rec) {
+  if (rec.PasswordForm != 1) return ClubPasswordForm::Plain;
+  if (std::all_of(std::begin(rec.PasswordSalt), std::end(rec.PasswordSalt), [](uint8_t b) { return b == 0; }))
+    return ClubPasswordForm::Plain;
+  if (rec.PasswordRounds < kMinHashRounds || rec.PasswordRounds > kMaxHashRounds) return ClubPasswordForm::Damaged;
+  return ClubPasswordForm::Hashed;
 }
+
+bool IsHashedRecord(const TPlayerRecord& rec) { return GetClubPasswordForm(rec) == ClubPasswordForm::Hashed; }
 
 bool HashRecordPassword(TPlayerRecord& rec, std::string_view cp1251Password, uint32_t rounds) {
   if (rounds < kMinHashRounds) rounds = kMinHashRounds;
@@ -93,9 +95,11 @@ bool HashRecordPassword(TPlayerRecord& rec, std::string_view cp1251Password, uin
 }
 
 bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Password) {
+  const ClubPasswordForm form = GetClubPasswordForm(rec);
+  if (form == ClubPasswordForm::Damaged) return false;
   std::string pw = NormalizeClubPassword(cp1251Password);
   bool match;
-  if (IsHashedRecord(rec)) {
+  if (form == ClubPasswordForm::Hashed) {
     uint8_t hash[32];
     match = Pbkdf2Sha256(pw, rec.PasswordSalt, sizeof rec.PasswordSalt, rec.PasswordRounds, hash) &&
             CRYPTO_memcmp(hash, rec.PasswordHash, sizeof hash) == 0;
@@ -110,20 +114,26 @@ bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Pass
   return match;
 }
 
-ClubMembers LoadClubFile(const std::filesystem::path& dir) {
-  ClubMembers members;
-  if (dir.empty()) return members;
-  std::optional<std::string> bytes = ReadWholeFile(dir / kClubFileName, 16u << 20);
-  if (!bytes) return members;
-  size_t n = bytes->size() / kPlayerRecordSize;  // a torn tail is ignored
-  members.reserve(n);
-  for (size_t i = 0; i < n; ++i) members.push_back(DecodePlayerRecord(bytes->data() + i * kPlayerRecordSize));
-  Wipe(*bytes);
-  return members;
+ClubFileLoad ReadClubFile(const std::filesystem::path& dir) {
+  ClubFileLoad load;
+  if (dir.empty()) return load;
+  FileReadResult file = ReadFileChecked(dir / kClubFileName, kMaxClubFileBytes);
+  load.Status = file.Status;
+  if (!file.Ok()) return load;
+  size_t n = file.Bytes.size() / kPlayerRecordSize;  // a torn tail is ignored
+  load.Members.reserve(n);
+  for (size_t i = 0; i < n; ++i) load.Members.push_back(DecodePlayerRecord(file.Bytes.data() + i * kPlayerRecordSize));
+  Wipe(file.Bytes);
+  return load;
 }
+
+ClubMembers LoadClubFile(const std::filesystem::path& dir) { return ReadClubFile(dir).Members; }
 
 bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members, uint32_t rounds) {
   if (dir.empty()) return false;
+  // A file that is there but cannot be read is never replaced: whoever it
+  // holds would be gone.
+  if (ReadClubFile(dir).Status == FileRead::Unreadable) return false;
   ConvertPlainRecords(members, rounds);
   std::string bytes;
   bytes.reserve(members.size() * kPlayerRecordSize);
@@ -166,8 +176,10 @@ bool ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::stri
 
 PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& dir) {
   PlayerFilesLoad load;
-  pool.ClubMembers = LoadClubFile(dir);
+  ClubFileLoad club = ReadClubFile(dir);
+  pool.ClubMembers = std::move(club.Members);
   load.Members = pool.ClubMembers.size();
+  load.Club = club.Status;
   load.Records = LoadRecordsTable(dir);
   pool.RecordsTable = load.Records.Table;
   return load;
@@ -175,6 +187,10 @@ PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& di
 
 ClubAdd AddClubMember(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
                       std::string_view password, uint32_t rounds) {
+  // The file as it stands now is what the new member joins.
+  ClubFileLoad now = ReadClubFile(dir);
+  if (now.Status == FileRead::Unreadable) return ClubAdd::ReadFailed;
+  if (now.Status == FileRead::Read) members = std::move(now.Members);
   if (ClubMemberExists(members, name)) return ClubAdd::Exists;
   TPlayerRecord rec = EmptyPlayerRecord();
   SetRecordName(rec, name);

@@ -12,9 +12,15 @@
 // written (after a registration, and right after such a member logs in).
 //
 // A record counts as hashed only when byte 63 is 1, the iteration count lies
-// in [kMinHashRounds, kMaxHashRounds] and the salt is not all zero; anything
-// else is read as the plain form, so stray bytes in an old file never lock a
-// member out.
+// in [kMinHashRounds, kMaxHashRounds] and the salt is not all zero. A record
+// with byte 63 at 1 and a salt but an iteration count outside that range is
+// damaged: no password opens it (one such record must not make every login
+// try take minutes), and it is written back as it was. Anything else is read
+// as the plain form, so stray bytes in an old file never lock a member out.
+//
+// The file is read whole before every rewrite, and a file that exists but
+// cannot be read (no permission, not a regular file, too large) is never
+// written over: its members would be lost.
 //
 // Names and passwords are compared as code page 1251 bytes, cut to the
 // field (10 bytes), ignoring the case of the Latin letters a to z only.
@@ -27,34 +33,47 @@
 #include <string_view>
 #include <vector>
 
+#include "base/files.h"
 #include "game/player_record.h"
 
 namespace zolvane {
 
 inline constexpr std::string_view kClubFileName = "club.dat";
 
-constexpr uint32_t kMinHashRounds = 10000;
-constexpr uint32_t kMaxHashRounds = 100000000;
 constexpr uint32_t kClubHashRounds = 600000;  // for new and converted hashes
+constexpr uint32_t kMinHashRounds = 10000;
+constexpr uint32_t kMaxHashRounds = 10 * kClubHashRounds;
 
 using ClubMembers = std::vector<TPlayerRecord>;
 
+struct ClubFileLoad {
+  ClubMembers Members;                  // in file order; none unless Read
+  FileRead Status = FileRead::Missing;  // a missing file means no members
+};
+// Reads "club.dat" (at most kMaxClubFileBytes).
+ClubFileLoad ReadClubFile(const std::filesystem::path& dir);
 // The members in file order; none for a missing or unreadable file.
 ClubMembers LoadClubFile(const std::filesystem::path& dir);
 // Converts every plain record to the hashed form (in members too), then
-// rewrites "club.dat". False when the file could not be written.
+// rewrites "club.dat". False when the file could not be written, or when
+// the file there now cannot be read (it is then left alone).
 bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members,
                   uint32_t rounds = kClubHashRounds);
+
+inline constexpr size_t kMaxClubFileBytes = size_t{16} << 20;
 
 // The password as it is hashed and compared: code page 1251, cut to 10
 // bytes, Latin letters upper-cased.
 std::string NormalizeClubPassword(std::string_view cp1251);
 
+enum class ClubPasswordForm { Plain, Hashed, Damaged };
+ClubPasswordForm GetClubPasswordForm(const TPlayerRecord& rec);
 bool IsHashedRecord(const TPlayerRecord& rec);
 // Puts the hashed form of the password into the record with a fresh salt
 // and empties the plain field. False (record unchanged) when the secure
 // random source or the hash fails.
 bool HashRecordPassword(TPlayerRecord& rec, std::string_view cp1251Password, uint32_t rounds);
+// Never true for a damaged record.
 bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Password);
 
 // Names and passwords below are code page 1251 bytes.
@@ -71,19 +90,28 @@ bool CheckClubLogin(const ClubMembers& members, std::string_view name, std::stri
 bool ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
                std::string_view password, uint32_t rounds = kClubHashRounds);
 
-enum class ClubAdd { Added, Exists, WriteFailed };
+// Added: the member is in memory and in the file. Exists: the login is
+// taken. ReadFailed: "club.dat" exists but could not be read; nothing was
+// written and the registration should be reported as an error. WriteFailed:
+// the file could not be written (or the password hashed).
+enum class ClubAdd { Added, Exists, ReadFailed, WriteFailed };
 
 // Registers a member (name cut to 40 bytes, login to 10, password hashed)
-// and rewrites "club.dat". On a failed write (or hash) the member is taken
-// out again, so memory and file agree.
+// and rewrites "club.dat". The file is read again first and its members
+// replace those in memory, so a file that could not be read at start-up but
+// can be now loses nobody; one that still cannot be read is left as it is.
+// On a failed write (or hash) the member is taken out again, so memory and
+// file agree.
 ClubAdd AddClubMember(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
                       std::string_view password, uint32_t rounds = kClubHashRounds);
 
 // The start-up read of both player files from the user's folder into the
 // pool state: the club members and the records table (defaults when the
-// file is missing, the whole records of a torn one). Never fails.
+// file is missing or unreadable, the whole records of a torn one). Never
+// fails; the statuses tell the screens which file could not be read.
 struct PlayerFilesLoad {
   size_t Members = 0;
+  FileRead Club = FileRead::Missing;
   RecordsLoad Records;
 };
 struct PoolState;

@@ -117,6 +117,7 @@ RecordsLoad DecodeRecordsTable(std::string_view bytes) {
   RecordsLoad load;
   load.Table = DefaultRecordsTable();
   load.FileFound = true;
+  load.Status = FileRead::Read;
   size_t whole = std::min(bytes.size() / kPlayerRecordSize, kRecordsTableSize);
   for (size_t i = 0; i < whole; ++i) load.Table[i] = DecodePlayerRecord(bytes.data() + i * kPlayerRecordSize);
   load.WholeRecords = whole;
@@ -133,15 +134,25 @@ std::string EncodeRecordsTable(const TRecordsTable& table) {
   return out;
 }
 
+namespace {
+constexpr size_t kMaxScoresFileBytes = size_t{1} << 20;
+}
+
 RecordsLoad LoadRecordsTable(const std::filesystem::path& dir) {
-  if (dir.empty()) return RecordsLoad{DefaultRecordsTable(), 0, false};
-  std::optional<std::string> bytes = ReadWholeFile(dir / kScoresFileName, 1u << 20);
-  if (!bytes) return RecordsLoad{DefaultRecordsTable(), 0, false};
-  return DecodeRecordsTable(*bytes);
+  RecordsLoad none{DefaultRecordsTable(), 0, false, FileRead::Missing};
+  if (dir.empty()) return none;
+  FileReadResult file = ReadFileChecked(dir / kScoresFileName, kMaxScoresFileBytes);
+  if (!file.Ok()) {
+    none.Status = file.Status;
+    return none;
+  }
+  return DecodeRecordsTable(file.Bytes);
 }
 
 bool SaveRecordsTable(const std::filesystem::path& dir, const TRecordsTable& table) {
   if (dir.empty()) return false;
+  // What stands there and cannot be read would be lost for good.
+  if (ReadFileChecked(dir / kScoresFileName, kMaxScoresFileBytes).Status == FileRead::Unreadable) return false;
   return WriteFileAtomic(dir / kScoresFileName, EncodeRecordsTable(table));
 }
 

@@ -9,7 +9,9 @@
 //
 // "scores.dat" is exactly nine records, best first. A missing file gives the
 // default table; a short or torn file gives the records that are whole, the
-// rest from the defaults, and never stops the program from starting.
+// rest from the defaults, and never stops the program from starting. A file
+// that exists but cannot be read also gives the defaults, and is never
+// written over.
 #pragma once
 
 #include <array>
@@ -18,6 +20,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "base/files.h"
 
 namespace zolvane {
 
@@ -85,7 +89,8 @@ int32_t GetLowestRecordScore(const TRecordsTable& table);
 struct RecordsLoad {
   TRecordsTable Table;
   size_t WholeRecords = 0;  // records taken from the file (0 to 9)
-  bool FileFound = false;
+  bool FileFound = false;   // the table was read from a file
+  FileRead Status = FileRead::Missing;
 };
 
 // Decodes the bytes of a records file: whole records first, the missing tail
@@ -96,8 +101,8 @@ std::string EncodeRecordsTable(const TRecordsTable& table);
 
 // "scores.dat" in the given folder.
 RecordsLoad LoadRecordsTable(const std::filesystem::path& dir);
-// Rewrites "scores.dat" atomically; false when it could not be written (the
-// old file then stands).
+// Rewrites "scores.dat" atomically; false when it could not be written, or
+// when the file there now cannot be read (the old file then stands).
 bool SaveRecordsTable(const std::filesystem::path& dir, const TRecordsTable& table);
 
 inline constexpr std::string_view kScoresFileName = "scores.dat";

@@ -212,7 +212,9 @@ bool PlayMisereDeal(GameContext& ctx) {
 
 bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
-  if (result.ScoresFailed)
+  if (result.ScoresUnreadable)
+    ctx.Table->ShowMessageForm("Ошибка", "Не удалось прочитать таблицу рекордов: файл оставлен как был.");
+  else if (result.ScoresFailed)
     ctx.Table->ShowMessageForm("Ошибка", "Не удалось записать таблицу рекордов.");
   if (!ShowSheetAtSettlement(ctx)) {
     EndSettlement(ctx);

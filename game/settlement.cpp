@@ -105,11 +105,21 @@ SettlementResult SettlePool(GameContext& ctx) {
     }
   }
 
+  // The records file as it stands now takes the new results: one that could
+  // not be read at start-up and can be now loses nothing, and one that
+  // cannot be read is not written over.
+  bool recordsReadable = true;
+  if (haveDir) {
+    RecordsLoad now = LoadRecordsTable(ctx.UserDataDir);
+    if (now.Status == FileRead::Read) pool.RecordsTable = now.Table;
+    recordsReadable = now.Status != FileRead::Unreadable;
+  }
   for (int i = 0; i < 3; ++i) pool.SeatRecords[i].Score = pool.FinalScores[i];
   for (char s : kSeats)
     if (pool.FinalScores[SeatIndex(s)] > 0) AddRecord(pool, s);
   if (haveDir) {
-    result.ScoresSaved = SaveRecordsTable(ctx.UserDataDir, pool.RecordsTable);
+    result.ScoresUnreadable = !recordsReadable;
+    result.ScoresSaved = recordsReadable && SaveRecordsTable(ctx.UserDataDir, pool.RecordsTable);
     result.ScoresFailed = !result.ScoresSaved;
   }
   return result;

@@ -11,7 +11,8 @@
 // What the pool driver does once PoolIsFull() holds, in order:
 //   1. SettlePool(ctx): SettlementRunning := 1, the scores and the balances,
 //      "pula.txt", "cheat.txt" (single play only), FinalScores and the seat
-//      records' scores, the records table, "scores.dat". When the result's
+//      records' scores, the records table, "scores.dat" (read again first,
+//      and left alone when it cannot be read). When the result's
 //      ScoresFailed is set, the driver tells the user that the records file
 //      could not be written and goes on with the settlement.
 //   2. The first display of the sheet (sound, "pylat", the sheet message and
@@ -46,6 +47,9 @@ struct SettlementResult {
   int CheatValues = 0;      // final scores taken from "cheat.txt" (0 to 3)
   bool ScoresSaved = false;
   bool ScoresFailed = false;  // a write was tried and failed (not set without a folder)
+  // "scores.dat" is there but could not be read, so it was left as it was
+  // (ScoresFailed is set too); the table in memory still has the new results.
+  bool ScoresUnreadable = false;
 };
 
 // Step 1 of the order above.

@@ -35,6 +35,10 @@
 
 class QWidget;
 
+namespace zolvane {
+class TEngineData;
+}
+
 namespace zolvane::media {
 
 // The fixed error texts (shown to the player when start-up cannot go on).
@@ -88,13 +92,19 @@ class TVDWave {
   void LoadFromWave(const TWave& wave);
   // Starts the sound; a stopped sound resumes where it stopped, a playing
   // one goes on, one that ran to its end starts again from the beginning.
+  // Each Play plays in the loop mode Looping holds then: a sound under way
+  // in the other mode goes on from where it stands in the new one.
   void Play();
-  // Takes effect at the next Play that starts the sound.
+  // Takes effect at the next Play.
   void SetLooping(bool value) { Looping = value; }
   // Stops where it is.
   void Stop();
   bool Playing() const;  // playing and not stopped
   bool Stopped() const;  // stopped part-way, resumes at the next Play
+  // Where the sound stands, in bytes of the mixer's format from its start
+  // (0 when it is not under way), and its whole length in those bytes.
+  uint64_t Position() const;
+  uint64_t Length() const;
 
  private:
   TMediaContext& owner_;
@@ -182,6 +192,10 @@ class TMediaContext {
   // The surface of the registered picture of that name (ignoring case);
   // surface is left as it was when no such picture is registered.
   void GetPictureSurface(std::string_view name, TSurfaceRef& surface) const;
+  // The registered picture of a scene's background: the one named by the
+  // FileName of the bitmap the scene's Background names (looked up ignoring
+  // case); none when the scene, the bitmap or the picture is absent.
+  TVDBitmap* GetScenePicture(const TEngineData& data, std::string_view sceneName) const;
 
   // Copies the whole picture to (x, y) of dest, cut at dest's edges; keyed
   // when transparent. Unknown names and blits that still do not fit draw

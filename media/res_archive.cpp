@@ -97,9 +97,13 @@ void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
     if (6 + nameTableSize + 4 > fileSize) throw TStreamReadError();
     std::string table = src.ReadAt(6, static_cast<size_t>(nameTableSize));
     ByteReader nt(table);
+    // A 16-bit index reaches only the first 65536 names; the rest are read
+    // past, not kept, so a table of empty names cannot cost 32 bytes a byte.
+    constexpr size_t kIndexableNames = 65536;
     while (!nt.AtEnd()) {
       size_t len = nt.U8();
-      names.push_back(nt.Bytes(len));
+      if (names.size() < kIndexableNames) names.push_back(nt.Bytes(len));
+      else nt.Skip(len);
     }
     const std::string dirSizeBytes = src.ReadAt(6 + nameTableSize, 4);
     ByteReader ds(dirSizeBytes);
@@ -107,6 +111,13 @@ void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
     if (10 + nameTableSize + directorySize > fileSize) throw TStreamReadError();
     std::string dir = src.ReadAt(10 + nameTableSize, static_cast<size_t>(directorySize));
     ByteReader d(dir);
+    // An entry joins up to 255 names of up to 255 bytes, so 521 bytes of
+    // directory could make a 65 KB name. All names together may not be
+    // longer than twice the file (real names are a few dozen bytes, and
+    // each entry's file image is far longer), so that reading a directory
+    // never costs more than a small multiple of the file.
+    const uint64_t nameBudget = 2 * fileSize + 65536;
+    uint64_t nameBytes = 0;
     do {  // at least one entry, even from an empty directory
       TResInfo e;
       d.U8();  // lead byte: not interpreted
@@ -114,6 +125,8 @@ void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
       for (size_t i = 0; i < k; ++i) {
         uint16_t index = d.U16();
         if (index >= names.size()) throw TStreamReadError();
+        nameBytes += names[index].size() + (i + 1 < k ? 1 : 0);
+        if (nameBytes > nameBudget) throw TStreamReadError();
         e.Name += names[index];
         if (i + 1 < k) e.Name += '\\';
       }

@@ -12,8 +12,10 @@
 // One archive is open at a time (TResArchive). Opening reads only the name table and the
 // directory; each file image is read from its offset when it is wanted.
 // Every index, offset and size is checked when the archive is opened: an
-// archive that points outside itself is refused with the stream-read error,
-// and a refused open leaves nothing half open behind.
+// archive that points outside itself, or whose entry names together are
+// longer than twice the file, is refused with the stream-read error, and a
+// refused open leaves nothing half open behind. Only the first 65536 names
+// of the name table (all a 16-bit index can reach) are kept.
 #pragma once
 
 #include <array>
@@ -83,7 +85,8 @@ std::unique_ptr<IResSource> MemorySource(std::string bytes);
 
 // Parses the name table and the directory of src. Throws TStreamReadError
 // on a truncated archive, an empty directory, a name index past the name
-// table, or an entry whose bytes lie outside the archive.
+// table, an entry whose bytes lie outside the archive, or names longer
+// together than twice the archive.
 void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
                       std::vector<TResInfo>& entries);
 

@@ -1,10 +1,20 @@
 // The sound half of the media layer over SDL_mixer: one chunk per sound,
 // each on a channel of its own, so that a stopped sound can resume where it
 // stopped and a playing one is not started twice.
+//
+// The mixer fixes a channel's loop count when the channel starts, while a
+// sound's loop mode must take effect at the next Play even part-way through.
+// So each channel counts the bytes the mixer takes from it (an effect that
+// only looks), which tells where the sound stands; a Play in the other mode
+// starts the channel again at that point: for one pass, on the rest of the
+// sound; looped, on the sound turned round to begin there, which played in
+// a loop is the same as the sound looped from that point.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "media/media.h"
 #include "media/media_log.h"
@@ -14,10 +24,21 @@ namespace zolvane::media {
 
 struct TSoundBuffer {
   TMediaContext& owner;
-  Mix_Chunk* chunk = nullptr;
+  Mix_Chunk* chunk = nullptr;  // the whole sound
   int channel = -1;
+  // What the channel was last started on: the whole chunk, or a chunk over
+  // part of it (part), or over the sound turned round (part on turned).
+  Mix_Chunk* part = nullptr;
+  std::vector<Uint8> turned;
+  Uint32 start = 0;    // the byte of the sound the channel was started at
+  bool looped = false;  // the mode the channel was started in
+  std::atomic<uint64_t> fed{0};  // bytes taken by the mixer since then (its thread adds)
+
   explicit TSoundBuffer(TMediaContext& o) : owner(o) {}
   ~TSoundBuffer();
+  uint64_t Position() const;
+  void Start(Uint32 from, bool loop);
+  void FreePart();
 };
 
 int TMediaContext::TakeChannel() {
@@ -42,7 +63,66 @@ TSoundBuffer::~TSoundBuffer() {
     Mix_HaltChannel(channel);
     owner.GiveChannel(channel);
   }
+  FreePart();
   if (chunk) Mix_FreeChunk(chunk);
+}
+
+namespace {
+
+// Runs on the mixer's thread for every piece of the channel it mixes.
+void CountFed(int, void*, int len, void* udata) {
+  static_cast<TSoundBuffer*>(udata)->fed.fetch_add(static_cast<uint64_t>(len), std::memory_order_relaxed);
+}
+
+// The bytes of one sample frame in the mixer's format.
+Uint32 FrameBytes() {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels) || channels < 1) return 1;
+  return static_cast<Uint32>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+}
+
+}  // namespace
+
+void TSoundBuffer::FreePart() {
+  if (part) Mix_FreeChunk(part);  // made over memory it does not own
+  part = nullptr;
+  turned.clear();
+  turned.shrink_to_fit();
+}
+
+uint64_t TSoundBuffer::Position() const {
+  if (!chunk || chunk->alen == 0 || !Mix_Playing(channel)) return 0;
+  const uint64_t at = start + fed.load(std::memory_order_relaxed);
+  return looped ? at % chunk->alen : std::min<uint64_t>(at, chunk->alen);
+}
+
+void TSoundBuffer::Start(Uint32 from, bool loop) {
+  // Halting drops the channel's effects and ends its use of any part.
+  Mix_HaltChannel(channel);
+  FreePart();
+  const Uint32 frame = FrameBytes();
+  from -= from % frame;
+  if (loop && from >= chunk->alen) from = 0;
+  start = from;
+  looped = loop;
+  fed.store(0, std::memory_order_relaxed);
+  if (from >= chunk->alen) return;  // a pass that is already over
+  Mix_Chunk* play = chunk;
+  if (from > 0) {
+    if (loop) {
+      turned.assign(chunk->abuf + from, chunk->abuf + chunk->alen);
+      turned.insert(turned.end(), chunk->abuf, chunk->abuf + from);
+      part = Mix_QuickLoad_RAW(turned.data(), static_cast<Uint32>(turned.size()));
+    } else {
+      part = Mix_QuickLoad_RAW(chunk->abuf + from, chunk->alen - from);
+    }
+    if (!part) return;
+    part->volume = chunk->volume;
+    play = part;
+  }
+  Mix_RegisterEffect(channel, CountFed, nullptr, this);
+  Mix_PlayChannel(channel, play, loop ? -1 : 0);
 }
 
 void TMediaContext::InitSound() {
@@ -125,10 +205,16 @@ void TVDWave::Play() {
   if (owner_.NoSound || !Buffer) return;
   const int ch = Buffer->channel;
   if (Mix_Playing(ch)) {
+    // Under way (perhaps stopped): it goes on from where it stands, in the
+    // mode it is asked for now.
+    if (Buffer->looped != Looping) {
+      Buffer->Start(static_cast<Uint32>(Buffer->Position()), Looping);
+      return;
+    }
     if (Mix_Paused(ch)) Mix_Resume(ch);
     return;
   }
-  Mix_PlayChannel(ch, Buffer->chunk, Looping ? -1 : 0);
+  Buffer->Start(0, Looping);
 }
 
 void TVDWave::Stop() {
@@ -143,6 +229,10 @@ bool TVDWave::Playing() const {
 bool TVDWave::Stopped() const {
   return Buffer && Mix_Playing(Buffer->channel) && Mix_Paused(Buffer->channel);
 }
+
+uint64_t TVDWave::Position() const { return Buffer ? Buffer->Position() : 0; }
+
+uint64_t TVDWave::Length() const { return Buffer && Buffer->chunk ? Buffer->chunk->alen : 0; }
 
 TVDWave* TMediaContext::FindSound(std::string_view name) const { return SoundList.Find(name); }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "base/cp1251.h"
 
@@ -30,6 +31,15 @@ const std::array<unsigned char, 256>& FoldTable() {
     return t;
   }();
   return table;
+}
+
+// The name with every letter folded: two names are the same engine name
+// exactly when their folded forms are equal.
+std::string FoldedEngineName(std::string_view name) {
+  const auto& fold = FoldTable();
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  return out;
 }
 }  // namespace
 
@@ -150,6 +160,16 @@ void TEngineData::ExpandAnimations() {
   // Frames of the animations already expanded in this pass; the limit holds
   // for all of them together, so a small stream cannot claim much memory.
   size_t done = 0;
+  // The first animation of each name, found once for the whole pass: names
+  // do not change while frames are replaced, and a scan of the list for
+  // every frame would let a large stream keep the start-up busy for minutes.
+  std::unordered_map<std::string, TGEAnime*> byName;
+  for (const auto& entry : List(EKind::Animes).Entries())
+    byName.try_emplace(FoldedEngineName(entry->Name), static_cast<TGEAnime*>(entry.get()));
+  auto findAnime = [&byName](std::string_view name) -> TGEAnime* {
+    auto it = byName.find(FoldedEngineName(name));
+    return it == byName.end() ? nullptr : it->second;
+  };
   for (const auto& entry : List(EKind::Animes).Entries()) {
     auto& a = static_cast<TGEAnime&>(*entry);
     std::vector<std::unique_ptr<TGEKadr>> expanded;
@@ -158,7 +178,7 @@ void TEngineData::ExpandAnimations() {
         throw RangeError("animation " + a.Name + " expands beyond " + std::to_string(kMaxExpandedFrames) + " frames");
     };
     for (const auto& f : a.Kadrs) {
-      TGEAnime* b = f->PlayAnime.empty() ? nullptr : FindAnime(f->PlayAnime);
+      TGEAnime* b = f->PlayAnime.empty() ? nullptr : findAnime(f->PlayAnime);
       if (!b) {
         room(1);
         auto copy = CopyKadr(*f);

@@ -17,7 +17,8 @@
 // Every stream is the objects' own SaveToStream records back to back, so a
 // stream read by LoadEngineObjects and saved again gives the same bytes
 // (apart from what the record rules normalise: bytes after a text's first
-// zero, the action's list count, an animation's current frame).
+// zero, a Boolean byte other than 0 and 1, which comes back as 1, the
+// action's list count, an animation's current frame).
 //
 // Reading: LoadEngineObjects asks a stream source for "Sounds.dat" ...
 // "Keys.dat" in kind order; the program wires the source to the open

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,48 +92,82 @@ std::vector<std::filesystem::path> FolderCandidates(const AiLoadOptions& options
   return out;
 }
 
+// Whether a folder is safe to make the private folder in: ours or the
+// system's, and not open to other users' writes unless sticky (as /tmp is),
+// so nobody else can rename or replace what we create in it.
+std::string UnsafeFolderReason(const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return "not a folder";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "owned by another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+    return "others may write to it and it has no sticky bit";
+  return {};
+}
+
+// A fresh folder of our own below the base, made relative to the base's
+// descriptor so that a swapped path cannot redirect it. Its name, or "".
+std::string MakePrivateFolder(int baseFd) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    std::array<uint8_t, 12> random{};
+    if (::getentropy(random.data(), random.size()) != 0) return {};
+    std::string name = "zolvane-ai-";
+    for (uint8_t r : random) name += kChars[r % (sizeof kChars - 1)];
+    if (::mkdirat(baseFd, name.c_str(), 0700) == 0) return name;
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
 void* LoadFromPrivateFolder(std::span<const uint8_t> lib, const Sha256Digest& digest, const AiLoadOptions& options) {
   std::string reasons;
   for (const auto& base : FolderCandidates(options)) {
     std::error_code ec;
     if (!base.is_absolute()) continue;
     if (base.filename() == "zolvane") std::filesystem::create_directories(base, ec);
-    if (!std::filesystem::is_directory(base, ec)) continue;
-    std::string tmpl = (base / "zolvane-ai-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-      reasons += Errno(("mkdtemp in " + base.string()).c_str()) + "; ";
+    Fd baseFd;
+    baseFd.fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd.fd < 0) continue;
+    struct stat baseSt {};
+    if (::fstat(baseFd.fd, &baseSt) != 0) continue;
+    if (std::string why = UnsafeFolderReason(baseSt); !why.empty()) {
+      reasons += base.string() + " is refused: " + why + "; ";
       continue;
     }
-    const std::string dir = tmpl;
-    const std::string file = dir + "/" + kLibraryFileName;
+    const std::string dir = MakePrivateFolder(baseFd.fd);
+    if (dir.empty()) {
+      reasons += Errno(("making a private folder in " + base.string()).c_str()) + "; ";
+      continue;
+    }
     Fd dfd;
-    dfd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    dfd.fd = ::openat(baseFd.fd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     // Whatever happens below, the file and the folder go right away.
     struct Cleanup {
+      const Fd& baseFd;
       const Fd& dfd;
       const std::string& dir;
       ~Cleanup() {
         if (dfd.fd >= 0) ::unlinkat(dfd.fd, kLibraryFileName, 0);
-        ::rmdir(dir.c_str());
+        ::unlinkat(baseFd.fd, dir.c_str(), AT_REMOVEDIR);
       }
-    } cleanup{dfd, dir};
+    } cleanup{baseFd, dfd, dir};
     try {
-      if (dfd.fd < 0) throw AiLoadError(Errno("opening the private folder"));
-      {
-        Fd out;
-        out.fd = ::openat(dfd.fd, kLibraryFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out.fd < 0) throw AiLoadError(Errno("creating the library file"));
-        WriteAll(out.fd, lib);
-        if (::fsync(out.fd) != 0) throw AiLoadError(Errno("flushing the library file"));
-      }
-      Fd in;
-      in.fd = ::openat(dfd.fd, kLibraryFileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       struct stat st {};
-      if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw AiLoadError(Errno("reopening the library file"));
+      if (dfd.fd < 0 || ::fstat(dfd.fd, &st) != 0) throw AiLoadError(Errno("opening the private folder"));
+      if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        throw AiLoadError("the private folder is not the one made");
+      // One descriptor writes, checks and loads the file: whatever happens
+      // to the names meanwhile, what is loaded is what was checked.
+      Fd f;
+      f.fd = ::openat(dfd.fd, kLibraryFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (f.fd < 0) throw AiLoadError(Errno("creating the library file"));
+      WriteAll(f.fd, lib);
+      if (::fsync(f.fd) != 0) throw AiLoadError(Errno("flushing the library file"));
+      if (::fstat(f.fd, &st) != 0) throw AiLoadError(Errno("checking the library file"));
       if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || static_cast<size_t>(st.st_size) != lib.size())
         throw AiLoadError("the library file is not the one written");
-      VerifyFd(in.fd, lib.size(), digest);
-      return Open(file);
+      VerifyFd(f.fd, lib.size(), digest);
+      return Open("/proc/self/fd/" + std::to_string(f.fd));
     } catch (const AiLoadError& e) {
       reasons += e.what();
       reasons += "; ";

@@ -1,8 +1,9 @@
 // The program's side of the AI library: at start-up the packed library the
 // program carries is unpacked and checked, written into a sealed anonymous
 // memory file (or, where that cannot be loaded, into a fresh private folder
-// that is removed again right after loading), loaded, and bound through its
-// one exported function. TAiLibrary is the game's IAi over that table.
+// that is removed again right after loading), loaded through the very
+// descriptor it was checked through, and bound through its one exported
+// function. TAiLibrary is the game's IAi over that table.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +25,8 @@ enum class AiLoadPath {
 struct AiLoadOptions {
   AiLoadPath Path = AiLoadPath::Auto;
   // Where the private folder is made; empty: the runtime folder, TMPDIR,
-  // /tmp, then the user's cache folder.
+  // /tmp, then the user's cache folder. A folder of another user, or one
+  // that others may write to without the sticky bit, is passed over.
   std::filesystem::path FolderBase;
 };
 

@@ -1,7 +1,9 @@
 // Packing, checking and loading the AI library.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,13 +138,58 @@ TEST(AiLoading, ThePackedLibraryThroughTheMemoryFile) {
   PlaysACard(*lib);
 }
 
+// The name the dynamic loader knows the loaded library by.
+std::string LoadedName(const TAiLibrary& lib) {
+  Dl_info info{};
+  const void* entry = reinterpret_cast<const void*>(lib.Table().Entries[ZAI_ENTRY_CHOOSE_ACTION]);
+  return ::dladdr(entry, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
 TEST(AiLoading, ThePackedLibraryThroughAPrivateFolderLeavesNothing) {
   TempFolder folder;
   auto lib = LoadAiLibraryFrom(Block(), Digest(), {AiLoadPath::PrivateFolder, folder.path});
   ASSERT_TRUE(lib);
   EXPECT_EQ(lib->LoadedBy(), AiLoadPath::PrivateFolder);
   EXPECT_TRUE(folder.Empty());  // file and folder gone right after loading
+  // Loaded through the descriptor that was checked, never by a path name
+  // that someone could have pointed elsewhere in between.
+  EXPECT_EQ(LoadedName(*lib).rfind("/proc/self/fd/", 0), 0u) << LoadedName(*lib);
   PlaysACard(*lib);
+}
+
+TEST(AiLoading, APrivateFolderBaseThatOthersCouldSwapIsRefused) {
+  struct Row {
+    const char* what;
+    mode_t mode;
+    bool foreignOwner;
+    bool loads;
+  } rows[] = {
+      {"private", 0700, false, true},
+      {"readable", 0755, false, true},
+      {"sticky_world_writable", 01777, false, true},
+      {"world_writable", 0777, false, false},
+      {"others_write_only", 0703, false, false},
+      {"group_writable", 0770, false, false},
+      {"someone_elses", 0755, true, false},
+  };
+  for (const Row& r : rows) {
+    TempFolder folder;
+    if (r.foreignOwner && (::geteuid() != 0 || ::chown(folder.path.c_str(), 12345, 12345) != 0)) continue;
+    ASSERT_EQ(::chmod(folder.path.c_str(), r.mode), 0);
+    const AiLoadOptions options{AiLoadPath::PrivateFolder, folder.path};
+    if (r.loads) {
+      auto lib = LoadAiLibraryFrom(Block(), Digest(), options);
+      EXPECT_TRUE(lib && lib->LoadedBy() == AiLoadPath::PrivateFolder) << r.what;
+    } else {
+      try {
+        LoadAiLibraryFrom(Block(), Digest(), options);
+        ADD_FAILURE() << r.what << ": loaded";
+      } catch (const AiLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << r.what << ": " << e.what();
+      }
+    }
+    EXPECT_TRUE(folder.Empty()) << r.what;
+  }
 }
 
 TEST(AiLoading, TheLoadedLibraryHasItsOwnState) {

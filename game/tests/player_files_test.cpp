@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "base/cp1251.h"
@@ -247,6 +249,122 @@ TEST(Club, PlainMemberIsConvertedRightAfterLogin) {
   // A later login asking for more rounds renews the hash.
   EXPECT_TRUE(ClubLogin(after, dir.path, "ann", "a1", kTestRounds + 1));
   EXPECT_EQ(LoadClubFile(dir.path)[0].PasswordRounds, kTestRounds + 1);
+}
+
+TEST(Club, RoundsFarFromOursMakeARecordDamaged) {
+  TPlayerRecord good = EmptyPlayerRecord();
+  SetRecordName(good, "max");
+  SetRecordLogin(good, "max");
+  ASSERT_TRUE(HashRecordPassword(good, "pw", kTestRounds));
+  struct Row {
+    uint32_t rounds;
+    ClubPasswordForm form;
+  } rows[] = {
+      {kMinHashRounds, ClubPasswordForm::Hashed},
+      {kMaxHashRounds, ClubPasswordForm::Hashed},
+      {kMinHashRounds - 1, ClubPasswordForm::Damaged},
+      {kMaxHashRounds + 1, ClubPasswordForm::Damaged},
+      {100000000, ClubPasswordForm::Damaged},  // tens of seconds a try if it were honoured
+      {0xFFFFFFFF, ClubPasswordForm::Damaged},
+  };
+  EXPECT_EQ(kMaxHashRounds, 10 * kClubHashRounds);
+  for (const Row& r : rows) {
+    TPlayerRecord rec = good;
+    rec.PasswordRounds = r.rounds;
+    EXPECT_EQ(GetClubPasswordForm(rec), r.form) << r.rounds;
+    if (r.form != ClubPasswordForm::Damaged) continue;
+    // Neither the password nor the empty plain field opens it.
+    EXPECT_FALSE(RecordPasswordMatches(rec, "pw")) << r.rounds;
+    EXPECT_FALSE(RecordPasswordMatches(rec, "")) << r.rounds;
+  }
+
+  // A damaged record keeps its login and goes back into the file unchanged.
+  TempDir dir;
+  TPlayerRecord damaged = good;
+  damaged.PasswordRounds = 100000000;
+  WriteBytes(dir.path / "club.dat", EncodePlayerRecord(damaged));
+  ClubMembers members = LoadClubFile(dir.path);
+  EXPECT_FALSE(ClubLogin(members, dir.path, "max", "", kTestRounds));
+  EXPECT_EQ(AddClubMember(members, dir.path, "MAX", "x", kTestRounds), ClubAdd::Exists);
+  ASSERT_EQ(AddClubMember(members, dir.path, "ann", "a1", kTestRounds), ClubAdd::Added);
+  EXPECT_EQ(ReadWholeFile(dir.path / "club.dat")->substr(0, 168), EncodePlayerRecord(damaged));
+}
+
+// Ways a player file can stand there and still not be readable.
+struct Unreadable {
+  const char* what;
+  std::function<void(const fs::path&)> make;
+};
+
+const Unreadable kUnreadable[] = {
+    {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+    {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    {"too_large",
+     [](const fs::path& p) {
+       WriteBytes(p, "x");
+       fs::resize_file(p, kMaxClubFileBytes + 168);  // holds no blocks: cheap to make
+     }},
+};
+
+TEST(Club, AFileThatCannotBeReadIsNeverWrittenOver) {
+  for (const Unreadable& u : kUnreadable) {
+    TempDir dir;
+    const fs::path club = dir.path / "club.dat";
+    u.make(club);
+    const auto before = fs::symlink_status(club).type();
+    const auto beforeSize = fs::is_regular_file(fs::symlink_status(club)) ? fs::file_size(club) : 0;
+
+    PoolState pool;
+    PlayerFilesLoad load = LoadPlayerFiles(pool, dir.path);  // returns at once, even for a FIFO
+    EXPECT_EQ(load.Club, FileRead::Unreadable) << u.what;
+    EXPECT_EQ(load.Members, 0u) << u.what;
+    // Registration answers with the read failure, for the error form, and
+    // writes nothing; neither does a login or a plain save.
+    EXPECT_EQ(AddClubMember(pool.ClubMembers, dir.path, "eve", "e5", kTestRounds), ClubAdd::ReadFailed) << u.what;
+    EXPECT_TRUE(pool.ClubMembers.empty()) << u.what;
+    ClubMembers one = {PlainMember("bob", "b2")};
+    EXPECT_FALSE(SaveClubFile(dir.path, one, kTestRounds)) << u.what;
+    EXPECT_EQ(fs::symlink_status(club).type(), before) << u.what;
+    if (beforeSize) {
+      EXPECT_EQ(fs::file_size(club), beforeSize) << u.what;
+    }
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) (void)e, ++entries;
+    EXPECT_EQ(entries, 1u) << u.what;  // no temporary either
+  }
+}
+
+TEST(Club, AFileReadableAgainAtRegistrationLosesNobody) {
+  TempDir dir;
+  const fs::path club = dir.path / "club.dat";
+  fs::create_directory(club);
+  PoolState pool;
+  ASSERT_EQ(LoadPlayerFiles(pool, dir.path).Club, FileRead::Unreadable);
+  // Put right while the program runs: the file has two members again.
+  fs::remove(club);
+  WriteBytes(club, EncodePlayerRecord(PlainMember("ann", "a1")) + EncodePlayerRecord(PlainMember("bob", "b2")));
+  EXPECT_EQ(AddClubMember(pool.ClubMembers, dir.path, "Bob", "x", kTestRounds), ClubAdd::Exists);
+  ASSERT_EQ(AddClubMember(pool.ClubMembers, dir.path, "cid", "c3", kTestRounds), ClubAdd::Added);
+  ClubMembers after = LoadClubFile(dir.path);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_TRUE(CheckClubLogin(after, "ann", "a1"));
+  EXPECT_TRUE(CheckClubLogin(after, "bob", "b2"));
+  EXPECT_TRUE(CheckClubLogin(after, "cid", "c3"));
+  EXPECT_EQ(pool.ClubMembers.size(), 3u);
+}
+
+TEST(RecordsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+  for (const Unreadable& u : kUnreadable) {
+    TempDir dir;
+    const fs::path scores = dir.path / "scores.dat";
+    u.make(scores);
+    RecordsLoad load = LoadRecordsTable(dir.path);
+    EXPECT_EQ(load.Status, FileRead::Unreadable) << u.what;
+    EXPECT_FALSE(load.FileFound) << u.what;
+    EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(DefaultRecordsTable())) << u.what;
+    EXPECT_FALSE(SaveRecordsTable(dir.path, DefaultRecordsTable())) << u.what;
+  }
 }
 
 TEST(Club, FailedWriteKeepsMemoryAndFileInStep) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -302,6 +303,46 @@ TEST(ClosingClips, ScreenIsRedrawnAfterTheFirstOpponentsResultClip) {
     PlayClosingClips(ctx);
     EXPECT_EQ(trace.events, r.events) << r.a << " " << r.b << " " << r.c;
   }
+}
+
+TEST(Settlement, ARecordsFileThatCannotBeReadIsLeftAsItWas) {
+  TempDir dir;
+  GameContext ctx;
+  ctx.UserDataDir = dir.path;
+  fs::create_directory(dir.path / "scores.dat");  // cannot be read, nor must it be replaced
+  ASSERT_EQ(::mkfifo((dir.path / "cheat.txt").c_str(), 0600), 0);  // read without waiting
+  LoadKnownSheet(ctx.Pool);
+  SettlementResult r = SettlePool(ctx);
+  EXPECT_TRUE(r.ScoresUnreadable);
+  EXPECT_TRUE(r.ScoresFailed);
+  EXPECT_FALSE(r.ScoresSaved);
+  EXPECT_EQ(r.CheatValues, 0);
+  EXPECT_TRUE(fs::is_directory(dir.path / "scores.dat"));
+  EXPECT_EQ(ctx.Pool.RecordsTable[8].Score, 21);  // the result still shows in this run
+}
+
+TEST(Settlement, ARecordsFileReadableAgainKeepsItsRecords) {
+  TempDir dir;
+  GameContext ctx;
+  ctx.UserDataDir = dir.path;
+  // Unreadable at start-up (the defaults are in memory), put right since.
+  TRecordsTable onDisk = DefaultRecordsTable();
+  for (int i = 0; i < 9; ++i) {
+    onDisk[i].Score = 90 - i * 10;
+    SetRecordName(onDisk[i], "R" + std::to_string(i));
+    onDisk[i].NewEntry = 0;
+  }
+  ASSERT_TRUE(SaveRecordsTable(dir.path, onDisk));
+  LoadKnownSheet(ctx.Pool);  // C ends with 21
+  SettlementResult r = SettlePool(ctx);
+  EXPECT_TRUE(r.ScoresSaved);
+  EXPECT_FALSE(r.ScoresUnreadable);
+  RecordsLoad back = LoadRecordsTable(dir.path);
+  // 90 ... 30, then C's 21, then 20; the old 10 falls off.
+  EXPECT_EQ(RecordName(back.Table[0]), "R0");
+  EXPECT_EQ(back.Table[7].Score, 21);
+  EXPECT_EQ(back.Table[7].NewEntry, 1);
+  EXPECT_EQ(RecordName(back.Table[8]), "R7");
 }
 
 TEST(Settlement, UnwritableFolderStillSettles) {

@@ -2,6 +2,12 @@
 // archives.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
 #include "base/bytes.h"
 #include "base/cp1251.h"
 #include "media/media.h"
@@ -218,6 +224,12 @@ std::vector<BadArchive> BadArchives() {
       {"name length past the table", RawArchive({"a"}, {{{0}, 0, 0}}, "").replace(6, 1, "\x05")},
       {"name index past the table", RawArchive({"a"}, {{{1}, 0, 0}}, "")},
   };
+  {
+    // Two entries that each join 255 copies of a 255-byte name: 130 KB of
+    // names from a 1 KB file.
+    RawEntry longest{std::vector<uint16_t>(255, 0), 0, 0};
+    rows.push_back({"names far longer than the file", RawArchive({std::string(255, 'n')}, {longest, longest}, "")});
+  }
   // The directory says one entry is longer than it is.
   std::string cut = RawArchive({"a"}, {{{0}, 0, 0}, {{0}, 0, 0}}, "");
   cut[2 + 4 + 2] = 20;  // DirectorySize = 20 < 26, and 20 - 13 = 7 bytes of a second entry
@@ -236,6 +248,70 @@ TEST_F(ArchiveTest, BadArchivesAreRefusedWithNothingLeftOpen) {
     EXPECT_TRUE(M.Res.ResEntries.empty()) << row.what;
     EXPECT_EQ(M.Res.FindResEntry("sounds.dat"), -1) << row.what;
     EXPECT_FALSE(M.Res.LoadStreamRes("sounds.dat")) << row.what;
+  }
+}
+
+// The peak resident memory a piece of work adds, measured in a child process
+// so that nothing else this process holds or frees blurs the figure.
+int64_t PeakGrowthInChild(const std::function<void()>& work) {
+  auto highWater = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return static_cast<int64_t>(std::stoll(line.substr(6))) * 1024;
+    return int64_t{-1};
+  };
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const int64_t before = highWater();
+    work();
+    const int64_t growth = highWater() - before;
+    (void)!::write(fds[1], &growth, sizeof growth);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  int64_t growth = -1;
+  if (pid < 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  ::close(fds[0]);
+  int status = 0;
+  if (pid > 0) ::waitpid(pid, &status, 0);
+  return growth;
+}
+
+TEST(ArchiveMemory, ADirectoryCostsASmallMultipleOfItsArchive) {
+  constexpr size_t kArchive = 4u << 20;
+  struct Row {
+    const char* what;
+    std::vector<std::string> names;
+    RawEntry entry;
+    bool opens;
+  } rows[] = {
+      // 521 bytes of directory per entry, each a 65 KB name if it were let be.
+      {"longest names", {std::string(255, 'n')}, {std::vector<uint16_t>(255, 0), 0, 0}, false},
+      // The shortest real entries: a quarter of a million of them.
+      {"many short entries", {"bmp", "bg", "mainfon"}, {{0, 1, 2}, 0, 0}, true},
+  };
+  for (const Row& r : rows) {
+    const size_t entrySize = 11 + 2 * r.entry.idx.size();
+    std::string bytes = RawArchive(r.names, std::vector<RawEntry>(kArchive / entrySize, r.entry), "");
+    auto src = MemorySource(std::move(bytes));
+    bool opened = false;
+    const int64_t growth = PeakGrowthInChild([&] {
+      std::vector<std::string> names;
+      std::vector<TResInfo> entries;
+      try {
+        ReadResDirectory(*src, names, entries);
+        opened = true;
+      } catch (const TStreamReadError&) {
+      }
+      if (opened != r.opens) ::_exit(1);  // reported as a missing figure
+    });
+    ASSERT_GE(growth, 0) << r.what << ": the child did not report (opened the wrong way?)";
+    EXPECT_LT(growth, static_cast<int64_t>(16 * kArchive)) << r.what;
+    RecordProperty(std::string("peak_growth_MB_") + (r.opens ? "opens" : "refused"), std::to_string(growth >> 20));
   }
 }
 

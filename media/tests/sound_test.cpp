@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 
 #include "media/media.h"
 #include "media/media_log.h"
@@ -124,6 +125,79 @@ TEST_F(SoundTest, AnEndedOneShotPlaysAgainFromTheStart) {
   M.PlaySound("snd\\tick");
   for (int i = 0; i < 500 && g_oneShotEnds == 1; ++i) SDL_Delay(10);
   EXPECT_EQ(g_oneShotEnds, 2);
+  Mix_ChannelFinished(nullptr);
+}
+
+// Waits, boundedly, for the mixer's own thread to get somewhere.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    SDL_Delay(5);
+  }
+  return false;
+}
+
+std::atomic<int> g_modeEnds{0};
+void CountModeEnd(int) { ++g_modeEnds; }
+
+TEST_F(SoundTest, ANewLoopModeTakesEffectAtTheNextPlay) {
+  struct Row {
+    const char* what;
+    bool loopedFirst;
+    bool stopFirst;
+  } rows[] = {
+      {"looped and playing, then once", true, false},
+      {"looped and stopped part-way, then once", true, true},
+      {"once and playing, then looped", false, false},
+      {"once and stopped part-way, then looped", false, true},
+  };
+  TResArchiveWriter w;
+  w.Add("snd\\snd1", kResKindWav, test::SilentWave(2000));  // a quarter of a second
+  M.Res.OpenResMemory("sounds.res", w.Build());
+  const std::string name = "snd\\snd1";
+  Mix_ChannelFinished(CountModeEnd);
+  for (const Row& r : rows) {
+    M.FreeAllSounds();
+    M.LoadSound(name);
+    TVDWave* s = M.FindSound(name);
+    ASSERT_TRUE(s && s->Buffer) << r.what;
+    M.SetSoundLooping(name, r.loopedFirst);
+    M.PlaySound(name);
+    ASSERT_TRUE(WaitFor([&] { return s->Position() > 0; })) << r.what;
+    uint64_t stoppedAt = 0;
+    if (r.stopFirst) {
+      M.StopSound(name);
+      stoppedAt = s->Position();
+      ASSERT_GT(stoppedAt, 0u) << r.what;
+      ASSERT_LT(stoppedAt, s->Length()) << r.what;
+    }
+    M.SetSoundLooping(name, !r.loopedFirst);
+    M.PlaySound(name);
+    g_modeEnds = 0;
+    EXPECT_TRUE(s->Playing()) << r.what;
+    // It goes on from where it stood, not from the start.
+    if (r.stopFirst) {
+      EXPECT_GE(s->Position(), stoppedAt) << r.what;
+    }
+    if (r.loopedFirst) {
+      // Now once: it plays to its end and stops there.
+      EXPECT_TRUE(WaitFor([&] { return g_modeEnds > 0; })) << r.what;
+      EXPECT_FALSE(s->Playing()) << r.what;
+      EXPECT_FALSE(s->Stopped()) << r.what;
+    } else {
+      // Now looped: it comes round to its start and plays on.
+      uint64_t last = s->Position();
+      EXPECT_TRUE(WaitFor([&] {
+        const uint64_t p = s->Position();
+        const bool cameRound = p < last && s->Playing();
+        last = p;
+        return cameRound;
+      })) << r.what;
+      EXPECT_TRUE(s->Playing()) << r.what;
+      EXPECT_EQ(g_modeEnds, 0) << r.what;
+    }
+  }
+  M.FreeAllSounds();
   Mix_ChannelFinished(nullptr);
 }
 

@@ -247,6 +247,22 @@ TEST(EngineData, ExpansionIsOneLevelAndFollowsListOrder) {
   EXPECT_EQ(Pauses(*d.FindAnime("self")), (std::vector<int32_t>{10, 5, 5}));
 }
 
+TEST(EngineData, ExpansionPlaysTheFirstAnimationOfANameInAnyLetterCase) {
+  const std::string first = ToCp1251("Кадр"), second = ToCp1251("кАДР"), upper = ToCp1251("КАДР"),
+                    lower = ToCp1251("кадр"), other = ToCp1251("кадры");
+  TEngineData d;
+  AddAnime(d, first.c_str(), {{10, "", 1}});
+  AddAnime(d, second.c_str(), {{10, "", 2}});
+  AddAnime(d, "outer", {{10, upper.c_str()}, {10, lower.c_str()}, {10, other.c_str(), 3}});
+  d.ExpandAnimations();
+  const TGEAnime& outer = *d.FindAnime("outer");
+  ASSERT_EQ(outer.Kadrs.size(), 3u);
+  EXPECT_EQ(outer.Kadrs[0]->X, 1);
+  EXPECT_EQ(outer.Kadrs[1]->X, 1);
+  EXPECT_EQ(outer.Kadrs[2]->X, 3);  // names no animation: stays as it was
+  EXPECT_EQ(outer.Kadrs[2]->PlayAnime, other);
+}
+
 TEST(EngineData, RunawayExpansionStopsWithARangeError) {
   TEngineData d;
   AddAnime(d, "tiny", {{1}, {0}});

@@ -278,10 +278,13 @@ TEST_F(GeneratedArt, RunsAreByteForByteRepeatable) {
 TEST(Generator, StopsWithAMessageWhenAFileCannotBeWritten) {
   EnsureApp();
   // A plain file where the output folder should be: nothing can go under it.
-  const auto blocker = std::filesystem::temp_directory_path() / "zolvane-art-blocker";
+  // A name of this run's own: builds of other checkouts run beside it.
+  std::string folder = (std::filesystem::temp_directory_path() / "zolvane-art-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const auto blocker = std::filesystem::path(folder) / "blocker";
   ASSERT_TRUE(WriteFileAtomic(blocker, "x"));
   std::string error;
   EXPECT_EQ(GenerateAll(blocker / "out", &error), -1);
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-  std::filesystem::remove(blocker);
+  std::filesystem::remove_all(folder);
 }

@@ -48,7 +48,7 @@ struct MidTrick {
     }
     d.Discard[0] = MakeCard('7', 'S');
     d.Discard[1] = MakeCard('8', 'S');
-    screen->State.TurnClockSeat = 'C';
+    game.Play.TurnClockSeat = 'C';
     game.SceneStack = {"mainscene"};
     screen->Scenes().LoadScenePictures();
   }

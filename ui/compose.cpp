@@ -112,7 +112,7 @@ void TScreen::DrawSceneLayers(const std::string& sceneName) {
     DrawTableFirst();
     // Layer 6: the turn clock.
     TScreenPoint at;
-    if (!game_.Flags.InputBusy && !game_.Play.WaitClickMode && ClockPosition(State.TurnClockSeat, at))
+    if (!game_.Flags.InputBusy && !game_.Play.WaitClickMode && ClockPosition(game_.Play.TurnClockSeat, at))
       media_.BltPicture(Back(), at.X, at.Y, "bmp\\buttons\\clock", true);
   }
 }

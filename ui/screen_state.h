@@ -34,7 +34,6 @@ struct TScreenState {
   std::vector<media::TRect> DirtyRects;
 
   // ---- The table ----
-  char TurnClockSeat = '!';       // whose turn clock is shown; '!' none
   bool HoldCardPositions = false;  // a card is flying: drawing leaves the card pictures where they are
   uint32_t SheetHighlightColor = kBgrBlue;
   char LastClipSeat = '!';         // the seat whose reaction clip played last

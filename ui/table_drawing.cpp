@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/deal_commands.h"
+#include "game/net_kinds.h"
 #include "ui/screen.h"
 
 namespace zolvane {
@@ -13,8 +14,6 @@ namespace {
 constexpr int kMouseSquare = 50;
 constexpr int kCursorArea = 40;
 constexpr int kClockWidth = 42, kClockHeight = 55;
-// The game message that tells the other machines where the clock is.
-constexpr int32_t kTurnClockMessage = 42;
 
 media::TRect ClipToScreen(media::TRect r) {
   r.Left = std::max(r.Left, 0);
@@ -121,13 +120,13 @@ void TScreen::SetTurnClock(char seat) {
                     (d.Contract == kContractMisere && seat != d.Declarer && game_.Options.Options[6] == 0);
   if (!acts) return;
   TScreenPoint old{}, now{};
-  const bool hadClock = ClockPosition(State.TurnClockSeat, old);
+  const bool hadClock = ClockPosition(game_.Play.TurnClockSeat, old);
   const bool getsClock = ClockPosition(seat, now);
   game_.Play.ClockTicking = 0;
-  const bool changed = seat != State.TurnClockSeat;
+  const bool changed = seat != game_.Play.TurnClockSeat;
   const bool hidden = game_.Flags.InGameMenu || State.Deactivated || !Ready();
   if (changed) {
-    if (State.TurnClockSeat == 'C') media_.StopSound("snd\\snd12");
+    if (game_.Play.TurnClockSeat == 'C') media_.StopSound("snd\\snd12");
     if (seat == kNoSeat && hadClock && !hidden) {
       Primary().BltFast(old.X, old.Y, Back(), {old.X, old.Y, old.X + kClockWidth, old.Y + kClockHeight}, false);
       host_->Present();
@@ -139,7 +138,7 @@ void TScreen::SetTurnClock(char seat) {
         game_.Play.ClockTicking = 1;
       }
       if (SceneStacked("pylascene")) {
-        State.TurnClockSeat = seat;
+        game_.Play.TurnClockSeat = seat;
         RedrawScreen();
       } else if (!hidden) {
         HideCursor();
@@ -149,8 +148,8 @@ void TScreen::SetTurnClock(char seat) {
       }
     }
   }
-  State.TurnClockSeat = seat;
-  if (game_.Flags.IsGameHost && changed) Broadcast(game_, kTurnClockMessage);
+  game_.Play.TurnClockSeat = seat;
+  if (game_.Flags.IsGameHost && changed) Broadcast(game_, kMsgTurnClock);
 }
 
 // ---- Effects ------------------------------------------------------------------

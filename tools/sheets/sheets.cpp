@@ -99,7 +99,7 @@ struct SheetRenderer::Impl {
     game.Deal.Mover = 'C';
     game.Deal.Answer = kBidSix + 1;
     game.Deal.AnswerSuit = kSpades;
-    screen->State.TurnClockSeat = 'C';
+    game.Play.TurnClockSeat = 'C';
     screen->State.SoundVolume = kSampleSoundVolume;
     screen->State.MusicVolume = kSampleMusicVolume;
     screen->State.ChooserPage = 1;

@@ -58,7 +58,7 @@ TEST_F(ComposeTest, AuctionPanelUp) {
   game.Deal.Mover = 'C';
   game.Deal.Answer = 6;
   game.Deal.AnswerSuit = kSpades;
-  screen->State.TurnClockSeat = 'C';
+  game.Play.TurnClockSeat = 'C';
   Show({"mainscene", "torg1scene"});
   screen->SetButtonPicture("torg1game", BidPictureName(SelectedBidIndex(game.Deal)));
   screen->RedrawScreen();
@@ -111,7 +111,7 @@ TEST_F(ComposeTest, TrickPlayWithCardsOnTheTable) {
   Play('B', 1);
   game.Deal.Mover = 'C';
   game.Play.HoveredCard = game.Deal.Hands[2][4];
-  screen->State.TurnClockSeat = 'C';
+  game.Play.TurnClockSeat = 'C';
   Show({"mainscene"});
   ExpectMatchesGolden(PrimaryPicture(), "table_tricks");
 }

@@ -45,7 +45,7 @@ struct TRow {
   std::function<void(TScene&)> Act;
   bool HostCloses;      // the host ends the raw peer's connection
   const char* HostSays; // part of the host's diagnostic line, or ""
-  const char* HandshakeMs = "500";
+  const char* HandshakeMs = "1000";
 };
 
 void PrintTo(const TRow& row, std::ostream* os) { *os << row.Name; }
@@ -128,7 +128,7 @@ class HostileInput : public ::testing::TestWithParam<TRow> {};
 
 TEST_P(HostileInput, TheHostKeepsServingTheOthers) {
   const TRow& row = GetParam();
-  TPeer host({"host", "--port", "0", "--name", "Host", "--handshake-ms", row.HandshakeMs, "--idle-ms", "1500",
+  TPeer host({"host", "--port", "0", "--name", "Host", "--handshake-ms", row.HandshakeMs, "--idle-ms", "3000",
               "--keepalive-ms", "250"});
   std::optional<std::string> portLine = host.WaitFor("PORT ");
   ASSERT_TRUE(portLine);

@@ -290,6 +290,53 @@ TEST(Session, TheLongestPayloadArrivesWholeAndALongerOneIsRefused) {
   EXPECT_EQ(p2->events.events.back().Data, longest);
 }
 
+// A client that sends faster than a held host takes its events in is held
+// back by TCP itself: the host's queue stays bounded, and nothing is lost.
+TEST(Session, AHeldHostStopsReadingAClientInsteadOfBufferingIt) {
+  THostOptions o = LoopbackHost();
+  o.MaxFramesPerSecond = 0;
+  o.MaxBytesPerSecond = 0;
+  THosted host(o);
+  auto p1 = JoinAs(host.Port(), "P1");
+  ASSERT_TRUE(host.events.WaitFor("JOINED P1"));
+  host.session.HoldEvents(true);
+  constexpr int kSent = 20000;
+  for (int i = 0; i < kSent; ++i) p1->session.SendToHost(std::to_string(i));
+  PumpFor(300);
+  EXPECT_GT(host.session.PendingEvents(), 0u);
+  EXPECT_LE(host.session.PendingEvents(), 2049u);
+  host.session.HoldEvents(false);
+  ASSERT_TRUE(host.events.WaitFor("MSG P1 " + std::to_string(kSent - 1)));
+  std::vector<std::string> got, sent;
+  for (const std::string& l : host.events.lines)
+    if (l.rfind("MSG P1 ", 0) == 0) got.push_back(l);
+  for (int i = 0; i < kSent; ++i) sent.push_back("MSG P1 " + std::to_string(i));
+  EXPECT_TRUE(got == sent) << "every message, once, in order";
+}
+
+// A client that stops reading what it is sent is dropped once too much
+// waits for it; the host goes on.
+TEST(Session, AClientThatStopsReadingIsDropped) {
+  THosted host;
+  QTcpSocket deaf;
+  deaf.setReadBufferSize(1024);  // Qt stops taking bytes in for it
+  deaf.connectToHost(QHostAddress::LocalHost, host.Port());
+  ASSERT_TRUE(PumpUntil([&] { return deaf.state() == QAbstractSocket::ConnectedState; }));
+  std::string join = EncodeJoinRequest("Host&Company", "Deaf");
+  deaf.write(join.data(), static_cast<qint64>(join.size()));
+  ASSERT_TRUE(host.events.WaitFor("JOINED Deaf"));
+  auto p1 = JoinAs(host.Port(), "P1");
+  const std::string photo(512 * 1024, 'j');
+  for (int i = 0; i < 200 && !host.events.Has("LEFT Deaf"); ++i) {
+    host.session.SendToAll(photo);
+    PumpFor(5);
+  }
+  EXPECT_TRUE(host.events.WaitFor("LEFT Deaf"));
+  EXPECT_TRUE(p1->events.WaitFor("LEFT Deaf"));
+  p1->session.SendToHost("still here");
+  EXPECT_TRUE(host.events.WaitFor("MSG P1 still here"));
+}
+
 TEST(SessionList, AskingTheAddress) {
   THosted host;
   EXPECT_EQ(ListSessions("127.0.0.1", host.Port()), (std::vector<TSessionInfo>{{"Host&Company", 1, 3, true}}));

@@ -55,6 +55,8 @@ void TNetSession::Enqueue(TNetEvent event, TLink* from) {
   TQueued q;
   q.Bytes = event.Data.size() + 64;
   q.Event = std::move(event);
+  q.Local = localId_;
+  q.Host = hostId_;
   if (from) {
     q.Link = from->Serial;
     from->BacklogEvents += 1;
@@ -105,7 +107,7 @@ bool TNetSession::DispatchOne() {
       QMetaObject::invokeMethod(this, [this, serial] { ServiceLink(serial); }, Qt::QueuedConnection);
     }
   }
-  Show(q.Event);
+  Show(q);
   if (handler_ && *handler_) {
     std::shared_ptr<const TEventHandler> handler = handler_;
     std::shared_ptr<bool> alive = alive_;
@@ -124,12 +126,13 @@ bool TNetSession::DispatchOne() {
   return true;
 }
 
-void TNetSession::Show(const TNetEvent& e) {
+void TNetSession::Show(const TQueued& q) {
+  const TNetEvent& e = q.Event;
   switch (e.Kind) {
     case TNetEventKind::Opened:
       shown_.Open = true;
-      shown_.Local = localId_;
-      shown_.Host = hostId_;
+      shown_.Local = q.Local;
+      shown_.Host = q.Host;
       shown_.Players = e.Present;
       break;
     case TNetEventKind::PlayerJoined:
@@ -385,6 +388,10 @@ bool TNetSession::SendToHost(std::string_view payload) {
   if (role_ == TRole::None || joining_) return false;
   return SendTo(hostId_, payload);
 }
+
+std::vector<std::string> ProviderNames() { return {"TCP/IP"}; }
+
+bool ProviderUsable(std::string_view name) { return name == "TCP/IP"; }
 
 const char* CloseReasonName(TCloseReason reason) {
   switch (reason) {

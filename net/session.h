@@ -159,6 +159,7 @@ class TNetSession : public QObject {
     TNetEvent Event;
     uint64_t Link = 0;  // the connection it came from, 0 for none
     size_t Bytes = 0;
+    PlayerId Local = 0, Host = 0;  // Opened: the ids it opens with
   };
   struct TShown {
     bool Open = false;
@@ -172,7 +173,7 @@ class TNetSession : public QObject {
   void ScheduleDispatch();
   void DispatchSome();
   bool DispatchOne();
-  void Show(const TNetEvent& event);
+  void Show(const TQueued& queued);
   void Diagnose(const std::string& line) const;
 
   // Connections.
@@ -244,6 +245,12 @@ void QuerySessions(const std::string& address, uint16_t port, int timeoutMs,
 // address returns at once.
 std::vector<TSessionInfo> ListSessions(const std::string& address, uint16_t port = kDefaultPort,
                                        int timeoutMs = 3000);
+
+// The connection kinds this layer offers, by the names the set-up dialog
+// looks for: TCP/IP only (there is no modem connection to offer here).
+std::vector<std::string> ProviderNames();
+// Whether a connection kind of that name can be used.
+bool ProviderUsable(std::string_view name);
 
 const char* CloseReasonName(TCloseReason reason);
 const char* RefusalName(TJoinRefusal refusal);

@@ -14,8 +14,9 @@
 //
 // The pieces live in files of their own: composition (compose.cpp), the
 // cards (cards.cpp over card_layout.h), the pool sheet (pool_sheet_view.h),
-// table drawing and effects (table_drawing.cpp), declaration signs
-// (bid_signs.cpp), message forms (forms.cpp).
+// table drawing (table_drawing.cpp), the timed effects (effects.cpp),
+// declaration signs and their fly-in (bid_signs.cpp), message forms
+// (forms.cpp).
 #pragma once
 
 #include <cstdint>
@@ -107,6 +108,14 @@ class TScreen : public ITablePort, public ISceneHost {
   // picture, or null.
   media::TVDBitmap* GetBidSignPicture(char seat, bool small) const;
   media::TVDBitmap* GetBidSuitPicture(char seat, bool small) const;
+  // One frame of a flying sign: six ring icons (the source square
+  // (0,0)-(40,40) of ringPicture scaled to a half-size of 20 * scale) at
+  // radius around (cx, cy), turned by angleDeg, and centreRect of
+  // centrePicture scaled by scale over them, all keyed. Nothing without a
+  // centre picture; no ring without a ring picture.
+  static void DrawStarBurst(media::TSurface& dest, const media::TVDBitmap* ringPicture,
+                            const media::TVDBitmap* centrePicture, media::TRect centreRect, int cx, int cy,
+                            double scale, int angleDeg, int count, double radius);
 
   // ---- Incremental drawing ----
   void FlushDirtyRects();
@@ -121,6 +130,18 @@ class TScreen : public ITablePort, public ISceneHost {
   // Copies rect of the work surface to the screen and shows it.
   void PresentRect(media::TRect rect);
   void PresentAll();
+
+  // ---- Effects (effects.cpp; the sign fly-in is in bid_signs.cpp) ----
+  // Each is timed on the game's clock, pumps events while it waits, holds
+  // input off, and ends on the same picture however many of its steps
+  // were drawn.
+  // Shows the composed work surface with the diagonal tile wipe.
+  void RevealScreen();
+  // Opens the pool sheet with a zoom from the centre of the screen.
+  void ZoomInEffect();
+  // Keeps what the screen shows in the face window of seat 'A' or 'B' as
+  // that face's picture (the last frame of a clip).
+  void CaptureFace(char seat);
 
   // ---- Message forms ----
   // A modal form over the current screen; returns the answer (6 yes, 7 no,
@@ -191,6 +212,12 @@ class TScreen : public ITablePort, public ISceneHost {
   void DrawCard(const TPlacedCard& place, bool moveBitmaps);
   // The frame of a button's picture strip its state shows.
   static int ButtonFrame(TGEButton& button);
+  // The face picture of seat 'A' or 'B' and where its window is; null when
+  // it is not registered.
+  media::TVDBitmap* FaceWindow(char seat, TScreenPoint& at) const;
+  // Restores the clock's rectangle at a clock place from the screen
+  // composed without the clock.
+  void EraseClock(TScreenPoint at);
   media::TSurface& Back() { return *media_.BackSurface; }
   media::TSurface& Work() { return *media_.WorkSurface; }
   media::TSurface& Primary() { return *media_.PrimarySurface; }
@@ -201,6 +228,9 @@ class TScreen : public ITablePort, public ISceneHost {
   IScreenHost* host_;
   IScreenHost defaultHost_;
   std::unique_ptr<TSceneRuntime> runtime_;
+  // Surfaces for composing the screen aside (without the clock).
+  media::TSurfaceRef asideBack_;
+  media::TSurfaceRef asideWork_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

@@ -1,6 +1,7 @@
 // Small changes of the table between full compositions: single buttons,
 // sprites and the turn clock drawn into the back and work surfaces, their
-// rectangles collected and flushed to the screen as one bounding box.
+// rectangles collected and flushed to the screen as one bounding box. The
+// timed effects are in effects.cpp.
 #include <algorithm>
 
 #include "game/deal_commands.h"
@@ -115,6 +116,8 @@ void TScreen::SetTurnClock(char seat) {
       if (GetSeatWhist(d, s) == kRoleWhister && game_.Seats.Kind(s) != kSeatComputer) return true;
     return false;
   };
+  // On the machine that runs the game a computer seat playing for itself
+  // leaves the clock where it is.
   const bool acts = client || game_.Seats.Kind(seat) == kSeatRemote || seat == 'C' || seat == kNoSeat ||
                     (GetSeatWhist(d, seat) == kRoleOpenPasser && seat == d.Mover && humanWhister()) ||
                     (d.Contract == kContractMisere && seat != d.Declarer && game_.Options.Options[6] == 0);
@@ -127,17 +130,16 @@ void TScreen::SetTurnClock(char seat) {
   const bool hidden = game_.Flags.InGameMenu || State.Deactivated || !Ready();
   if (changed) {
     if (game_.Play.TurnClockSeat == 'C') media_.StopSound("snd\\snd12");
-    if (seat == kNoSeat && hadClock && !hidden) {
-      Primary().BltFast(old.X, old.Y, Back(), {old.X, old.Y, old.X + kClockWidth, old.Y + kClockHeight}, false);
-      host_->Present();
-    }
+    const bool sheet = SceneStacked("pylascene");
+    // The clock leaves its old place, also when it goes to another seat.
+    if (hadClock && !hidden && !(getsClock && sheet)) EraseClock(old);
     if (getsClock) {
       if (seat == 'C') {
         media_.SetSoundLooping("snd\\snd12", true);
         media_.PlaySound("snd\\snd12");
         game_.Play.ClockTicking = 1;
       }
-      if (SceneStacked("pylascene")) {
+      if (sheet) {
         game_.Play.TurnClockSeat = seat;
         RedrawScreen();
       } else if (!hidden) {
@@ -149,41 +151,36 @@ void TScreen::SetTurnClock(char seat) {
     }
   }
   game_.Play.TurnClockSeat = seat;
-  if (game_.Flags.IsGameHost && changed) Broadcast(game_, kMsgTurnClock);
+  if (game_.Flags.IsGameHost && game_.Flags.NetGame && changed) Broadcast(game_, kMsgTurnClock);
 }
 
-// ---- Effects ------------------------------------------------------------------
-
-void TScreen::Reveal() {
-  if (State.Deactivated) {
+void TScreen::EraseClock(TScreenPoint at) {
+  // The back surface holds the clock as well (it is drawn there, and the
+  // composition draws it there): the screen is composed without the clock
+  // on surfaces aside, and the clock's rectangle comes from there.
+  if (!asideBack_) asideBack_ = media::TSurface::Create(kScreenWidth, kScreenHeight);
+  if (!asideWork_) asideWork_ = media::TSurface::Create(kScreenWidth, kScreenHeight);
+  struct TAside {
+    TScreen& s;
+    char seat;
+    TAside(TScreen& screen) : s(screen), seat(screen.game_.Play.TurnClockSeat) {
+      std::swap(s.media_.BackSurface, s.asideBack_);
+      std::swap(s.media_.WorkSurface, s.asideWork_);
+      s.game_.Play.TurnClockSeat = kNoSeat;
+    }
+    ~TAside() {
+      std::swap(s.media_.BackSurface, s.asideBack_);
+      std::swap(s.media_.WorkSurface, s.asideWork_);
+      s.game_.Play.TurnClockSeat = seat;
+    }
+  };
+  {
+    TAside aside(*this);
     MakeBack();
-    return;
   }
-  PresentAll();
-}
-
-void TScreen::ZoomIn() {
-  if (State.Deactivated || !Ready()) return;
-  State.SheetHighlightColor = kBgrBlue;
-  DrawPulya();
-  Primary().BltFast(264, 106, Back(), {264, 106, 536, 494}, false);
+  const media::TRect r{at.X, at.Y, at.X + kClockWidth, at.Y + kClockHeight};
+  for (media::TSurface* s : {&Back(), &Work(), &Primary()}) BltClipped(*asideWork_, *s, r, false);
   host_->Present();
-  if (!game_.Pool.PendingSheetSound.empty()) {
-    media_.PlaySound(game_.Pool.PendingSheetSound);
-    game_.Pool.PendingSheetSound.clear();
-  }
-}
-
-void TScreen::MoveCardPicture(int, int, char, char) {}
-
-void TScreen::FlyBidSign(char seat) {
-  if (State.Deactivated) return;
-  SetTurnClock(kNoSeat);
-  if (game_.Flags.InGameMenu) return;
-  const int i = SeatIndex(seat);
-  if (i >= 0) game_.Seats.BidSignShown[i] = 1;
-  RedrawScreen();
-  State.LastClipSeat = kNoSeat;
 }
 
 }  // namespace zolvane

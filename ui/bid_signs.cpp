@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/effects.h"
+#include "ui/reactions.h"
 #include "ui/screen.h"
 
 namespace zolvane {
@@ -158,7 +159,7 @@ void TScreen::FlyBidSign(char seat) {
     }
   }
   // Right after the seat's own clip the sign comes in quickly.
-  const int n = game_.Options.VideosOn() && State.LastClipSeat == seat ? 10 : 50;
+  const int n = game_.Options.VideosOn() && LastClipSeat() == seat ? 10 : 50;
   const double dx = static_cast<double>(flight->End.X - flight->Start.X) / n;
   const double dy = static_cast<double>(flight->End.Y - flight->Start.Y) / n;
   const double dscale = (0.05 - 1) / n, dradius = -40.0 / n, dangle = 3 * kPi / n;
@@ -190,7 +191,7 @@ void TScreen::FlyBidSign(char seat) {
   game_.Seats.BidSignShown[SeatIndex(seat)] = 1;
   RedrawScreen();
   game_.Flags.InputBusy = 0;
-  State.LastClipSeat = kNoSeat;
+  if (Reactions) Reactions->SetLastClipSeat(kNoSeat);
 }
 
 }  // namespace zolvane

@@ -27,10 +27,31 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   window_ = std::make_unique<TForm1>(&media_);
   screen_ = std::make_unique<TScreen>(game_, media_, window_.get());
   game_.Table = screen_.get();
+
+  media::TMusicPlayer::Hooks musicHooks;
+  musicHooks.NowMs = [this] { return game_.Clock->NowMs(); };
+  musicHooks.ClipPlaying = [this] { return faces_ && faces_->ClipPlaying(); };
+  music_ = std::make_unique<media::TMusicPlayer>(musicHooks);
+  faces_ = std::make_unique<TScreenReactions>(*screen_, music_.get());
+  reactions_ = std::make_unique<TReactions>(game_, *faces_);
+  reactions_->SetDataFolder(media_.Res.ProgramFolder());
+  screen_->Reactions = reactions_.get();
+  game_.Reactions = reactions_.get();
+  ticks_.setInterval(100);
+  QObject::connect(&ticks_, &QTimer::timeout, [this] {
+    reactions_->PollTimers();
+    music_->Poll();
+  });
 }
 
 TGameApp::~TGameApp() {
+  ticks_.stop();
   game_.Table = NullTablePort();
+  game_.Reactions = NullReactionPort();
+  screen_->Reactions = nullptr;
+  reactions_.reset();
+  faces_.reset();
+  music_.reset();
   screen_.reset();
   media_.Res.CloseResFile();
   media_.DoneMedia();
@@ -71,6 +92,7 @@ void TGameApp::Start() {
   game_.SceneStack = {"startscene", "startmenuscene"};
   screen_->Scenes().LoadScenePictures();
   screen_->MakeBack();
+  ticks_.start();
   if (options_.ShowWindow) {
     // Without a window manager a full-screen request alone does not size
     // the window: give it the whole screen first.

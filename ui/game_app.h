@@ -10,8 +10,13 @@
 #include <memory>
 #include <string>
 
+#include <QTimer>
+
 #include "game/context.h"
 #include "media/media.h"
+#include "media/music.h"
+#include "ui/reaction_screen.h"
+#include "ui/reactions.h"
 #include "ui/main_window.h"
 #include "ui/qt_pump.h"
 #include "ui/screen.h"
@@ -52,6 +57,8 @@ class TGameApp {
   media::TMediaContext& Media() { return media_; }
   TScreen& Screen() { return *screen_; }
   TForm1& Window() { return *window_; }
+  TReactions& Reactions() { return *reactions_; }
+  media::TMusicPlayer& Music() { return *music_; }
 
  private:
   TGameAppOptions options_;
@@ -61,6 +68,11 @@ class TGameApp {
   TFastClock fastClock_;
   std::unique_ptr<TForm1> window_;
   std::unique_ptr<TScreen> screen_;
+  std::unique_ptr<media::TMusicPlayer> music_;
+  std::unique_ptr<TScreenReactions> faces_;
+  std::unique_ptr<TReactions> reactions_;
+  // The bubbles' timers and the music's restart, looked at ten times a second.
+  QTimer ticks_;
 };
 
 }  // namespace zolvane

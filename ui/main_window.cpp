@@ -39,6 +39,8 @@ QPoint TForm1::ToScreen(QPoint p) const {
 
 void TForm1::Present() { update(); }
 
+void TForm1::PresentNow() { repaint(); }
+
 void TForm1::SetWindowCursor(std::string_view) {}
 
 void TForm1::keyPressEvent(QKeyEvent* e) {

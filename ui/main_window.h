@@ -21,6 +21,7 @@ class TForm1 : public QWidget, public IScreenHost {
 
   // ---- IScreenHost ----
   void Present() override;
+  void PresentNow() override;
   void SetWindowCursor(std::string_view image) override;
 
  protected:

@@ -4,6 +4,7 @@
 #include "base/cp1251.h"
 #include "game/deal_commands.h"
 #include "media/media_log.h"
+#include "ui/reactions.h"
 
 namespace zolvane {
 
@@ -82,7 +83,12 @@ TCardHit TScreen::CardAtPoint(int x, int y) const {
 
 void TScreen::SetIdleTimer(bool on) { host_->SetIdleTimer(on); }
 
-void TScreen::SetBubbleInterval(char seat, uint32_t ms) { host_->SetBubbleInterval(seat, ms); }
+char TScreen::LastClipSeat() const { return Reactions ? Reactions->LastClipSeat() : kNoSeat; }
+
+void TScreen::SetBubbleInterval(char seat, uint32_t ms) {
+  if (Reactions) Reactions->SetBubbleInterval(seat, ms);
+  host_->SetBubbleInterval(seat, ms);
+}
 
 int32_t TScreen::ShowMessageForm(std::string_view title, std::string_view text) {
   return ShowMessageFormEx(kFormMiddle, kFormYes | kFormNo, text, title, true);

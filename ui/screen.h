@@ -35,6 +35,8 @@
 
 namespace zolvane {
 
+class TReactions;
+
 // What the screen needs from the window that shows it and from the
 // program's timers. The defaults do nothing (tests, tools).
 class IScreenHost {
@@ -42,6 +44,9 @@ class IScreenHost {
   virtual ~IScreenHost() = default;
   // The primary surface changed: show it.
   virtual void Present() {}
+  // The same at once, without waiting for the event loop (clip frames
+  // are drawn while nothing is pumped).
+  virtual void PresentNow() { Present(); }
   // The mouse pointer's image ("ARROW2", "HAND", "CLOCK").
   virtual void SetWindowCursor(std::string_view /*image*/) {}
   virtual void SetIdleTimer(bool /*on*/) {}
@@ -70,6 +75,12 @@ class TScreen : public ITablePort, public ISceneHost {
   TEngineData& Engine() { return runtime_->Data(); }
   TScreenState State;
   THitMap HitMap;
+
+  // The opponents' reactions (bubble timers, the seat whose clip played
+  // last); null when there are none (tests, tools).
+  TReactions* Reactions = nullptr;
+  // The seat whose reaction clip played last ('!' none).
+  char LastClipSeat() const;
 
   // The command interpreter the buttons' command lines go to. By default
   // the deal's decision commands; the program puts its full interpreter
@@ -129,6 +140,8 @@ class TScreen : public ITablePort, public ISceneHost {
   static bool ClockPosition(char seat, TScreenPoint& point);
   // Copies rect of the work surface to the screen and shows it.
   void PresentRect(media::TRect rect);
+  // Shows what was drawn straight onto the primary surface, at once.
+  void PresentPrimaryNow(media::TRect rect);
   void PresentAll();
 
   // ---- Effects (effects.cpp; the sign fly-in is in bid_signs.cpp) ----

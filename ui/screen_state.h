@@ -36,7 +36,6 @@ struct TScreenState {
   // ---- The table ----
   bool HoldCardPositions = false;  // a card is flying: drawing leaves the card pictures where they are
   uint32_t SheetHighlightColor = kBgrBlue;
-  char LastClipSeat = '!';         // the seat whose reaction clip played last
 
   // ---- Speech bubbles and the chat line ----
   std::string BubbleTextA;

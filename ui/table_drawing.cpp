@@ -34,6 +34,8 @@ void TScreen::PresentRect(media::TRect rect) {
   host_->Present();
 }
 
+void TScreen::PresentPrimaryNow(media::TRect) { host_->PresentNow(); }
+
 void TScreen::PresentAll() { PresentRect({0, 0, kScreenWidth, kScreenHeight}); }
 
 void TScreen::FlushDirtyRects() {

@@ -7,6 +7,8 @@
 #include "game/steps.h"
 #include "ui/qt_pump.h"
 #include "ui/tests/scripted_time.h"
+#include "ui/reaction_screen.h"
+#include "ui/reactions.h"
 #include "ui/tests/screen_fixture.h"
 
 namespace zolvane {
@@ -42,6 +44,15 @@ class SignFlightTest : public test::ScreenFixture {
     game.Pump = &pump;
     GiveCards(game);
     random.Draws.clear();
+    faces = std::make_unique<TScreenReactions>(*screen, nullptr);
+    reactions = std::make_unique<TReactions>(game, *faces);
+    screen->Reactions = reactions.get();
+  }
+  void TearDown() override {
+    screen->Reactions = nullptr;
+    reactions.reset();
+    faces.reset();
+    ScreenFixture::TearDown();
   }
   // The big sign of seven (A's bid of seven spades) becomes a plain
   // 60 x 60 square and the ring of spades goes: the frames then show the
@@ -55,6 +66,8 @@ class SignFlightTest : public test::ScreenFixture {
   test::TScriptedClock clock;
   test::TStepPump pump{clock, 11};
   test::TCountingRandom random;
+  std::unique_ptr<TScreenReactions> faces;
+  std::unique_ptr<TReactions> reactions;
 };
 
 TEST_F(SignFlightTest, FliesInTurningAndShrinkingToItsPlace) {
@@ -91,7 +104,7 @@ TEST_F(SignFlightTest, FliesInTurningAndShrinkingToItsPlace) {
   EXPECT_EQ(random.Draws, (std::map<uint32_t, int>{{20, 51 * 201}, {122, 51 * 201}}));
   EXPECT_EQ(game.Seats.BidSignShown[0], 1);
   EXPECT_FALSE(game.Flags.InputBusy);
-  EXPECT_EQ(screen->State.LastClipSeat, '!');
+  EXPECT_EQ(reactions->LastClipSeat(), '!');
   const std::vector<Pixel> shown = PixelsOf(*media.PrimarySurface);
   screen->RedrawScreen();
   EXPECT_EQ(shown, PixelsOf(*media.PrimarySurface)) << "the sign rests as the composition draws it";
@@ -112,13 +125,13 @@ TEST_P(SignFrameTest, ComesQuicklyRightAfterTheSeatsOwnClip) {
   const FrameRow& r = GetParam();
   game.Options.Options[GameOptions::kVideos] = r.videos;
   game.Deal.Bids[SeatIndex(r.seat)] = {kBidPass, 0};
-  screen->State.LastClipSeat = r.lastClip;
+  reactions->SetLastClipSeat(r.lastClip);
   Show({"mainscene"});
   screen->FlyBidSign(r.seat);
   EXPECT_EQ(pump.Count, r.frames);
   const int crumbleWidth = r.seat == 'C' ? 72 : 122;
   EXPECT_EQ(random.Draws[static_cast<uint32_t>(crumbleWidth)], r.frames * 201);
-  EXPECT_EQ(screen->State.LastClipSeat, '!');
+  EXPECT_EQ(reactions->LastClipSeat(), '!');
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SignFrameTest,

@@ -1,0 +1,81 @@
+#include "ui/reaction_screen.h"
+
+#include "media/media_log.h"
+
+namespace zolvane {
+
+TScreenReactions::TScreenReactions(TScreen& screen, media::TMusicPlayer* music) : screen_(screen), music_(music) {
+  media::TClipHooks hooks;
+  hooks.NowMs = [this] { return screen_.Game().Clock->NowMs(); };
+  // Face clips do not pump: each frame goes to the window as it is drawn.
+  hooks.Present = [this](const media::TRect& r) { screen_.PresentPrimaryNow(r); };
+  clips_ = std::make_unique<media::TClipPlayer>(hooks);
+}
+
+void TScreenReactions::SetBubbleText(char seat, const std::string& text) {
+  if (seat == 'A') screen_.State.BubbleTextA = text;
+  if (seat == 'B') screen_.State.BubbleTextB = text;
+}
+
+void TScreenReactions::SetResultClipMode(bool on, int32_t character) {
+  screen_.State.ResultClipPlaying = on;
+  screen_.State.ResultClipBackground = character;
+  screen_.Scenes().LoadScenePictures();
+}
+
+void TScreenReactions::PauseMusic() {
+  if (music_) music_->Pause();
+}
+
+void TScreenReactions::ResumeMusic() {
+  if (music_) music_->Play();
+}
+
+void TScreenReactions::ReleaseSounds() {
+  media::TMediaContext& m = screen_.Media();
+  m.FreeAllSounds();
+  m.ReleaseSound();
+}
+
+void TScreenReactions::RestoreSounds() {
+  media::TMediaContext& m = screen_.Media();
+  m.InitSound();
+  // The settings' steps 0 to 20 give eleven levels per channel.
+  const uint16_t level = static_cast<uint16_t>((screen_.State.SoundVolume / 2) * 5957);
+  m.SetWaveVolume(level, level);
+  // The sounds come from their own archive; the pictures' one is opened
+  // again after them.
+  const bool archives = m.Res.ArchiveOpen;
+  try {
+    if (archives) m.Res.OpenResFile("sounds.res");
+    for (int i = 1; i <= 16; ++i) m.LoadSound("snd\\snd" + std::to_string(i));
+  } catch (const std::exception& e) {
+    media::Log(std::string("Sounds after a clip: ") + e.what());
+  }
+  try {
+    if (archives) m.Res.OpenResFile("graphics.res");
+  } catch (const std::exception& e) {
+    media::Log(std::string("Pictures after a clip: ") + e.what());
+  }
+}
+
+TClipOutcome TScreenReactions::PlayClip(const std::filesystem::path& file, const media::TRect& window,
+                                        int32_t startFrame, const std::function<void()>& pump,
+                                        const std::function<bool()>& abandoned) {
+  media::TMediaContext& m = screen_.Media();
+  if (!m.PrimarySurface) return TClipOutcome::Failed;
+  clips_->SetVolume(screen_.State.SoundVolume);
+  media::TClipWait wait;
+  if (pump) wait.Idle = [&pump](uint32_t) { pump(); };
+  wait.Abort = abandoned;
+  playing_ = true;
+  const media::TClipEnd end = media::PlayClipFile(*clips_, file, *m.PrimarySurface, window, startFrame, wait);
+  playing_ = false;
+  switch (end) {
+    case media::TClipEnd::Failed: return TClipOutcome::Failed;
+    case media::TClipEnd::Aborted: return TClipOutcome::Abandoned;
+    default: return TClipOutcome::Played;
+  }
+}
+
+}  // namespace zolvane

@@ -26,10 +26,12 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   game_.Diagnostic = [](std::string_view line) { media::Log(line); };
   window_ = std::make_unique<TForm1>(&media_);
   screen_ = std::make_unique<TScreen>(game_, media_, window_.get());
+  window_->SetScreen(screen_.get());
   game_.Table = screen_.get();
 }
 
 TGameApp::~TGameApp() {
+  window_->SetScreen(nullptr);
   game_.Table = NullTablePort();
   screen_.reset();
   media_.Res.CloseResFile();
@@ -78,6 +80,8 @@ void TGameApp::Start() {
     window_->showFullScreen();
   }
   screen_->RedrawScreen();
+  // From here on the window's input reaches the game.
+  game_.Flags.GameReady = 1;
 }
 
 }  // namespace zolvane

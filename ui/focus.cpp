@@ -126,13 +126,18 @@ void TScreen::WalkCardButtons(bool right) {
   const int y0 = at ? at->Y : (right ? -1 : kScreenHeight);
   TGEButton* next = PickNext(all, x0, y0, right);
   if (!next) return;
-  const std::string_view face = next->Name.size() == 3 ? std::string_view(next->Name).substr(1) : next->Name;
-  const char seat = HandOfPlayer();
-  for (const TCard& c : game_.Deal.Hands[SeatIndex(seat)])
-    if (c.Present() && c.Rank == face[0] && c.Suit == face[1]) game_.Play.HoveredCard = c;
-  DrawHand(seat);
+  game_.Play.HoveredCard = CardOfButton(*next);
+  DrawHand(HandOfPlayer());
   DrawCursorAt(State.MousePos.X, State.MousePos.Y);
   FlushDirtyRects();
+}
+
+TCard TScreen::CardOfButton(const TGEButton& b) const {
+  const std::string_view face = b.Name.size() == 3 ? std::string_view(b.Name).substr(1) : std::string_view(b.Name);
+  if (face.size() != 2) return TCard{};
+  for (const TCard& c : game_.Deal.Hands[SeatIndex(HandOfPlayer())])
+    if (c.Present() && c.Rank == face[0] && c.Suit == face[1]) return c;
+  return TCard{};
 }
 
 TGEButton* TScreen::NextButtonForward(const TGEButton* from) { return NextButton(from, true); }

@@ -319,7 +319,9 @@ bool TScreen::EndClickWaitByKey() {
 void TScreen::SetHoveredCard(const TCard& card) {
   game_.Play.HoveredCard = card;
   if (game_.Play.DiscardMode) DrawHand(kTalonPlace);
-  if (IsSeat(game_.Deal.Mover)) DrawHand(game_.Deal.Mover);
+  const char mover = game_.Deal.Mover;
+  if (IsSeat(mover)) DrawHand(mover);
+  if (HandOfPlayer() != mover) DrawHand(HandOfPlayer());
   DrawCursorAt(State.MousePos.X, State.MousePos.Y);
   FlushDirtyRects();
 }
@@ -356,6 +358,10 @@ void TScreen::MoveFocus(TGEButton* from, bool forward) {
     if (!IsCardButtonName(next->Name)) DrawButton(*next);
     runtime_->HoveredButton = next;
   }
+  // A card button is never drawn: the focused card shows by rising.
+  const bool onCard = next && IsCardButtonName(next->Name);
+  if (onCard) SetHoveredCard(CardOfButton(*next));
+  else if (IsCardButtonName(from->Name)) SetHoveredCard(TCard{});
   DrawCursorAt(State.MousePos.X, State.MousePos.Y);
   FlushDirtyRects();
 }

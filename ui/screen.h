@@ -286,6 +286,8 @@ class TScreen : public ITablePort, public ISceneHost {
   std::vector<TFocusPlace> FocusPlaces(bool cardsOnly);
   TCard NextCard(bool right);
   char HandOfPlayer() const;
+  // The card of the player's hand a card button stands for (empty if none).
+  TCard CardOfButton(const TGEButton& button) const;
   // The frame of a button's picture strip its state shows.
   static int ButtonFrame(TGEButton& button);
   media::TSurface& Back() { return *media_.BackSurface; }

@@ -218,5 +218,15 @@ TEST_F(CardWalkTest, WithAPanelUpLeftAndRightWalkTheCardButtons) {
   EXPECT_EQ(Hovered(), "QD");
 }
 
+TEST_F(CardWalkTest, TheFocusedCardRises) {
+  Show({"mainscene", "visttorgscene"});
+  Key(kVkTab);
+  EXPECT_EQ(Focused(), "7S");
+  EXPECT_EQ(Hovered(), "7S");
+  Key(kVkUp);
+  EXPECT_EQ(Focused(), "visttorgpass");
+  EXPECT_EQ(Hovered(), "-");
+}
+
 }  // namespace
 }  // namespace zolvane

@@ -26,6 +26,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   game_.Diagnostic = [](std::string_view line) { media::Log(line); };
   window_ = std::make_unique<TForm1>(&media_);
   screen_ = std::make_unique<TScreen>(game_, media_, window_.get());
+  window_->SetScreen(screen_.get());
   game_.Table = screen_.get();
 
   media::TMusicPlayer::Hooks musicHooks;
@@ -46,6 +47,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
 
 TGameApp::~TGameApp() {
   ticks_.stop();
+  window_->SetScreen(nullptr);
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
   screen_->Reactions = nullptr;
@@ -100,6 +102,8 @@ void TGameApp::Start() {
     window_->showFullScreen();
   }
   screen_->RedrawScreen();
+  // From here on the window's input reaches the game.
+  game_.Flags.GameReady = 1;
 }
 
 }  // namespace zolvane

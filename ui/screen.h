@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +53,27 @@ class IScreenHost {
   virtual void SetIdleTimer(bool /*on*/) {}
   virtual void SetBubbleInterval(char /*seat*/, uint32_t /*ms*/) {}
   virtual void StopCursorTimer() {}
+  // The player switches away from the game (the window minimises).
+  virtual void Minimise() {}
 };
+
+// The player of the end-of-pool result clip, as far as the keys work it.
+class IResultClipKeys {
+ public:
+  virtual ~IResultClipKeys() = default;
+  virtual bool Playing() const = 0;
+  virtual bool Paused() const = 0;
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  virtual void Stop() = 0;
+};
+
+// Whether an engine button is one of the card buttons ("7S", or "_7S" with
+// videos on): pressed without being drawn, and in the focus order only
+// while a decision is up.
+bool IsCardButtonName(std::string_view name);
+// The seven buttons whose press is a decision the deal step waits for.
+bool IsDecisionButtonName(std::string_view name);
 
 // Message form sizes and buttons.
 enum EFormSize : int32_t { kFormSmall = 0, kFormMiddle = 1, kFormBig = 2 };
@@ -88,6 +109,15 @@ class TScreen : public ITablePort, public ISceneHost {
   std::function<void(const std::string&)> CommandHandler;
 
   void SetHost(IScreenHost* host);
+
+  // Where the settings screen's volume bars go once clicked (0 to 20): the
+  // settings store and apply them. Unset, only the bars move.
+  std::function<void(bool music, int32_t volume)> VolumeChanged;
+  // The local time the deal snapshot is named after (tests fix it).
+  std::function<std::tm()> LocalTime;
+  // The result clip's player while one plays (none: the clip keys only end
+  // its wait).
+  IResultClipKeys* ResultClip = nullptr;
 
   // ---- Start-up: the engine data and the picture archive ----
   // Reads the engine data from "engine.res" (or loose streams) in the
@@ -170,6 +200,49 @@ class TScreen : public ITablePort, public ISceneHost {
   void OpenFormAnimated();
   void CloseFormAnimated();
 
+  // ---- Keyboard and mouse (input_keys.cpp, input_mouse.cpp) ----
+  // A key: its virtual-key number while the chat line is closed (the key
+  // left of 1 as '~'), the typed code page 1251 character while it is open.
+  void SceneKey(uint8_t key);
+  // Mouse events on the 800 x 600 screen; left: the left button.
+  void SceneMouseDown(int x, int y, bool left);
+  void SceneMouseMove(int x, int y);
+  void SceneMouseUp(int x, int y, bool left);
+  // The keys while the result clip plays (Backspace, Space, Escape work the
+  // player); true when the clip took the key.
+  bool ResultClipKey(uint8_t key);
+
+  // ---- Keyboard focus, card navigation, discard, flash (focus.cpp) ----
+  // The focused button: the first active, enabled one of the stacked
+  // scenes, else the last button of them; none without buttons.
+  TGEButton* FindActiveButton();
+  // The first button of the stacked scenes whose name holds text, else the
+  // last one.
+  TGEButton* FindNavButton(std::string_view text);
+  // The focus's next place by the buttons' places on the screen: the same
+  // row onwards, else the next row, else round to the first (last) button.
+  TGEButton* NextButtonForward(const TGEButton* from);
+  TGEButton* NextButtonBackward(const TGEButton* from);
+  // The next selectable card of the hand to move, right or left of the
+  // hovered one (the first or last when none is hovered); "!!" with no
+  // flags when there is none.
+  TCard NextCardRight();
+  TCard NextCardLeft();
+  // A card of the declarer's discard picked ('A', 'B', 'C') or the first one
+  // taken back, with the talon place and the hand redrawn and shown.
+  bool DiscardCard(TCard card, char from);
+  // Lights a button as if clicked, for a moment; false when a flash is
+  // already running (the caller then runs nothing).
+  bool FlashButton(TGEButton& button);
+  // Flashes a button and runs its press action, as a click would.
+  void PressByKey(TGEButton& button);
+
+  // ---- The deal snapshot (snapshot.cpp) ----
+  // Writes "dd-mm-yy  hh-nn-ss" .txt (the deal's log), .dat (the deal as
+  // dealt) and .bmp (the table with every hand open, half size, 16 colours)
+  // into the per-user folder. False with the reason when a file fails.
+  bool WriteDealSnapshot(std::string& error);
+
   // ---- The in-game menu ----
   // A running game to its menu and back (nothing when no pool runs, or the
   // menu is already shown / not shown).
@@ -223,6 +296,32 @@ class TScreen : public ITablePort, public ISceneHost {
   void ChooseCursor();
   void TakeModalButtonsOff();
   void DrawCard(const TPlacedCard& place, bool moveBitmaps);
+  // Input (input_keys.cpp, input_mouse.cpp, focus.cpp).
+  bool TextEntryKey(uint8_t key);
+  bool EscapeInMenus();
+  bool TableHotKeys(uint8_t key);
+  bool EndClickWaitByKey();
+  void CardKeys(uint8_t key);
+  bool FocusKeys(uint8_t key);
+  void OpenChatLine();
+  void SendChatLine();
+  void DeleteBugFile();
+  void SnapshotKey();
+  void MoveFocus(TGEButton* from, bool forward);
+  void WalkCardButtons(bool right);
+  void SetHoveredCard(const TCard& card);
+  bool FocusCandidate(const TGEButton& button) const;
+  TGEButton* NextButton(const TGEButton* from, bool forward);
+  struct TFocusPlace {
+    TGEButton* Button;
+    int X, Y;
+  };
+  // The buttons the focus may go to, with their places.
+  std::vector<TFocusPlace> FocusPlaces(bool cardsOnly);
+  TCard NextCard(bool right);
+  char HandOfPlayer() const;
+  // The card of the player's hand a card button stands for (empty if none).
+  TCard CardOfButton(const TGEButton& button) const;
   // The frame of a button's picture strip its state shows.
   static int ButtonFrame(TGEButton& button);
   // The face picture of seat 'A' or 'B' and where its window is; null when

@@ -71,6 +71,9 @@ struct TScreenState {
   // ---- Input ----
   bool SceneMouseHeld = false;
   bool KeyHandled = false;
+  // A button flash is running: keys and button presses are held off until
+  // its command has started.
+  bool FlashActive = false;
 };
 
 }  // namespace zolvane

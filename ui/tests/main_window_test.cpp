@@ -1,26 +1,173 @@
+// The main window: its caption, Alt+F4, and the way it hands the keys and
+// the mouse to the screen, with the guards that keep input out of a step
+// that is running.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <tuple>
 
 #include "ui/main_window.h"
+#include "ui/tests/input_fixture.h"
 
+namespace zolvane {
 namespace {
-int argc = 1;
-char arg0[] = "ui_tests";
-char* argv[] = {arg0, nullptr};
-}  // namespace
 
-TEST(MainWindow, EscapeAndAltF4Close) {
-  QApplication app(argc, argv);
-  for (auto [key, mods] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F4, Qt::AltModifier}}) {
-    zolvane::TForm1 w;
+TEST(MainWindow, AltF4ClosesAndEscapeIsAGameKey) {
+  test::EnsureApp();
+  for (auto [key, mods, closes] : {std::tuple{Qt::Key_Escape, Qt::NoModifier, false},
+                                   std::tuple{Qt::Key_F4, Qt::AltModifier, true},
+                                   std::tuple{Qt::Key_F4, Qt::NoModifier, false}}) {
+    TForm1 w;
     w.show();
     ASSERT_TRUE(w.isVisible());
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(&w, &press);
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.isVisible(), !closes) << key;
   }
-  zolvane::TForm1 w;
+  TForm1 w;
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Зольван - [ Полная Версия ]"));
 }
+
+class ClipPlayer : public IResultClipKeys {
+ public:
+  bool Playing() const override { return !stopped && !paused; }
+  bool Paused() const override { return paused; }
+  void Pause() override { paused = true; }
+  void Resume() override { paused = false; }
+  void Stop() override { stopped = true; }
+  bool paused = false, stopped = false;
+};
+
+class WindowInputTest : public test::InputFixture {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    window = std::make_unique<TForm1>(&media);
+    window->SetScreen(screen.get());
+    screen->SetHost(window.get());
+    window->resize(800, 600);
+    window->show();
+  }
+  void TearDown() override {
+    screen->SetHost(nullptr);
+    window.reset();
+    InputFixture::TearDown();
+  }
+  void Press(int key, QString text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text, repeat);
+    QApplication::sendEvent(window.get(), &e);
+  }
+  void Release(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(window.get(), &e);
+  }
+  void Mouse(QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), QPointF(window->mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &e);
+  }
+  std::unique_ptr<TForm1> window;
+};
+
+TEST_F(WindowInputTest, EscapeOpensTheInGameMenuAndTheWindowStays) {
+  game.Flags.GameRunning = 1;
+  Show({"mainscene"});
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"startscene", "gamemenuscene"}));
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowInputTest, KeysReachTheGameOnlyWhenItIsReadyAndNotBusy) {
+  Show({"startscene", "startmenuscene"});
+  const struct {
+    uint8_t ready, busy;
+    bool reaches;
+  } rows[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}};
+  for (const auto& r : rows) {
+    commands.clear();
+    game.Flags.GameReady = r.ready;
+    game.Flags.InputBusy = r.busy;
+    Press(Qt::Key_3, "3");
+    EXPECT_EQ(commands.size(), r.reaches ? 1u : 0u) << int(r.ready) << int(r.busy);
+  }
+}
+
+TEST_F(WindowInputTest, AHeldEnterPressesItsButtonOnce) {
+  Show({"mainscene", "torg1scene"});
+  Press(Qt::Key_Return, "\r", Qt::NoModifier, true);
+  EXPECT_TRUE(commands.empty());
+  Press(Qt::Key_Return, "\r");
+  EXPECT_EQ(commands, std::vector<std::string>{"torg1 pass"});
+}
+
+TEST_F(WindowInputTest, TheOpenChatLineTakesTypedCharactersNotKeys) {
+  game.Flags.NetGame = 1;
+  game.Flags.GameRunning = 1;
+  Show({"mainscene"});
+  Press(Qt::Key_Return, "\r");
+  ASSERT_TRUE(screen->State.ChatOpen);
+  EXPECT_EQ(screen->State.ChatInput, "");  // the Enter that opened it types nothing
+  Press(Qt::Key_S, "s");                   // a letter, not the snapshot
+  Press(0x0416, QString::fromUtf8("ж"));
+  Press(Qt::Key_A, "a", Qt::AltModifier);  // Alt types nothing
+  EXPECT_EQ(screen->State.ChatInput, "s\xE6");
+  EXPECT_TRUE(std::filesystem::is_empty(userDir));
+  Press(Qt::Key_Backspace, "\b");
+  EXPECT_EQ(screen->State.ChatInput, "s");
+}
+
+TEST_F(WindowInputTest, WhileTheResultClipPlaysTheKeysWorkTheClip) {
+  ClipPlayer clip;
+  screen->ResultClip = &clip;
+  screen->State.ResultClipPlaying = true;
+  game.Waits.WaitCount = 1;
+  Show({"startscene", "startmenuscene"});
+  Press(Qt::Key_Space, " ");
+  EXPECT_EQ(game.Waits.WaitCount, 0);
+  EXPECT_TRUE(clip.paused);
+  Press(Qt::Key_Space, " ");
+  EXPECT_FALSE(clip.paused);
+  Press(Qt::Key_3, "3");
+  Press(Qt::Key_Escape);
+  EXPECT_TRUE(clip.stopped);
+  EXPECT_TRUE(commands.empty());
+  game.Waits.WaitCount = 1;
+  Mouse(QEvent::MouseButtonPress, {10, 10});
+  EXPECT_EQ(game.Waits.WaitCount, 0);
+}
+
+TEST_F(WindowInputTest, DebugKeysWorkInSinglePlayOnly) {
+  Show({"mainscene"});
+  Release(Qt::Key_F1);
+  EXPECT_EQ(game.Flags.DebugForcePass, 1);
+  Release(Qt::Key_Slash, Qt::KeypadModifier);
+  EXPECT_EQ(game.Flags.ShowAllCards, 1);
+  Release(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(game.Flags.ShowAllCards, 0);
+  Release(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(game.Flags.DebugForceMisere, 1);
+  game.Flags.NetGame = 1;
+  game.Flags.DebugForcePass = 0;
+  Release(Qt::Key_F1);
+  Release(Qt::Key_Slash, Qt::KeypadModifier);
+  EXPECT_EQ(game.Flags.DebugForcePass, 0);
+  EXPECT_EQ(game.Flags.ShowAllCards, 0);
+}
+
+TEST_F(WindowInputTest, TheMouseIsMappedOntoTheScaledScreen) {
+  window->resize(1600, 1200);
+  Show({"startscene", "startmenuscene"});
+  const TScreenPoint c = CentreOf("startbut1");
+  const QPoint at(2 * c.X, 2 * c.Y);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(window->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &move);
+  Mouse(QEvent::MouseButtonPress, at);
+  Mouse(QEvent::MouseButtonRelease, at);
+  EXPECT_EQ(commands, std::vector<std::string>{"start 1"});
+}
+
+}  // namespace
+}  // namespace zolvane

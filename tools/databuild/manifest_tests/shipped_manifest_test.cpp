@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "tools/databuild/game_names.h"
 #include "tools/databuild/manifest.h"
+#include "ui/keys.h"
 
 namespace zolvane::databuild {
 namespace {
@@ -126,32 +127,68 @@ TEST(ShippedManifest, EveryCardHasAButtonOffTheScreenAndTheBackIsDisabled) {
   EXPECT_EQ(back->scene, "mainscene");
 }
 
-TEST(ShippedManifest, PanelHotKeysAreTheGamesCodes) {
-  const std::vector<std::pair<std::string, std::vector<int>>> expected = {
-      {"torg1game", {50}},
-      {"torg1mizer", {49, 77, 86, 109, 118, 204, 220, 236, 252}},
-      {"torg1pass", {51, 71, 80, 103, 112, 199, 207, 231, 239}},
-      {"visttorgvist", {49, 68, 86, 100, 118, 194, 200, 226, 232}},
-      {"visttorgvi", {50}},
-      {"visttorgpass", {51, 71, 80, 103, 112, 199, 207, 231, 239}},
-      {"openbut", {67, 74, 79, 99, 106, 111, 209, 241}},
-      {"closebut", {68, 78, 100, 110, 194, 210, 226, 242}},
-      {"startbut0", {49, 72, 82, 104, 114, 202, 208, 234, 240}},
-      {"startbut1", {50, 78, 89, 110, 121, 205, 210, 237, 242}},
-      {"startbut2", {51, 84, 116, 197, 229}},
-      {"startbut3", {52, 219, 251}},
-      {"startbut4", {53, 65, 74, 97, 106, 206, 212, 238, 244}},
-      {"startbut5", {54, 81, 113, 194, 201, 226, 233}},
-  };
+TEST(ShippedManifest, KeyRowsAreTheProgramsKeyTables) {
   const Manifest& m = Shipped();
-  for (const auto& [button, codes] : expected) {
-    auto it = std::find_if(m.keys.begin(), m.keys.end(), [&](const ManifestKey& k) { return k.button == button; });
-    ASSERT_NE(it, m.keys.end()) << button;
-    EXPECT_EQ(it->codes, codes) << button;
+  auto rowOf = [&](std::string_view button) {
+    return std::find_if(m.keys.begin(), m.keys.end(), [&](const ManifestKey& k) { return k.button == button; });
+  };
+  // Every panel hot key of the program is a row for its button, on its scene.
+  for (const keys::THotKeyRow& hot : keys::PanelHotKeys()) {
+    auto it = rowOf(hot.Button);
+    ASSERT_NE(it, m.keys.end()) << hot.Button;
+    EXPECT_EQ(it->codes, std::vector<int>(hot.Codes.begin(), hot.Codes.end())) << hot.Button;
+    const ManifestButton* b = m.FindButton(std::string(hot.Button));
+    ASSERT_NE(b, nullptr) << hot.Button;
+    EXPECT_EQ(b->scene, hot.Scene) << hot.Button;
+  }
+  // Every navigation key finds its button on its scene, and the row says so.
+  for (const keys::TNavKeyRow& nav : keys::NavigationKeys()) {
+    int found = 0;
+    for (const ManifestButton& b : m.buttons) {
+      if (b.scene != nav.Scene || b.name.find(nav.NamePart) == std::string::npos) continue;
+      ++found;
+      auto it = rowOf(b.name);
+      ASSERT_NE(it, m.keys.end()) << b.name;
+      EXPECT_EQ(it->codes, std::vector<int>{nav.Code}) << b.name;
+    }
+    EXPECT_EQ(found, 1) << nav.Scene << " " << nav.NamePart;
+  }
+  // And the manifest claims no key the program does not press.
+  for (const ManifestKey& k : m.keys) {
+    const ManifestButton* b = m.FindButton(k.button);
+    ASSERT_NE(b, nullptr) << k.button;
+    for (int code : k.codes) {
+      const auto c = static_cast<uint8_t>(code);
+      const std::string_view part = keys::NavigationPart(b->scene, c);
+      const bool pressed = keys::HotKeyButton(b->scene, c) == k.button ||
+                           (!part.empty() && b->name.find(part) != std::string::npos);
+      EXPECT_TRUE(pressed) << k.button << " " << code;
+    }
   }
   // 'S' is the snapshot key everywhere: no panel may claim it.
   for (const auto& k : m.keys)
-    for (int c : k.codes) EXPECT_TRUE(c != 83 && c != 115) << k.button;
+    for (int c : k.codes) EXPECT_TRUE(c != 'S' && c != keys::kVkF4) << k.button;
+}
+
+TEST(ShippedManifest, EachPanelEndsWithAButtonThatEnterMayPress) {
+  // With no button focused Enter presses, and Tab starts from, the last
+  // button of the stacked scenes: it must be enabled whenever the panel is
+  // up, and a sensible default.
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"torg1scene", "torg1pass"},  {"endtorgscene", "endtorggame"}, {"visttorgscene", "visttorgpass"},
+      {"opentorgscene", "closebut"}, {"myscene", "nomy"},            {"choosescene", "chok"},
+      {"gamemenuscene", "gmback"},  {"pylascene", "pylaok"},        {"setupscene", "setupok"},
+      {"recordscene", "recok"},     {"enterscene", "okenter"},
+  };
+  const Manifest& m = Shipped();
+  for (const auto& [scene, button] : expected) {
+    const ManifestButton* last = nullptr;
+    for (const ManifestButton& b : m.buttons)
+      if (b.scene == scene) last = &b;
+    ASSERT_NE(last, nullptr) << scene;
+    EXPECT_EQ(last->name, button) << scene;
+    EXPECT_TRUE(last->enabled) << scene;
+  }
 }
 
 TEST(ShippedManifest, ButtonsThatLockInputEndTheDealStepsWait) {

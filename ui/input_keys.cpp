@@ -1,0 +1,417 @@
+// The keyboard: the login fields and the chat line typed, the menus opened
+// and closed with Escape, the table's own keys (the offer, the pool sheet,
+// the snapshot), the end of a click wait, the cards picked and discarded,
+// the focus moved across buttons, and the panels' hot keys. The window hands
+// every key here as its virtual-key number (typed characters while the chat
+// line is open); the steps run in a fixed order and the first that takes a
+// key ends it.
+#include <filesystem>
+
+#include "base/cp1251.h"
+#include "game/deal_commands.h"
+#include "game/proposals.h"
+#include "game/tricks.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/text_wrap.h"
+
+namespace zolvane {
+
+namespace {
+
+using namespace keys;
+
+constexpr const char* kMainScene = "mainscene";
+// The chat line as a client sends it to the host, or the host to a remote
+// seat (with the speaker's letter); and the notice that a player is typing.
+constexpr int32_t kMsgChatLine = 40;
+constexpr int32_t kMsgChatTyping = 41;
+constexpr size_t kLoginFieldLength = 10;
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+bool LoginCharacter(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+void TScreen::SceneKey(uint8_t key) {
+  // A flash is running: its command has not started yet.
+  if (State.FlashActive) return;
+  GameFlags& f = game_.Flags;
+
+  // Escape takes a chat line back unsent.
+  if (key == kVkEscape && State.ChatOpen) {
+    State.ChatOpen = false;
+    State.ChatInput.clear();
+    RedrawScreen();
+    return;
+  }
+  // 1. Escape during a pool: the offer dialog is left, a form is answered,
+  // else the in-game menu opens or closes.
+  if (key == kVkEscape && f.GameRunning) {
+    if (SceneStacked("myscene")) {
+      key = 'N';
+    } else if (Contains(runtime_->TopSceneName(), "form")) {
+      // The form's own wait answers; leaving the menu under it would strand
+      // the wait with the table shown.
+      game_.Waits.ModalAnswer = State.FormEscAnswer;
+      return;
+    } else {
+      if (f.InGameMenu) LeaveStartMenu();
+      else EnterStartMenu();
+      return;
+    }
+  }
+  // 2. Enter sends the chat line.
+  if (key == kVkReturn && State.ChatOpen) {
+    SendChatLine();
+    return;
+  }
+  // 3. Enter on the table of a network game opens it.
+  if (key == kVkReturn && f.NetGame && BottomScene() == kMainScene) {
+    OpenChatLine();
+    return;
+  }
+  // 4. Typing.
+  if ((State.TextEntryOn || State.ChatOpen) && TextEntryKey(key)) return;
+  // 5.
+  if (State.ChatOpen || game_.Play.BusyCursor) return;
+  // 6. Escape in the menus.
+  if (key == kVkEscape && EscapeInMenus()) return;
+  // 7.
+  if (State.TextEntryOn) return;
+  // 8. The table's keys.
+  if (TableHotKeys(key)) return;
+  // 9. Any key ends a click wait.
+  if (EndClickWaitByKey()) return;
+  // 10. Picking and discarding cards.
+  CardKeys(key);
+  // 11. The focus.
+  if (FocusKeys(key)) return;
+  // 12. The panels' hot keys. A disabled focus fallback above never stops
+  // them.
+  const std::string_view name = HotKeyButton(runtime_->TopSceneName(), key);
+  if (name.empty()) return;
+  if (TGEButton* b = Engine().FindButton(name); b && b->Enabled) PressByKey(*b);
+}
+
+bool TScreen::ResultClipKey(uint8_t key) {
+  if (!State.ResultClipPlaying) return false;
+  if (!ResultClip) return true;
+  if (key == kVkBack) {
+    ResultClip->Pause();
+    host_->Minimise();
+  } else if (key == kVkSpace) {
+    if (ResultClip->Paused()) ResultClip->Resume();
+    else ResultClip->Pause();
+  } else if (key == kVkEscape && ResultClip->Playing()) {
+    ResultClip->Stop();
+  }
+  return true;
+}
+
+// ---- Typing --------------------------------------------------------------------
+
+bool TScreen::TextEntryKey(uint8_t key) {
+  const bool chat = State.ChatOpen;
+  std::string* text = chat                     ? &State.ChatInput
+                      : State.LoginField == 1 ? &State.LoginName
+                      : State.LoginField == 2 ? &State.LoginPassword
+                                              : nullptr;
+  if (key == kVkTab) {
+    // Tab switches the login fields; the chat line has one.
+    if (!chat) {
+      State.LoginField = State.LoginField == 1 ? 2 : 1;
+      RedrawScreen();
+    }
+    return true;
+  }
+  if (key == kVkReturn && !chat) {
+    if (State.LoginField == 2) {
+      if (State.RegisterMode || !State.LoginName.empty()) {
+        const std::string_view ok = NavigationPart("enterscene", kVkReturn);
+        if (TGEButton* b = Engine().FindButton(ok)) {
+          if (!FlashButton(*b)) return true;
+        }
+        DoCommand("enterok");
+      }
+      return true;
+    }
+    // From the name on to the password; neither text changes.
+    State.LoginField = 2;
+    text = nullptr;
+  }
+  if (text) {
+    if (key == kVkBack) {
+      if (!text->empty()) text->pop_back();
+    } else if (chat) {
+      if (key >= 32 && key != 127) {
+        media::TCanvas c(Back());
+        c.SetFontCell("PresentScript", 16, false);
+        const std::string longer = *text + static_cast<char>(key);
+        if (!ChatTextFull(longer, [&](std::string_view s) { return c.TextWidth(s); })) *text = longer;
+      }
+    } else if (LoginCharacter(key) && text->size() < kLoginFieldLength) {
+      *text += static_cast<char>(key);
+    }
+  }
+  if (chat) {
+    DrawChatBox();
+    FlushDirtyRects();
+    return false;
+  }
+  if (!State.RegisterMode) SetButtonEnabled("okenter", !State.LoginName.empty());
+  RedrawScreen();
+  return false;
+}
+
+void TScreen::OpenChatLine() {
+  State.ChatOpen = true;
+  State.ChatInput.clear();
+  State.KeyHandled = true;
+  RedrawScreen();
+  if (game_.Flags.IsNetClient) SendTo(game_, kMsgChatTyping, kHostSeat);
+  else Broadcast(game_, kMsgChatTyping);
+}
+
+void TScreen::SendChatLine() {
+  State.ChatOpen = false;
+  RedrawScreen();
+  // The network layer sends the line with its speaker: the host's own
+  // line goes to every remote seat with the letter the receiver sees it
+  // under.
+  game_.Offer.Speaker = 'C';
+  game_.Offer.ChatLine = FromCp1251(State.ChatInput);
+  if (game_.Flags.IsNetClient) {
+    SendTo(game_, kMsgChatLine, kHostSeat);
+    return;
+  }
+  for (char seat : {'B', 'A'})
+    if (game_.Seats.Kind(seat) == kSeatRemote) SendTo(game_, kMsgChatLine, seat);
+}
+
+// ---- Escape in the menus ------------------------------------------------------------
+
+bool TScreen::EscapeInMenus() {
+  std::vector<std::string>& stack = game_.SceneStack;
+  const GameFlags& f = game_.Flags;
+  if (BottomScene() == "startscene" && stack.size() > 1 && stack[1] != "startmenuscene") {
+    State.TextEntryOn = false;
+    State.SetupShown = false;
+    const std::string second = stack[1];
+    if (Contains(second, "form")) {
+      game_.Waits.ModalAnswer = State.FormEscAnswer;
+      return true;
+    }
+    if (second != "gamemenuscene") {
+      CloseFormAnimated();
+      const bool gameMenu = f.GameRunning && !f.IsNetClient;
+      stack = {"startscene", gameMenu ? "gamemenuscene" : "startmenuscene"};
+      runtime_->LoadScenePictures();
+      OpenFormAnimated();
+      RedrawScreen();
+    } else {
+      DoCommand("game 0");
+    }
+    return true;
+  }
+  if (stack.size() == 1 && stack[0] == kMainScene) {
+    if (f.NetGame && !game_.Play.ClockTicking) {
+      ShowMessageFormEx(kFormSmall, kFormOk, "Выйти в меню \r\n разрешено только на\r\nсвоем ходе", "ПРЕДУПРЕЖДЕНИЕ",
+                        true);
+      return true;
+    }
+    State.TextEntryOn = false;
+    State.SetupShown = false;
+    if (f.GameRunning || f.NetGame) {
+      stack = {"startscene", "gamemenuscene"};
+      runtime_->LoadScenePictures();
+      MakeBack();
+      Reveal();
+    } else {
+      stack = {"startscene", "startmenuscene"};
+    }
+    runtime_->LoadScenePictures();
+    RedrawScreen();
+    return true;
+  }
+  if (BottomScene() == "choosescene") {
+    --State.ChooserPage;
+    if (State.ChooserPage < 1) {
+      State.ChooserPage = 1;
+      stack = {"startscene", "startmenuscene"};
+    } else {
+      // Back on the first page: its arrows by seat A's character.
+      const int a = game_.Seats.SeatCharacter[0];
+      SetButtonEnabled("chprev", a < 4);
+      SetButtonEnabled("chnext", a > 0);
+    }
+    runtime_->LoadScenePictures();
+    MakeBack();
+    Reveal();
+    RedrawScreen();
+    return true;
+  }
+  return false;
+}
+
+// ---- The table's keys ------------------------------------------------------------
+
+void TScreen::DeleteBugFile() {
+  // Only ever the file of that name in the player's own folder.
+  if (!game_.UserDataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(game_.UserDataDir / "bug.dat", ec);
+  }
+  media_.PlaySound("snd\\snd7");
+}
+
+bool TScreen::TableHotKeys(uint8_t key) {
+  const GameFlags& f = game_.Flags;
+  TDealRecord& d = game_.Deal;
+  // The offer and the sheet keys belong to the table, not to a menu over it.
+  const bool onTable = !f.InGameMenu && BottomScene() == kMainScene;
+  if (key == 'D' || key == 100) DeleteBugFile();
+  if (key == 'S' || key == 115) {
+    SnapshotKey();
+    return true;
+  }
+  if (key == 'N' || key == 110) {
+    if (SceneStacked("myscene")) {
+      game_.Offer.ProposalType = kOfferNone;
+      game_.Waits.ProposalPending = 0;
+      return true;
+    }
+    const bool offerable = IsGameBid(d.Contract) || d.Contract == kContractMisere;
+    if (onTable && offerable && !game_.Waits.ProposalPending && CanPropose(game_, 'C')) {
+      OfferByKey(game_);
+      return true;
+    }
+  }
+  if ((key == 'P' || key == 112) && onTable && d.Mover == 'C' && (!f.NetGame || SceneStacked("pylascene"))) {
+    DoCommand("pylat");
+    return true;
+  }
+  if (key == kVkEscape) {
+    if (SceneStacked("pylascene")) DoCommand("pylat");
+    else if (!f.GameRunning && SceneStacked("startmenuscene")) DoCommand("start 5");
+  }
+  return false;
+}
+
+bool TScreen::EndClickWaitByKey() {
+  PlayState& p = game_.Play;
+  const bool bareTable = game_.SceneStack.size() == 1 && BottomScene() == kMainScene;
+  if (game_.Flags.InGameMenu || !p.WaitClickMode || !p.ClickAwaited[SeatIndex('C')] || !bareTable) return false;
+  CompleteClick(game_, 'C');
+  State.SceneMouseHeld = false;
+  if (!game_.Pool.SettlementRunning) {
+    if (p.RemoteWait) SetCursor("curClock");
+    DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  }
+  return true;
+}
+
+// ---- Cards -------------------------------------------------------------------------
+
+void TScreen::SetHoveredCard(const TCard& card) {
+  game_.Play.HoveredCard = card;
+  if (game_.Play.DiscardMode) DrawHand(kTalonPlace);
+  const char mover = game_.Deal.Mover;
+  if (IsSeat(mover)) DrawHand(mover);
+  if (HandOfPlayer() != mover) DrawHand(HandOfPlayer());
+  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  FlushDirtyRects();
+}
+
+void TScreen::CardKeys(uint8_t key) {
+  PlayState& p = game_.Play;
+  const bool bareTable = game_.SceneStack.size() == 1 && BottomScene() == kMainScene;
+  if (!game_.Flags.DecisionUp || !(p.CardChoiceMode || p.DiscardMode) || !bareTable) return;
+  if (key == kVkReturn || key == kVkSpace) {
+    const TCard hovered = p.HoveredCard;
+    bool taken = false;
+    if ((hovered.Flags & kCardChoosable) != 0) {
+      taken = p.DiscardMode ? DiscardCard(hovered, 'C') : PickCard(game_, hovered);
+    }
+    p.HoveredCard = TCard{};
+    // The card stays raised on the screen until its hand is drawn again.
+    if (!taken && hovered.Rank) SetHoveredCard(TCard{});
+  } else if ((key == kVkHome || key == kVkDelete) && p.DiscardMode && game_.Waits.WaitCount == 1) {
+    DiscardCard(game_.Deal.Discard[0], kTalonPlace);
+    FlushDirtyRects();
+  } else if (key == kVkLeft || key == kVkRight) {
+    SetHoveredCard(key == kVkLeft ? NextCardLeft() : NextCardRight());
+  }
+}
+
+// ---- The focus -----------------------------------------------------------------------
+
+void TScreen::MoveFocus(TGEButton* from, bool forward) {
+  TGEButton* next = forward ? NextButtonForward(from) : NextButtonBackward(from);
+  from->Active = false;
+  if (!IsCardButtonName(from->Name)) DrawButton(*from);
+  if (next) {
+    next->Active = true;
+    if (!IsCardButtonName(next->Name)) DrawButton(*next);
+    runtime_->HoveredButton = next;
+  }
+  // A card button is never drawn: the focused card shows by rising.
+  const bool onCard = next && IsCardButtonName(next->Name);
+  if (onCard) SetHoveredCard(CardOfButton(*next));
+  else if (IsCardButtonName(from->Name)) SetHoveredCard(TCard{});
+  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  FlushDirtyRects();
+}
+
+bool TScreen::FocusKeys(uint8_t key) {
+  if (!(game_.SceneStack.size() > 1 || BottomScene() == "choosescene")) return false;
+  TGEButton* focus = FindActiveButton();
+  if (!focus) return false;
+  const std::string top = runtime_->TopSceneName();
+  // The panels whose arrows turn a choice over (the bid panels, the
+  // chooser) take Left and Right for it.
+  const bool arrowPanel = !NavigationPart(top, kVkLeft).empty();
+  const bool chooser = BottomScene() == "choosescene";
+  switch (key) {
+    case kVkDown:
+      if (arrowPanel) return true;
+      [[fallthrough]];
+    case kVkTab:
+      if (!chooser) MoveFocus(focus, true);
+      return true;
+    case kVkUp:
+      if (!chooser) MoveFocus(focus, false);
+      return true;
+    case kVkLeft:
+    case kVkRight:
+      if (arrowPanel) {
+        TGEButton* b = FindNavButton(NavigationPart(top, key));
+        if (b && b->Enabled) {
+          b->Pressed = true;
+          DrawButton(*b);
+          const std::string name = b->Name;
+          runtime_->RunAction(b->PressAction);
+          if (TGEButton* again = Engine().FindButton(name)) {
+            again->Pressed = false;
+            DrawButton(*again);
+          }
+          FlushDirtyRects();
+        }
+      } else if (game_.Flags.DecisionUp) {
+        WalkCardButtons(key == kVkRight);
+      }
+      return true;
+    case kVkReturn: {
+      const std::string_view ok = NavigationPart(top, kVkReturn);
+      TGEButton* b = chooser && !ok.empty() ? FindNavButton(ok) : focus;
+      if (b && b->Enabled) PressByKey(*b);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace zolvane

@@ -1,0 +1,506 @@
+// The keyboard on each screen: the panels' hot keys and the keys that take
+// theirs first, Escape in and out of the menus, typing the login fields and
+// the chat line, the end of a click wait, the discard by keys, the offer
+// key, and a button flash that a second key cannot re-enter.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "base/cp1251.h"
+#include "game/proposals.h"
+#include "ui/tests/input_fixture.h"
+
+namespace zolvane {
+namespace {
+
+using namespace keys;
+
+class RecordingNet : public INetPort {
+ public:
+  void SendGameMessage(int32_t kind, char seat) override { sent.push_back(std::to_string(kind) + seat); }
+  void BroadcastGameMessage(int32_t kind) override { sent.push_back(std::to_string(kind) + "*"); }
+  std::vector<std::string> sent;
+};
+
+// A pump that runs one scripted event at each pump, after the Qt events.
+class ScriptPump : public IEventPump {
+ public:
+  void PumpOnce() override {
+    qt_.PumpOnce();
+    if (!script.empty()) {
+      auto next = std::move(script.front());
+      script.erase(script.begin());
+      next();
+    }
+  }
+  std::vector<std::function<void()>> script;
+
+ private:
+  TQtEventPump qt_;
+};
+
+// ---- Hot keys ------------------------------------------------------------------------
+
+struct THotKeyCase {
+  const char* name;
+  std::vector<std::string> stack;
+  std::function<void(GameContext&, TScreen&)> setup;
+  uint8_t key;
+  std::vector<std::string> commands;
+};
+void PrintTo(const THotKeyCase& c, std::ostream* os) { *os << c.name; }
+
+
+class HotKeyTest : public test::InputFixture, public ::testing::WithParamInterface<THotKeyCase> {};
+
+TEST_P(HotKeyTest, TheKeyPressesItsButton) {
+  const THotKeyCase& c = GetParam();
+  game.Deal.Mover = 'A';
+  if (c.setup) c.setup(game, *screen);
+  Show(c.stack);
+  Key(c.key);
+  EXPECT_EQ(commands, c.commands);
+}
+
+void PlayerToMove(GameContext& g, TScreen&) { g.Deal.Mover = 'C'; }
+void Disable(TScreen& s, const char* b) { s.SetButtonEnabled(b, false); }
+
+const std::vector<std::string> kStartMenu = {"startscene", "startmenuscene"};
+const std::vector<std::string> kBidPanel = {"mainscene", "torg1scene"};
+const std::vector<std::string> kWhistPanel = {"mainscene", "visttorgscene"};
+const std::vector<std::string> kOpenPanel = {"mainscene", "opentorgscene"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, HotKeyTest,
+    ::testing::Values(
+        THotKeyCase{"StartMenuDigit", kStartMenu, nullptr, '3', {"start 2"}},
+        THotKeyCase{"StartMenuLetter", kStartMenu, nullptr, 'Q', {"start 5"}},
+        THotKeyCase{"StartMenuKeypadOneIsA", kStartMenu, nullptr, 97, {"start 4"}},
+        THotKeyCase{"StartMenuBracketKey", kStartMenu, nullptr, 219, {"start 3"}},
+        // 'S' and F4 make the snapshot instead; 'N' opens no offer here.
+        THotKeyCase{"StartMenuSIsTheSnapshot", kStartMenu, nullptr, 'S', {}},
+        THotKeyCase{"StartMenuF4IsTheSnapshot", kStartMenu, nullptr, 115, {}},
+        THotKeyCase{"StartMenuNWithoutOffer", kStartMenu, nullptr, 'N', {"start 1"}},
+        THotKeyCase{"BidGame", kBidPanel, nullptr, '2', {"torg1 game"}},
+        THotKeyCase{"BidPassByLetter", kBidPanel, nullptr, 'G', {"torg1 pass"}},
+        THotKeyCase{"BidMisere", kBidPanel, nullptr, 'M', {"torg1 mizer"}},
+        THotKeyCase{"BidMisereDisabled", kBidPanel, [](GameContext&, TScreen& s) { Disable(s, "torg1mizer"); }, '1',
+                    {}},
+        // While the player is to move in single play 'P' shows the sheet.
+        THotKeyCase{"BidPIsTheSheetOnTheOwnTurn", kBidPanel, PlayerToMove, 'P', {"pylat"}},
+        THotKeyCase{"BidPPassesOnAnotherTurn", kBidPanel, nullptr, 'P', {"torg1 pass"}},
+        THotKeyCase{"BidF1IsTheSheetToo", kBidPanel, PlayerToMove, 112, {"pylat"}},
+        THotKeyCase{"WhistHalf", kWhistPanel, nullptr, '2', {"vistt vi"}},
+        THotKeyCase{"WhistByKeypadFour", kWhistPanel, nullptr, 100, {"vistt vist"}},
+        THotKeyCase{"WhistPass", kWhistPanel, nullptr, '3', {"vistt pass"}},
+        THotKeyCase{"OpenPlay", kOpenPanel, nullptr, 'O', {"opent open"}},
+        THotKeyCase{"ClosedPlayByN", kOpenPanel, nullptr, 'N', {"opent close"}},
+        THotKeyCase{"ContractPanelHasNone", {"mainscene", "endtorgscene"}, nullptr, '2', {}},
+        // The table's keys are the table's: not from the in-game menu.
+        THotKeyCase{"SheetKeyNotFromTheMenu",
+                    {"startscene", "gamemenuscene"},
+                    [](GameContext& g, TScreen&) {
+                      g.Deal.Mover = 'C';
+                      g.Flags.InGameMenu = 1;
+                    },
+                    'P',
+                    {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(HotKeyTest, DDeletesTheBugFileAndStillWhists) {
+  const std::filesystem::path bug = userDir / "bug.dat";
+  std::ofstream(bug) << "x";
+  Show(kWhistPanel);
+  Key('D');
+  EXPECT_FALSE(std::filesystem::exists(bug));
+  EXPECT_EQ(commands, std::vector<std::string>{"vistt vist"});
+}
+
+// ---- The offer key ------------------------------------------------------------------------
+
+class OfferKeyTest : public test::InputFixture {
+ protected:
+  // Trick play of the player's own open game, the player to move.
+  void SetUp() override {
+    InputFixture::SetUp();
+    game.Pump = &pump;
+    game.Flags.GameRunning = 1;
+    TDealRecord& d = game.Deal;
+    d.Phase = kPhaseTrickPlay;
+    d.Contract = kBidSix + 1;  // seven
+    d.Declarer = d.Mover = 'C';
+    game.Play.OpenPlay = 1;
+    game.Play.CardChoiceMode = 1;
+    Show({"mainscene"});
+  }
+  ScriptPump pump;
+};
+
+TEST_F(OfferKeyTest, NOpensTheDialogAndNAgainLeavesIt) {
+  std::vector<std::string> during;
+  pump.script = {[&] {
+                   during = game.SceneStack;
+                   Key('N');
+                 }};
+  Key('N');
+  EXPECT_EQ(during, (std::vector<std::string>{"mainscene", "myscene"}));
+  EXPECT_EQ(game.SceneStack, std::vector<std::string>{"mainscene"});
+  EXPECT_EQ(game.Offer.ProposalType, kOfferNone);
+  EXPECT_EQ(game.Waits.ProposalPending, 0);
+}
+
+TEST_F(OfferKeyTest, EscapeLeavesTheDialogToo) {
+  pump.script = {[&] { Key(kVkEscape); }};
+  Key('N');
+  EXPECT_EQ(game.SceneStack, std::vector<std::string>{"mainscene"});
+  EXPECT_EQ(game.Flags.InGameMenu, 0);
+}
+
+TEST_F(OfferKeyTest, NoOfferFromTheInGameMenu) {
+  game.Flags.InGameMenu = 1;
+  Show({"startscene", "gamemenuscene"});
+  Key('N');
+  EXPECT_FALSE(screen->SceneStacked("myscene"));
+  EXPECT_EQ(game.Offer.Proposer, kNoSeat);
+}
+
+// ---- Escape --------------------------------------------------------------------------------
+
+struct TEscapeCase {
+  const char* name;
+  std::vector<std::string> stack;
+  std::function<void(GameContext&, TScreen&)> setup;
+  std::vector<std::string> stackAfter;
+  int32_t modalAnswer;
+  std::vector<std::string> commands;
+};
+void PrintTo(const TEscapeCase& c, std::ostream* os) { *os << c.name; }
+
+
+class EscapeTest : public test::InputFixture, public ::testing::WithParamInterface<TEscapeCase> {};
+
+TEST_P(EscapeTest, EscapeGoesBackOneStep) {
+  const TEscapeCase& c = GetParam();
+  if (c.setup) c.setup(game, *screen);
+  Show(c.stack);
+  Key(kVkEscape);
+  EXPECT_EQ(game.SceneStack, c.stackAfter);
+  EXPECT_EQ(game.Waits.ModalAnswer, c.modalAnswer);
+  EXPECT_EQ(commands, c.commands);
+  EXPECT_FALSE(screen->State.SetupShown);
+  EXPECT_FALSE(screen->State.TextEntryOn);
+}
+
+void Pool(GameContext& g, TScreen&) { g.Flags.GameRunning = 1; }
+void PoolInMenu(GameContext& g, TScreen&) {
+  g.Flags.GameRunning = 1;
+  g.Flags.InGameMenu = 1;
+  g.SavedSceneStack = {"mainscene", "torg1scene"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, EscapeTest,
+    ::testing::Values(
+        TEscapeCase{"PoolTableOpensTheMenu", {"mainscene"}, Pool, {"startscene", "gamemenuscene"}, 0, {}},
+        TEscapeCase{"PoolMenuGoesBackToTheTable",
+                    {"startscene", "gamemenuscene"},
+                    PoolInMenu,
+                    {"mainscene", "torg1scene"},
+                    0,
+                    {}},
+        // A form over the menu is answered, not stranded under the table.
+        TEscapeCase{"PoolFormOverTheMenuIsAnswered",
+                    {"startscene", "smallform"},
+                    [](GameContext& g, TScreen& s) {
+                      PoolInMenu(g, s);
+                      s.State.FormEscAnswer = kAnswerNo;
+                    },
+                    {"startscene", "smallform"},
+                    kAnswerNo,
+                    {}},
+        TEscapeCase{"PoolSettingsGoBackToTheTable",
+                    {"startscene", "setupscene"},
+                    [](GameContext& g, TScreen& s) {
+                      PoolInMenu(g, s);
+                      s.State.SetupShown = true;
+                    },
+                    {"mainscene", "torg1scene"},
+                    0,
+                    {}},
+        TEscapeCase{"SettingsGoBackToTheStartMenu",
+                    {"startscene", "setupscene"},
+                    [](GameContext&, TScreen& s) { s.State.SetupShown = true; },
+                    {"startscene", "startmenuscene"},
+                    0,
+                    {}},
+        TEscapeCase{"LoginGoesBackToTheStartMenu",
+                    {"startscene", "enterscene"},
+                    [](GameContext&, TScreen& s) {
+                      s.State.TextEntryOn = true;
+                      s.State.LoginField = 1;
+                    },
+                    {"startscene", "startmenuscene"},
+                    0,
+                    {}},
+        TEscapeCase{"OkFormOverTheStartMenuAnswersOk",
+                    {"startscene", "smallform"},
+                    [](GameContext&, TScreen& s) { s.State.FormEscAnswer = kAnswerOk; },
+                    {"startscene", "smallform"},
+                    kAnswerOk,
+                    {}},
+        TEscapeCase{"StartMenuAsksToLeave", kStartMenu, nullptr, kStartMenu, 0, {"start 5"}},
+        TEscapeCase{"BareTableWithoutPool", {"mainscene"}, nullptr, kStartMenu, 0, {}},
+        TEscapeCase{"SheetWithoutPoolCloses", {"mainscene", "pylascene"}, nullptr, {"mainscene"}, 0, {"pylat"}},
+        TEscapeCase{"ChooserFirstPageGoesToTheStartMenu", {"choosescene"}, nullptr, kStartMenu, 0, {}},
+        TEscapeCase{"ChooserSecondPageGoesToTheFirst",
+                    {"choosescene"},
+                    [](GameContext&, TScreen& s) { s.State.ChooserPage = 2; },
+                    {"choosescene"},
+                    0,
+                    {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(EscapeTest, EscapeTakesBackAnOpenChatLineOnly) {
+  game.Flags.GameRunning = 1;
+  Show({"mainscene"});
+  screen->State.ChatOpen = true;
+  screen->State.ChatInput = "abc";
+  Key(kVkEscape);
+  EXPECT_FALSE(screen->State.ChatOpen);
+  EXPECT_EQ(game.SceneStack, std::vector<std::string>{"mainscene"});
+  EXPECT_EQ(game.Flags.InGameMenu, 0);
+}
+
+// ---- Typing the login ------------------------------------------------------------------------
+
+class LoginTest : public test::InputFixture {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    screen->State.TextEntryOn = true;
+    screen->State.LoginField = 1;
+    Show({"startscene", "enterscene"});
+  }
+  void Type(std::string_view keys) {
+    for (char k : keys) Key(static_cast<uint8_t>(k));
+  }
+  TScreenState& s() { return screen->State; }
+};
+
+TEST_F(LoginTest, FieldsTakeDigitsAndLettersUpToTen) {
+  Type("ANNA");
+  EXPECT_EQ(s().LoginName, "ANNA");
+  EXPECT_TRUE(Button("okenter").Enabled);
+  // Keys that are no digit or letter add nothing; the keypad's 1 is 'a'.
+  Key(0xBA);
+  Key(kVkSpace);
+  Key(97);
+  EXPECT_EQ(s().LoginName, "ANNAa");
+  Type("BCDEFGH");
+  EXPECT_EQ(s().LoginName, "ANNAaBCDEF");
+  Key(kVkBack);
+  EXPECT_EQ(s().LoginName, "ANNAaBCDE");
+  for (int i = 0; i < 12; ++i) Key(kVkBack);
+  EXPECT_EQ(s().LoginName, "");
+  EXPECT_FALSE(Button("okenter").Enabled);
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(LoginTest, TabSwitchesAndEnterGoesOnThenLogsIn) {
+  Key(kVkTab);
+  EXPECT_EQ(s().LoginField, 2);
+  // Enter in the password field with no name does nothing.
+  Key(kVkReturn);
+  EXPECT_TRUE(commands.empty());
+  Key(kVkTab);
+  EXPECT_EQ(s().LoginField, 1);
+  Type("OLEG");
+  Key(kVkReturn);
+  EXPECT_EQ(s().LoginField, 2);
+  EXPECT_EQ(s().LoginName, "OLEG");
+  Type("42");
+  EXPECT_EQ(s().LoginPassword, "42");
+  EXPECT_EQ(s().LoginName, "OLEG");
+  Key(kVkReturn);
+  EXPECT_EQ(commands, std::vector<std::string>{"enterok"});
+}
+
+TEST_F(LoginTest, RegisteringTakesAnEmptyName) {
+  s().RegisterMode = true;
+  Key(kVkTab);
+  Key(kVkReturn);
+  EXPECT_EQ(commands, std::vector<std::string>{"enterok"});
+}
+
+TEST_F(LoginTest, TheMouseChoosesTheField) {
+  screen->SceneMouseDown(400, 300, true);
+  screen->SceneMouseUp(400, 300, true);
+  EXPECT_EQ(s().LoginField, 2);
+  screen->SceneMouseDown(400, 240, true);
+  screen->SceneMouseUp(400, 240, true);
+  EXPECT_EQ(s().LoginField, 1);
+  Type("X");
+  EXPECT_EQ(s().LoginName, "X");
+}
+
+// ---- The chat line --------------------------------------------------------------------------
+
+class ChatTest : public test::InputFixture {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    game.Net = &net;
+    game.Flags.NetGame = 1;
+    game.Flags.GameRunning = 1;
+    game.Seats.SeatKind[0] = kSeatRemote;
+    game.Seats.SeatKind[1] = kSeatRemote;
+    Show({"mainscene"});
+  }
+  RecordingNet net;
+};
+
+TEST_F(ChatTest, TheHostTypesAndSendsToEachRemoteSeat) {
+  Key(kVkReturn);
+  EXPECT_TRUE(screen->State.ChatOpen);
+  EXPECT_TRUE(screen->State.KeyHandled);
+  EXPECT_EQ(net.sent, std::vector<std::string>{"41*"});
+  // While the line is open the keys are typed characters.
+  for (uint8_t ch : ToCp1251("Привет!")) Key(ch);
+  Key(kVkBack);
+  EXPECT_EQ(screen->State.ChatInput, ToCp1251("Привет"));
+  Key(kVkReturn);
+  EXPECT_FALSE(screen->State.ChatOpen);
+  EXPECT_EQ(net.sent, (std::vector<std::string>{"41*", "40B", "40A"}));
+  EXPECT_EQ(game.Offer.Speaker, 'C');
+  EXPECT_EQ(game.Offer.ChatLine, "Привет");
+}
+
+TEST_F(ChatTest, AClientSendsToTheHost) {
+  game.Flags.IsGameHost = 0;
+  game.Flags.IsNetClient = 1;
+  Key(kVkReturn);
+  Key('a');
+  Key(kVkReturn);
+  EXPECT_EQ(net.sent, (std::vector<std::string>{"41S", "40S"}));
+}
+
+TEST_F(ChatTest, TheLineStopsWhenTheTwoLinesAreFull) {
+  Key(kVkReturn);
+  for (int i = 0; i < 200; ++i) Key('W');
+  const size_t n = screen->State.ChatInput.size();
+  EXPECT_GT(n, 10u);
+  EXPECT_LT(n, 200u);
+}
+
+// ---- The click wait and the discard ---------------------------------------------------------
+
+class TableKeyTest : public test::InputFixture {};
+
+TEST_F(TableKeyTest, AnyKeyEndsAClickWaitOnTheBareTableOnly) {
+  game.Play.WaitClickMode = 1;
+  game.Play.ClickAwaited[2] = 1;
+  game.Flags.InGameMenu = 1;
+  Show({"startscene", "gamemenuscene"});
+  Key('X');
+  EXPECT_EQ(game.Play.ClickAwaited[2], 1);
+  game.Flags.InGameMenu = 0;
+  Show({"mainscene"});
+  Key('X');
+  EXPECT_EQ(game.Play.ClickAwaited[2], 0);
+}
+
+class DiscardKeyTest : public test::InputFixture {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    const char* cards[] = {"7S", "8S", "9S", "0C", "JC", "QD", "KD", "7H", "8H", "AH", "9D", "9H"};
+    for (int i = 0; i < 12; ++i) game.Deal.Hands[2][i] = MakeCard(cards[i][0], cards[i][1], kCardPlayable);
+    game.Deal.Declarer = game.Deal.Mover = 'C';
+    game.Play.ControllableSeat = 'C';
+    game.Play.DiscardMode = 1;
+    game.Flags.DecisionUp = 1;
+    game.Waits.WaitCount = 2;
+    Show({"mainscene"});
+  }
+  // What the player sees equals a full composition of the same state.
+  void ExpectScreenUpToDate() {
+    const QImage shown = PrimaryPicture();
+    screen->RedrawScreen();
+    EXPECT_EQ(shown, PrimaryPicture());
+  }
+};
+
+TEST_F(DiscardKeyTest, TwoDiscardsWithTheFirstTakenBackOnce) {
+  TDealRecord& d = game.Deal;
+  Key(kVkRight);
+  Key(kVkReturn);  // 7S
+  EXPECT_TRUE(d.Discard[0].SameCard(MakeCard('7', 'S')));
+  EXPECT_EQ(d.Talon[0].Flags, uint32_t{kCardDrawn});
+  EXPECT_EQ(game.Waits.WaitCount, 1);
+  ExpectScreenUpToDate();
+  // Back into the first empty slot: where the seven was.
+  Key(kVkDelete);
+  EXPECT_EQ(game.Waits.WaitCount, 2);
+  EXPECT_EQ(d.Discard[0].Flags, 0u);
+  EXPECT_TRUE(d.Hands[2][0].SameCard(MakeCard('7', 'S')));
+  ExpectScreenUpToDate();
+  Key(kVkRight);
+  Key(kVkRight);
+  Key(kVkReturn);  // 8S
+  Key(kVkHome);    // taken back again, and given again
+  Key(kVkRight);
+  Key(kVkRight);
+  Key(kVkReturn);
+  Key(kVkRight);
+  Key(kVkReturn);  // 7S
+  EXPECT_TRUE(d.Discard[0].SameCard(MakeCard('8', 'S')));
+  EXPECT_TRUE(d.Discard[1].SameCard(MakeCard('7', 'S')));
+  EXPECT_EQ(game.Waits.WaitCount, 0);
+  EXPECT_EQ(game.Play.DiscardMode, 0);
+  EXPECT_EQ(game.Flags.DecisionUp, 0);
+  EXPECT_EQ(d.Talon[0].Flags | d.Talon[1].Flags, 0u);
+  EXPECT_EQ(d.Discard[0].Flags & d.Discard[1].Flags, uint32_t{kCardHeld});
+  // The second card cannot be taken back.
+  Key(kVkHome);
+  EXPECT_EQ(game.Waits.WaitCount, 0);
+}
+
+TEST_F(DiscardKeyTest, AClientKeepsItsFirstDiscard) {
+  game.Flags.NetGame = 1;
+  game.Flags.IsGameHost = 0;
+  game.Flags.IsNetClient = 1;
+  // (Enter opens the chat line on a network game's table: Space it is.)
+  Key(kVkRight);
+  Key(kVkSpace);
+  EXPECT_TRUE(game.Play.ChosenCard.SameCard(MakeCard('7', 'S')));
+  Key(kVkHome);
+  EXPECT_EQ(game.Waits.WaitCount, 1);
+  EXPECT_TRUE(game.Deal.Discard[0].SameCard(MakeCard('7', 'S')));
+}
+
+// ---- The flash ------------------------------------------------------------------------------
+
+TEST_F(TableKeyTest, ASecondKeyOrClickDuringTheFlashRunsNothing) {
+  ScriptPump pump;
+  game.Pump = &pump;
+  Show({"mainscene", "torg1scene"});
+  const TScreenPoint pass = CentreOf("torg1pass");
+  bool lit = false;
+  pump.script = {[&] {
+    lit = Button("torg1game").Active && Button("torg1game").Pressed;
+    Key('2');
+    Key(kVkReturn);
+    Key('3');
+    Click(pass.X, pass.Y);
+  }};
+  Key('2');
+  EXPECT_TRUE(lit);
+  EXPECT_EQ(commands, std::vector<std::string>{"torg1 game"});
+  EXPECT_FALSE(Button("torg1game").Active || Button("torg1game").Pressed);
+  // The decision holds input off until its deal step takes it.
+  EXPECT_EQ(game.Flags.InputBusy, 1);
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -1,0 +1,158 @@
+// The mouse: a press and its release paired, the hover action on entering
+// a button, the offer dialog left by a release outside it, decisions that
+// hold input off, the volume bars, the click wait, the pointer's picture.
+#include <gtest/gtest.h>
+
+#include "ui/tests/input_fixture.h"
+
+namespace zolvane {
+namespace {
+
+class MouseTest : public test::InputFixture {};
+
+TEST_F(MouseTest, APressAndItsReleaseArePaired) {
+  Show({"startscene", "startmenuscene"});
+  const TScreenPoint a = CentreOf("startbut0"), b = CentreOf("startbut1");
+  // A release without a press does nothing.
+  screen->SceneMouseUp(a.X, a.Y, true);
+  EXPECT_TRUE(commands.empty());
+  // A second press before the release is not taken; the release runs the
+  // button under it.
+  screen->SceneMouseDown(a.X, a.Y, true);
+  screen->SceneMouseDown(b.X, b.Y, true);
+  EXPECT_TRUE(Button("startbut0").Pressed);
+  EXPECT_FALSE(Button("startbut1").Pressed);
+  screen->SceneMouseUp(a.X, a.Y, true);
+  EXPECT_EQ(commands, std::vector<std::string>{"start 0"});
+  EXPECT_FALSE(Button("startbut0").Pressed);
+  // The right button takes no press, so its release is no click either.
+  screen->SceneMouseDown(a.X, a.Y, false);
+  screen->SceneMouseUp(a.X, a.Y, true);
+  screen->SceneMouseUp(a.X, a.Y, false);
+  EXPECT_EQ(commands.size(), 1u);
+}
+
+TEST_F(MouseTest, TheHoverActionRunsOnceOnEnteringAButton) {
+  // Give the hover a command, so that each run shows.
+  Button("startbut2").ActiveAction = "a_start4";
+  Show({"startscene", "startmenuscene"});
+  const TScreenPoint c = CentreOf("startbut2");
+  for (int dx = 0; dx < 3; ++dx) screen->SceneMouseMove(c.X + dx, c.Y);
+  EXPECT_EQ(commands, std::vector<std::string>{"start 4"});
+  EXPECT_EQ(Focused(), "startbut2");
+  EXPECT_EQ(screen->Scenes().HoveredButton, &Button("startbut2"));
+  screen->SceneMouseMove(5, 5);
+  EXPECT_EQ(Focused(), "");
+  EXPECT_EQ(screen->Scenes().HoveredButton, nullptr);
+  screen->SceneMouseMove(c.X, c.Y);
+  EXPECT_EQ(commands.size(), 2u);
+  // A button that holds the keyboard focus is not entered again.
+  screen->SceneMouseMove(5, 5);
+  Key(keys::kVkTab);
+  Key(keys::kVkTab);
+  Key(keys::kVkTab);
+  EXPECT_EQ(Focused(), "startbut2");
+  screen->SceneMouseMove(c.X, c.Y);
+  EXPECT_EQ(commands.size(), 2u);
+}
+
+TEST_F(MouseTest, AReleaseOutsideTheOfferDialogLeavesIt) {
+  game.Waits.ProposalPending = 1;
+  Show({"mainscene", "myscene"});
+  Click(259, 300);
+  EXPECT_EQ(game.Waits.ProposalPending, 0);
+  EXPECT_EQ(game.Offer.ProposalType, 1000);
+  EXPECT_TRUE(commands.empty());
+  // Inside, on the dialog's edge, nothing happens; on a button, its offer.
+  game.Waits.ProposalPending = 1;
+  Click(260, 249);
+  EXPECT_EQ(game.Waits.ProposalPending, 1);
+  ClickButton("nomy");
+  EXPECT_EQ(commands, std::vector<std::string>{"my0"});
+  EXPECT_EQ(game.Offer.ProposalType, 0);
+}
+
+TEST_F(MouseTest, DecisionButtonsHoldInputOffBeforeTheirCommand) {
+  Show({"mainscene", "torg1scene"});
+  std::vector<int> busy;
+  screen->CommandHandler = [&](const std::string& line) {
+    commands.push_back(line);
+    busy.push_back(game.Flags.InputBusy);
+  };
+  ClickButton("torg1next");
+  ClickButton("torg1pass");
+  EXPECT_EQ(commands, (std::vector<std::string>{"torg1 +", "torg1 pass"}));
+  EXPECT_EQ(busy, (std::vector<int>{0, 1}));
+}
+
+TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
+  screen->State.SetupShown = true;
+  Show({"startscene", "setupscene"});
+  std::vector<std::pair<bool, int>> changed;
+  screen->VolumeChanged = [&](bool music, int v) { changed.emplace_back(music, v); };
+  const struct {
+    int x, y;
+    int sound, music;
+  } rows[] = {
+      {341, 250, 0, 5},  {549, 250, 20, 5}, {549, 250, 20, 5},  // the same value again: nothing to store
+      {400, 242, 20, 5}, {400, 243, 6, 5},  {400, 264, 6, 5},  {340, 250, 6, 5}, {550, 250, 6, 5},
+      {455, 307, 6, 11}, {455, 329, 6, 11}, {455, 330, 6, 11},
+  };
+  for (const auto& r : rows) {
+    screen->SceneMouseDown(r.x, r.y, true);
+    screen->SceneMouseUp(r.x, r.y, true);
+    EXPECT_EQ(screen->State.SoundVolume, r.sound) << r.x << "," << r.y;
+    EXPECT_EQ(screen->State.MusicVolume, r.music) << r.x << "," << r.y;
+  }
+  EXPECT_EQ(changed, (std::vector<std::pair<bool, int>>{{false, 0}, {false, 20}, {false, 6}, {true, 11}}));
+}
+
+TEST_F(MouseTest, AClickEndsTheClickWaitAndTakesTheClockAway) {
+  game.Play.WaitClickMode = 1;
+  game.Play.ClickAwaited[2] = 1;
+  game.Play.TurnClockSeat = 'A';
+  Show({"mainscene"});
+  Click(400, 300);
+  EXPECT_EQ(game.Play.ClickAwaited[2], 0);
+  EXPECT_EQ(game.Play.TurnClockSeat, kNoSeat);
+}
+
+TEST_F(MouseTest, ThePointerShowsWhatAClickWouldDo) {
+  Show({"mainscene"});
+  screen->SceneMouseMove(400, 300);
+  EXPECT_EQ(screen->Scenes().CursorName, "curArrow");
+  game.Play.WaitClickMode = 1;
+  screen->SceneMouseMove(401, 300);
+  EXPECT_EQ(screen->Scenes().CursorName, "curHand");
+  game.Play.WaitClickMode = 0;
+  game.Play.BusyCursor = 1;
+  screen->SceneMouseMove(402, 300);
+  EXPECT_EQ(screen->Scenes().CursorName, "curClock");
+  Show({"startscene", "startmenuscene"});
+  screen->SceneMouseMove(403, 300);
+  EXPECT_EQ(screen->Scenes().CursorName, "curArrow");
+}
+
+TEST_F(MouseTest, TheCardUnderThePointerRisesWhileADecisionIsUp) {
+  const char* cards[] = {"7S", "8S", "9S"};
+  for (int i = 0; i < 3; ++i) game.Deal.Hands[2][i] = MakeCard(cards[i][0], cards[i][1], kCardPlayable);
+  game.Deal.Mover = game.Play.ControllableSeat = 'C';
+  game.Play.CardChoiceMode = 1;
+  game.Waits.WaitCount = 1;
+  Show({"mainscene"});
+  const TScreenPoint eight = PointOfCard(MakeCard('8', 'S'));
+  screen->SceneMouseMove(eight.X, eight.Y);
+  EXPECT_EQ(game.Play.HoveredCard.Rank, 0);  // no decision up yet
+  game.Flags.DecisionUp = 1;
+  screen->SceneMouseMove(eight.X, eight.Y);
+  EXPECT_TRUE(game.Play.HoveredCard.SameCard(MakeCard('8', 'S')));
+  EXPECT_EQ(screen->Scenes().CursorName, "curHand");
+  screen->SceneMouseMove(5, 5);
+  EXPECT_EQ(game.Play.HoveredCard.Rank, 0);
+  Click(eight.X, eight.Y);
+  EXPECT_TRUE(game.Play.ChosenCard.SameCard(MakeCard('8', 'S')));
+  EXPECT_EQ(game.Waits.WaitCount, 0);
+}
+
+}  // namespace
+}  // namespace zolvane

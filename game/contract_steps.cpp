@@ -151,8 +151,10 @@ bool DiscardValid(const TDealRecord& deal, char declarer, const TCard& first, co
   return HeldSlot(deal, declarer, first) >= 0 && HeldSlot(deal, declarer, second) >= 0;
 }
 
-bool DiscardCard(GameContext& ctx, const TCard& card, char from) {
+bool DiscardCard(GameContext& ctx, const TCard& picked, char from) {
   TDealRecord& d = ctx.Deal;
+  // A copy: the card may be one of the slots changed below.
+  const TCard card = picked;
   uint8_t& left = ctx.Waits.WaitCount;
   if (!ctx.Play.DiscardMode || left < 1 || left > 2) return false;
   const char holder = ctx.Play.ControllableSeat;

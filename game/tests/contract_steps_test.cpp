@@ -116,7 +116,8 @@ TEST(TakeSnos, LocalDiscardWithTakeBack) {
   t.pump.responder = nullptr;
   t.pump.script = {[&] { EXPECT_TRUE(DiscardCard(t.ctx, seven, 'C')); },
                    [&] {
-                     EXPECT_TRUE(DiscardCard(t.ctx, seven, kTalonPlace));
+                     // Taken back by the card as it lies at the talon place.
+                     EXPECT_TRUE(DiscardCard(t.ctx, d.Discard[0], kTalonPlace));
                      afterTakeBack = t.ctx.Waits.WaitCount;
                    },
                    [&] { EXPECT_TRUE(DiscardCard(t.ctx, eight, 'C')); },

@@ -337,12 +337,39 @@ int EvaluatedSeatAnswer(const PlayState& node, int e, int trump) {
   return SeatAnswer(node, HandQueries{node}, e, trump);
 }
 
+namespace {
+thread_local SearchObserver gObserver = nullptr;
+thread_local void* gObserverContext = nullptr;
+
+const AICard* Walk(const PlayState& hands, int e, int trump, int depth, int* gain, int64_t nodeBudget,
+                   SearchStats* stats);
+}  // namespace
+
+void ObserveSearches(SearchObserver observer, void* context) {
+  gObserver = observer;
+  gObserverContext = context;
+}
+
 const AICard* ChooseBySearch(const PlayState& hands, int e, int trump, int depth, int* gain) {
   return ChooseBySearchBounded(hands, e, trump, depth, gain, kSearchNodeBudget, nullptr);
 }
 
 const AICard* ChooseBySearchBounded(const PlayState& hands, int e, int trump, int depth, int* gain,
                                     int64_t nodeBudget, SearchStats* stats) {
+  int g = 0;
+  const AICard* answer = Walk(hands, e, trump, depth, &g, nodeBudget, stats);
+  if (gain) *gain = g;
+  if (gObserver) {
+    const int slot = answer ? static_cast<int>(answer - hands.HandOf(hands.Mover).data()) : -1;
+    gObserver(gObserverContext, hands, e, trump, depth, slot, g);
+  }
+  return answer;
+}
+
+namespace {
+
+const AICard* Walk(const PlayState& hands, int e, int trump, int depth, int* gain, int64_t nodeBudget,
+                   SearchStats* stats) {
   SearchStats local;
   SearchStats& st = stats ? *stats : local;
   st = SearchStats{};
@@ -491,5 +518,7 @@ const AICard* ChooseBySearchBounded(const PlayState& hands, int e, int trump, in
   }
   return nullptr;
 }
+
+}  // namespace
 
 }  // namespace zolvane::ai

@@ -58,4 +58,12 @@ const AICard* ChooseBySearch(const PlayState& hands, int e, int trump, int depth
 const AICard* ChooseBySearchBounded(const PlayState& hands, int e, int trump, int depth, int* gain,
                                     int64_t nodeBudget, SearchStats* stats);
 
+// Sees every search as it answers: the question (the root position, e, the
+// trump and the depth asked for) and the answer (the root mover's slot, -1
+// for none, and the gain). For tests that pin the library's behaviour; none
+// is installed by default. One observer at a time, on the calling thread.
+using SearchObserver = void (*)(void* context, const PlayState& hands, int e, int trump, int depth, int slot,
+                                int gain);
+void ObserveSearches(SearchObserver observer, void* context);
+
 }  // namespace zolvane::ai

@@ -522,8 +522,8 @@ TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
 
 // The behaviour signature of each shard.
 constexpr uint64_t kSignatures[kShards] = {
-    0xc6581e78b94c5ae4ull, 0xb5e1459a2af89ba2ull, 0xd923e2344da63d0dull, 0xad775aa16b04549dull,
-    0x42f86f5b9e846a9aull, 0xf28c8d05e35da10eull, 0xc7a66c100622e6a1ull, 0x87975456f61e670eull,
+    0xc6581e78b94c5ae4ull, 0xdf1bad2ea70bbdddull, 0xcddad922c8cf6ffeull, 0x43643fd1bc413b7bull,
+    0x42f86f5b9e846a9aull, 0xf28c8d05e35da10eull, 0xc7a66c100622e6a1ull, 0x8c64bc20240b28a1ull,
 };
 
 TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {

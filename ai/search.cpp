@@ -34,8 +34,8 @@
 //     remembered by the position (the cards still in hand and the seat to
 //     lead) and reused when another order of play reaches it;
 //   - before the last trick of a line, a bound on every way that trick can
-//     fall (NextTrickPasses) gives the trick up when it cannot pass the
-//     floor.
+//     fall (ValueAndNextTrickBound, remembered by the position too) gives
+//     the trick up when it cannot pass the floor.
 // That search runs on positions whose hands are sorted by suit and rank
 // with each card in one hand, as the library's own import makes them
 // (Board). Other positions, and ChooseBySearchLineByLine, walk every line in
@@ -327,7 +327,6 @@ class PerSuitCache {
 // a win, the fewest duck tricks.
 struct TrickExtremes {
   std::array<int8_t, 8> MinTop{}, MaxLost{}, MinDuck{};
-  int8_t AnyTop = 0, AnyLost = 0, AnyDuck = 0;  // the worst over every set that can happen
 };
 
 // Trick extremes by holding (as for RowSums: they depend on nothing else),
@@ -461,16 +460,54 @@ class BelowTable {
 };
 static_assert(kMaxValue < 0x4000);
 
+// The value and the next-trick bound of positions before the last trick of
+// a line, by the position as the table above keys it: a small table of 2^12
+// entries of 16 bytes (64 KB) that stays close at hand, a slot keeping the
+// last entry stored in it, emptied for each search by a generation stamp.
+class LastTrickTable {
+ public:
+  void NewSearch() {
+    if (++generation_ == 0) {
+      slots_.fill(Slot{});
+      generation_ = 1;
+    }
+  }
+  bool Find(uint64_t key, int32_t& value, int32_t& bound) const {
+    const Slot& s = slots_[Index(key)];
+    if (s.Generation != generation_ || s.Key != key) return false;
+    value = s.Value;
+    bound = s.Bound;
+    return true;
+  }
+  void Store(uint64_t key, int32_t value, int32_t bound) {
+    slots_[Index(key)] = Slot{key, static_cast<int16_t>(value), static_cast<int16_t>(bound), generation_};
+  }
+
+ private:
+  struct Slot {
+    uint64_t Key = 0;
+    int16_t Value = 0, Bound = 0;
+    uint32_t Generation = 0;
+  };
+  static_assert(sizeof(Slot) == 16);
+  static constexpr int kBits = 12;
+  static size_t Index(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)); }
+  std::array<Slot, size_t{1} << kBits> slots_{};
+  uint32_t generation_ = 0;
+};
+
 // The tables of one thread's searches, made at its first search and reused
-// by every later one, whatever the position: about 1.4 MB in all (the
+// by every later one, whatever the position: about 1.5 MB in all (the
 // position table 0.5 MB, the evaluations of the line-by-line walk 0.5 MB, the
-// row sums 0.25 MB, the suit rows and trick extremes 0.13 MB).
+// row sums 0.25 MB, the trick extremes 0.13 MB, the last tricks 64 KB, the
+// line-by-line walk's suit rows 30 KB).
 struct SearchTables {
   PerSuitCache<SuitRow> SuitRows;  // the line-by-line walk's, by rank bits
   RowSumTable RowSums;             // the fast search's, by holding
   ExtremesTable Extremes;
   EvaluationTable Evaluations;
   BelowTable Below;
+  LastTrickTable LastTricks;
 };
 
 SearchTables& Tables() {
@@ -762,6 +799,7 @@ class Board {
     talonLed_ = IsPresent(root.TalonLead) ? root.TalonLead.Suit : 0;
     mover_ = root.Mover;
     tables_.Below.NewSearch();
+    tables_.LastTricks.NewSearch();
   }
 
   int Plies = 0;
@@ -855,39 +893,29 @@ class Board {
     return Value(top, lost, minDuck, TrumpBalance(0));
   }
 
-  // Whether some position one trick on may be worth more than floor, for a
-  // position between tricks: false only when an upper bound on all of them
-  // stays at or below it. The trick takes one card from each seat, of a
-  // suit the rules allow it (the led suit, else a trump, else any); for each
-  // way the three cards can fall into suits, every suit's row is taken at
-  // its worst over the cards that way takes out of it (TrickExtremes), and
-  // the evaluation's terms are added up from those. A first, looser bound
-  // takes every suit at its worst over any way at once.
-  //
+  // For a position between tricks: its value, and an upper bound on the
+  // value of every position one trick on. The trick takes one card from
+  // each seat, of a suit the rules allow it (the led suit, else a trump,
+  // else any); for each way the three cards can fall into suits, every
+  // suit's row is taken at its worst over the cards that way takes out of
+  // it (TrickExtremes), and the evaluation's terms are added up from those.
   // The position's own value comes from the same rows (the sets with no
-  // card given up) and is written to value; the bound then only has to
-  // pass the greater of floor and value.
-  bool NextTrickPasses(int32_t floor, int32_t& value) {
+  // card given up). Both are remembered by the position.
+  void ValueAndNextTrickBound(int32_t& value, int32_t& bound) {
     ++stats_.Evaluations;
+    const uint64_t key = Key();
+    if (tables_.LastTricks.Find(key, value, bound)) return;
     std::array<const TrickExtremes*, 5> ext{};
-    int top0 = 0, lost0 = 0, duck0 = 8, anyTop = 0, anyLost = 0, anyDuck = 8;
+    int top0 = 0, lost0 = 0, duck0 = 8;
     for (int u = 1; u <= 4; ++u) {
       const TrickExtremes& x = *(ext[u] = &Extremes(u));
       top0 += x.MinTop[0];
       lost0 += x.MaxLost[0];
-      anyTop += x.AnyTop;
-      anyLost += x.AnyLost;
-      if (u != trump_) {
-        duck0 = std::min<int>(duck0, x.MinDuck[0]);
-        anyDuck = std::min<int>(anyDuck, x.AnyDuck);
-      }
+      if (u != trump_) duck0 = std::min<int>(duck0, x.MinDuck[0]);
     }
     value = Value(top0, lost0, duck0, TrumpBalance(0));
-    floor = std::max(floor, value);
+    bound = 0;
     const bool trumps = IsTrumpSuit(trump_);
-    const int maxBalance = trumps ? TrumpBalance(count_[e_][trump_] > 0 ? 1 : 0) : 0;
-    if (Value(anyTop, anyLost, anyDuck, maxBalance) <= floor) return false;
-
     const int s0 = mover_, s1 = SeatAfter(s0), s2 = SeatAfter(s1);
     auto allowed = [&](int seat, int led) {
       if (led && count_[seat][led]) return 1u << led;
@@ -919,11 +947,11 @@ class Board {
             lost += x.MaxLost[p] - x.MaxLost[0];
             if (u != trump_) minDuck = std::min<int>(minDuck, x.MinDuck[p]);
           }
-          if (Value(top, lost, minDuck, trumps ? TrumpBalance(pattern[trump_]) : 0) > floor) return true;
+          bound = std::max(bound, Value(top, lost, minDuck, trumps ? TrumpBalance(pattern[trump_]) : 0));
         }
       }
     }
-    return false;
+    tables_.LastTricks.Store(key, value, bound);
   }
 
   // The position between tricks as a key: the cards in hand and the seat to
@@ -1023,9 +1051,6 @@ class Board {
       x.MinTop[p] = static_cast<int8_t>(minTop);
       x.MaxLost[p] = static_cast<int8_t>(maxLost);
       x.MinDuck[p] = static_cast<int8_t>(minDuck);
-      x.AnyTop = p == 0 ? x.MinTop[p] : std::min(x.AnyTop, x.MinTop[p]);
-      x.AnyLost = p == 0 ? x.MaxLost[p] : std::max(x.AnyLost, x.MaxLost[p]);
-      x.AnyDuck = p == 0 ? x.MinDuck[p] : std::min(x.AnyDuck, x.MinDuck[p]);
     }
     TrickExtremes& stored = tables_.Extremes.Store(holding);
     stored = x;
@@ -1083,9 +1108,10 @@ class FastSearch {
         // The last trick of the line follows: the value and the bound of
         // that trick come from the same rows; the trick is given up when
         // no way it can fall passes the floor.
-        const bool passes = b_.NextTrickPasses(floor, v);
+        int32_t bound;
+        b_.ValueAndNextTrickBound(v, bound);
         if (v > floor) best = v;
-        if (passes) best = std::max(best, Lead(std::max(floor, v)));
+        if (bound > std::max(floor, v)) best = std::max(best, Lead(std::max(floor, v)));
         else ++stats_.GivenUp;
       } else {
         below_.Prefetch(b_.Key());

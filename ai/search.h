@@ -17,7 +17,7 @@
 // that cannot pass the best value already found are given up before the
 // last trick. Its answer and gain are those of the full walk in every
 // position, with no limit on the positions it may look at; its memory is a
-// few fixed tables per thread (about 1.4 MB, made once and reused).
+// few fixed tables per thread (about 1.5 MB, made once and reused).
 #pragma once
 
 #include <cstdint>

@@ -185,7 +185,6 @@ void BM_LookAheadWorstCase(benchmark::State& state) {
     Report(state, "sample_", sampleNew);
     Report(state, "sample_line_by_line_", sampleOld);
     state.counters["worst_nodes"] = static_cast<double>(worstNodes);
-    state.counters["cut"] = 0;  // nothing limits the search any more
     state.counters["walked_line_by_line"] = static_cast<double>(lineByLine);
     state.counters["sample_mismatches"] = static_cast<double>(mismatches);
   }

@@ -752,13 +752,14 @@ constexpr uint32_t SuitSet(int u) { return 0xFFu << (8 * (u - 1)); }
 int FirstOf(uint32_t set) { return std::countr_zero(set); }
 int LastOf(uint32_t set) { return 31 - std::countl_zero(set); }
 
-// Whether the search may skip lines: the hands are sorted by suit and rank,
+// Whether the search may skip lines: at most ten tricks deep (a line then
+// fits the board's take-back record), the hands are sorted by suit and rank,
 // every card in hand stands in one hand, every card on the table is a card,
 // the cards on the table are those of the seats before the mover, and no
 // hand can run out of cards within the depth (the walk would stop there,
 // and where it stops depends on the order of the lines).
 bool FastSearchApplies(const PlayState& ps, int depth) {
-  if (!CardsUnique(ps) || !SortedBySuit(ps)) return false;
+  if (depth > 10 || !CardsUnique(ps) || !SortedBySuit(ps)) return false;
   for (const AICard& c : ps.TrickCards)
     if (IsPresent(c) && !IsCard(c)) return false;
   const int mover = ps.Mover;

@@ -496,7 +496,8 @@ TEST(SearchTest, BothWaysEqualTheLiteralWalkOnPositionsOfEveryKind) {
 // ---- The hard corpus -------------------------------------------------------------
 
 // The positions of the worst-case corpus whose full walk makes more than
-// 250,000 positions, with the literal walk's answers.
+// 250,000 positions (where the search used to stop early and answer from the
+// lines it had seen), with the literal walk's answers.
 struct HardAnswer {
   int Deal;       // index in the corpus
   int64_t Nodes;  // positions the full walk makes

@@ -274,7 +274,6 @@ void ChooseContract(Call& call) {
   BidFromCodes(bid, st.BidKinds[m - 1], st.BidSuits[m - 1]);
   std::array<BidPair, 5> cand{};
   std::array<int32_t, 5> score{}, extra{};
-  int64_t searchBudget = kSearchNodeBudget;
   int n = 0;
   for (int i = 0; i < 5; ++i) {
     cand[i] = bid;
@@ -298,12 +297,8 @@ void ChooseContract(Call& call) {
     if (level == 0 && trumpGame && !leadsFirst) {
       const uint8_t mover = st.Mover;
       st.Mover = static_cast<uint8_t>(firstLeader);
-      // The candidates share one search budget, so the whole decision stays
-      // within the time of one search.
       int gain = 0;
-      SearchStats stats;
-      ChooseBySearchBounded(st, m, t, 6, &gain, std::max<int64_t>(searchBudget, 1), &stats);
-      searchBudget -= stats.Nodes;
+      ChooseBySearch(st, m, t, 6, &gain);
       st.Mover = mover;
       extra[i] = gain;
     }

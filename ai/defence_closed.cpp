@@ -21,19 +21,24 @@ int Winner2(const DefenceRow& row, int i) { return i >= 0 && i <= 7 ? DefWinner2
 
 // The outstanding cards of a suit for the mover: the other two seats' live
 // cards in seat order, each from its highest down, then the live talon and
-// discard cards. A discard that is live in the declarer's hand already (its
-// copy for the analysis) is listed once.
+// discard cards. At levels above 0 a discard is live twice, in the
+// declarer's hand (a card it may still hold) and in the discard field; it is
+// listed once, at its later place: the second-hand scan runs from the end
+// of the list, so that is the copy it meets first.
 CardList OutstandingWithDiscards(const PlayState& ps, int suit, int seat) {
   CardList list;
   CollectOutstanding(ps, suit, seat, list, 0);
-  auto listed = [&](const AICard& c) {
-    for (int i = 0; i < list.Count; ++i)
-      if (SameCard(*list.Cards[i], c)) return true;
-    return false;
-  };
   for (const AICard* group : {ps.Talon.data(), ps.Discard.data()})
-    for (int k = 0; k < 2; ++k)
-      if (InHand(group[k]) && group[k].Suit == suit && !listed(group[k])) list.Push(&group[k]);
+    for (int k = 0; k < 2; ++k) {
+      const AICard& c = group[k];
+      if (!InHand(c) || c.Suit != suit) continue;
+      int kept = 0;
+      for (int i = 0; i < list.Count; ++i)
+        if (!SameCard(*list.Cards[i], c)) list.Cards[kept++] = list.Cards[i];
+      for (int i = kept; i < list.Count; ++i) list.Cards[i] = nullptr;
+      list.Count = kept;
+      list.Push(&c);
+    }
   return list;
 }
 
@@ -241,34 +246,7 @@ void Closed::AheadThird() {
   }
 }
 
-// The declarer's discards are live in its hand at levels above 0 (cards it
-// may still hold, for all the mover knows); their copies in the discard
-// field are then the same cards and must not be counted a second time.
-class DiscardCopiesOut {
- public:
-  explicit DiscardCopiesOut(AIState& st) : st_(st) {
-    const Hand& dh = st.HandOf(st.Declarer);
-    for (int k = 0; k < 2; ++k) {
-      AICard& c = st.Discard[k];
-      int slot = InHand(c) ? FindCard(dh, c) : -1;
-      if (slot >= 0 && InHand(dh[slot])) {
-        c.Flags &= ~kLive;
-        cleared_[k] = true;
-      }
-    }
-  }
-  ~DiscardCopiesOut() {
-    for (int k = 0; k < 2; ++k)
-      if (cleared_[k]) st_.Discard[k].Flags |= kLive;
-  }
-
- private:
-  AIState& st_;
-  bool cleared_[2] = {false, false};
-};
-
 void Closed::Run() {
-  DiscardCopiesOut once(st);
   noise = StandardDraw(call.Rand, st.LevelOf(m));
   rows = AnalyseSuitsDefenceClosed(st, d, m);
   switch (PositionInTrick(st, m)) {

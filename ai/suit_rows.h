@@ -92,7 +92,9 @@ int DefWinner2At(const DefenceRow& row, int i);
 
 // The in-hand cards of the suit in the two other hands (seat order, slot
 // order); option 1 also takes the in-hand talon and discard cards, each card
-// once (a discard made live in the declarer's hand is not listed twice).
+// once (a discard made live in the declarer's hand is not listed twice: the
+// earlier copy stays, as every reader counts the list, sorts it or reads its
+// first entry).
 int CollectOutstanding(const PlayState& ps, int suit, int seat, CardList& list, int option);
 // How many in-hand cards of the card's suit outrank it in the two other
 // hands, the talon and the discard.

@@ -1,23 +1,29 @@
 // Timing of the computer seat's auction decisions and of the look-ahead:
 // one bid, one discard, one whist answer per call over a fixed set of random
 // deals at each level, the look-ahead from the first trick, and the worst
-// cases over ten thousand random deals.
+// cases over ten thousand random deals (median, 99th percentile and worst,
+// with the plain line-by-line walk timed on a sample beside them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ai/cards.h"
 #include "ai/engine.h"
 #include "ai/search.h"
+#include "ai/tests/search_corpus.h"
 
 namespace {
 
 using namespace zolvane;
 using namespace zolvane::ai;
+using zolvane::ai::testing::FirstTrickCase;
+using zolvane::ai::testing::SearchCase;
+using zolvane::ai::testing::WorstCaseCorpus;
 
 TCard Text(int code) {
   TCard t;
@@ -115,49 +121,20 @@ BENCHMARK(BM_Bid)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Discard)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Whist)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
-// A first-trick position: ten cards each, e at random, the defender after e
-// to lead, a random trump.
-struct SearchCase {
-  PlayState Ps;
-  int E;
-  int Trump;
-};
-
-SearchCase FirstTrick(std::mt19937& rng) {
-  std::vector<int> deck(32);
-  for (int i = 0; i < 32; ++i) deck[i] = i;
-  std::shuffle(deck.begin(), deck.end(), rng);
-  SearchCase c;
-  for (int s = 0; s < 3; ++s) {
-    for (int i = 0; i < 10; ++i) {
-      AICard& a = c.Ps.Hands[s][i];
-      a.Suit = static_cast<uint8_t>(deck[s * 10 + i] / 8 + 1);
-      a.Rank = static_cast<uint8_t>(deck[s * 10 + i] % 8 + 1);
-      a.Flags = kPresent | kLive;
-    }
-    SortHand(c.Ps.Hands[s]);
-  }
-  c.Ps.TrickNo = 1;
-  c.E = static_cast<int>(rng() % 3) + 1;
-  c.Trump = static_cast<int>(rng() % 5) + 1;
-  c.Ps.Mover = static_cast<uint8_t>(SeatAfter(c.E));
-  return c;
-}
-
 // depth is the argument: 6 as the contract and whist decisions ask, 2 as a
 // noisy open defender asks.
 void BM_LookAhead(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   std::mt19937 rng(77);
   std::vector<SearchCase> cases;
-  for (int i = 0; i < kCorpus; ++i) cases.push_back(FirstTrick(rng));
+  for (int i = 0; i < kCorpus; ++i) cases.push_back(FirstTrickCase(rng));
   size_t i = 0;
   int64_t nodes = 0;
   for (auto _ : state) {
     const SearchCase& c = cases[i++ % cases.size()];
     SearchStats st;
     int gain;
-    benchmark::DoNotOptimize(ChooseBySearchBounded(c.Ps, c.E, c.Trump, depth, &gain, kSearchNodeBudget, &st));
+    benchmark::DoNotOptimize(ChooseBySearch(c.Ps, c.E, c.Trump, depth, &gain, &st));
     nodes += st.Nodes;
   }
   state.counters["nodes_per_call"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
@@ -166,46 +143,64 @@ BENCHMARK(BM_LookAhead)->Arg(6)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The worst first-trick look-ahead over 10,000 random deals, walked in full
-// and within the budget.
+// Median, 99th percentile and worst of a set of times, as counters.
+void Report(benchmark::State& state, const std::string& prefix, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  state.counters[prefix + "median_ms"] = times[times.size() / 2];
+  state.counters[prefix + "p99_ms"] = times[times.size() * 99 / 100];
+  state.counters[prefix + "worst_ms"] = times.back();
+}
+
+// Every 20th deal of the worst-case sets is also timed with the plain walk.
+constexpr int kSampleEvery = 20;
+
+// The first-trick look-ahead at depth 6 over the 10,000 deals of the
+// worst-case corpus, and on a sample of them the same search walked line by
+// line (the walk before the search remembered positions), with the answers
+// compared.
 void BM_LookAheadWorstCase(benchmark::State& state) {
-  const int64_t budget = state.range(0);
+  const std::vector<SearchCase> corpus = WorstCaseCorpus();
   for (auto _ : state) {
-    std::mt19937 rng(424242);
-    std::vector<double> times;
-    double worstMs = 0;
-    int64_t worstNodes = 0, cut = 0;
-    for (int i = 0; i < 10000; ++i) {
-      SearchCase c = FirstTrick(rng);
+    std::vector<double> times, sampleNew, sampleOld;
+    int64_t worstNodes = 0, lineByLine = 0, mismatches = 0;
+    for (size_t i = 0; i < corpus.size(); ++i) {
+      const SearchCase& c = corpus[i];
       SearchStats st;
       int gain;
       auto t0 = std::chrono::steady_clock::now();
-      ChooseBySearchBounded(c.Ps, c.E, c.Trump, 6, &gain, budget, &st);
+      const AICard* answer = ChooseBySearch(c.Ps, c.E, c.Trump, 6, &gain, &st);
       const double ms = Ms(std::chrono::steady_clock::now() - t0);
       times.push_back(ms);
-      worstMs = std::max(worstMs, ms);
       worstNodes = std::max(worstNodes, st.Nodes);
-      cut += st.Truncated ? 1 : 0;
+      lineByLine += st.LineByLine ? 1 : 0;
+      if (i % kSampleEvery != 0) continue;
+      sampleNew.push_back(ms);
+      int oldGain;
+      t0 = std::chrono::steady_clock::now();
+      const AICard* old = ChooseBySearchLineByLine(c.Ps, c.E, c.Trump, 6, &oldGain);
+      sampleOld.push_back(Ms(std::chrono::steady_clock::now() - t0));
+      mismatches += old != answer || oldGain != gain;
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[times.size() * 99 / 100];
-    state.counters["worst_ms"] = worstMs;
+    Report(state, "", times);
+    Report(state, "sample_", sampleNew);
+    Report(state, "sample_line_by_line_", sampleOld);
     state.counters["worst_nodes"] = static_cast<double>(worstNodes);
-    state.counters["cut_deals"] = static_cast<double>(cut);
+    state.counters["walked_line_by_line"] = static_cast<double>(lineByLine);
+    state.counters["sample_mismatches"] = static_cast<double>(mismatches);
   }
 }
-BENCHMARK(BM_LookAheadWorstCase)->Arg(0)->Arg(kSearchNodeBudget)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LookAheadWorstCase)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The worst whole decision that runs the look-ahead (level 0 contract with
-// up to four searches, level 0 whist) over 10,000 random deals.
+// up to four searches, level 0 whist) over 10,000 random deals, and on a
+// sample of them the same decision with the searches walked line by line.
 void BM_DecisionWorstCase(benchmark::State& state) {
   const int phase = static_cast<int>(state.range(0));
   for (auto _ : state) {
     std::mt19937 rng(5150 + phase);
     Engine engine;
-    double worstMs = 0;
-    std::vector<double> times;
+    std::vector<double> times, sampleNew, sampleOld;
+    int64_t mismatches = 0;
     for (int i = 0; i < 10000; ++i) {
       TDealRecord rec = Dealt(rng);
       rec.Phase = phase;
@@ -218,16 +213,24 @@ void BM_DecisionWorstCase(benchmark::State& state) {
         rec.Mover = defender;
       }
       rec.Levels[rec.Mover - 'A'] = 0;
+      TDealRecord again = rec;
       auto t0 = std::chrono::steady_clock::now();
       engine.ChooseAction(rec);
       const double ms = Ms(std::chrono::steady_clock::now() - t0);
       times.push_back(ms);
-      worstMs = std::max(worstMs, ms);
+      if (i % kSampleEvery != 0) continue;
+      sampleNew.push_back(ms);
+      SearchLineByLine(true);
+      t0 = std::chrono::steady_clock::now();
+      engine.ChooseAction(again);
+      sampleOld.push_back(Ms(std::chrono::steady_clock::now() - t0));
+      SearchLineByLine(false);
+      mismatches += again.Answer != rec.Answer || again.AnswerSuit != rec.AnswerSuit;
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[times.size() * 99 / 100];
-    state.counters["worst_ms"] = worstMs;
+    Report(state, "", times);
+    Report(state, "sample_", sampleNew);
+    Report(state, "sample_line_by_line_", sampleOld);
+    state.counters["sample_mismatches"] = static_cast<double>(mismatches);
   }
 }
 BENCHMARK(BM_DecisionWorstCase)->Arg(kPhaseContract)->Arg(kPhaseWhist)->Iterations(1)->Unit(benchmark::kSecond);

@@ -256,29 +256,20 @@ TEST(ChooseContract, LevelZeroWorkedHands) {
   }
 }
 
-TEST(ChooseContract, LevelZeroSearchesAreSmallAndFindTheRuff) {
-  // The four trump searches of the ruffed-ace hand, as the contract runs
-  // them (B to lead, A evaluated), with no position budget: small enough
-  // that any budget of 100,000 positions leaves them complete.
+TEST(ChooseContract, LevelZeroSearchFindsTheRuff) {
+  // The spade search of the ruffed-ace hand, as the contract runs it (B to
+  // lead, A evaluated): the diamond king that sets up the ruff, one trick.
   TDealRecord rec = ContractRecord(contract0::kRuffedAce, 5, kSpades, 0, 'A');
   Engine engine;
   ASSERT_EQ(engine.ChooseAction(rec), 0);
-  int64_t total = 0;
-  for (int t = kSpades; t <= kHearts; ++t) {
-    AIState st = engine.State();
-    st.Mover = 2;
-    int gain = -1;
-    SearchStats stats;
-    const AICard* card = ChooseBySearchBounded(st, 1, t, 6, &gain, 0, &stats);
-    total += stats.Nodes;
-    if (t == kSpades) {
-      ASSERT_NE(card, nullptr);
-      EXPECT_EQ(card->Suit, kDiamonds);
-      EXPECT_EQ(card->Rank, 7);  // the king
-      EXPECT_EQ(gain, 1);
-    }
-  }
-  EXPECT_LT(total, 100000);
+  AIState st = engine.State();
+  st.Mover = 2;
+  int gain = -1;
+  const AICard* card = ChooseBySearch(st, 1, kSpades, 6, &gain);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->Suit, kDiamonds);
+  EXPECT_EQ(card->Rank, 7);  // the king
+  EXPECT_EQ(gain, 1);
 }
 
 // ---- The bid -------------------------------------------------------------------

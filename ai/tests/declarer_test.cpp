@@ -226,7 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Closed second hand: spades still out, so the highest.
         PlayRow{"closed_second_highest", "SA7 D8", "S8 D7", "SQ D9", 'H', "", "SK", 1, "SA"},
         // Closed third hand, void with trumps over a side card: the lowest trump.
-        PlayRow{"closed_third_ruff_low", "HA7 D8", "S9 D7", "S8 DA", 'H', "SK", "S0", 1, "H7"}),
+        PlayRow{"closed_third_ruff_low", "HA7 D8", "S9 D7", "S8 DA", 'H', "SK", "S0", 1, "H7"},
+        // Open lead in no trump, no noise: no trump surplus and the lone
+        // diamond gives no round when the others lead, so the threshold is
+        // 0. Unshifted it stays 0: the sure spade ace takes the safe bonus
+        // (1180) over the heart king that gives up the round to the ace
+        // (30 + 500 + 210).
+        PlayRow{"open_lead_quiet_threshold_zero_safe", "SA HKQ D7", "S7 HA8 D8", "S8 H97 D9", 'N', "", "", 0, "SA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeclarerCard, ClosedLeadDrawsTheThresholdOnceAtNoiseTwo) {

@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         // cards the declarer may hold (A: HQ, H7). The scan finds the queen;
         // the ace is as high: the ace.
         AheadRow{"DiscardCountsOutstanding", "H7 C7 S7", "D7 D9", "HA8 D8", "", "HJ", 'S', kN0, "HQ", "HA"},
+        // Hearts trump, B leads D8. A holds D9 and discarded DK, which is
+        // live both in A's hand and in the discard field: it is listed once,
+        // at its later place (D9, DK), so the scan from the end meets the
+        // king first. The queen is lower: the lowest diamond.
+        AheadRow{"DiscardMetFirstAtTheEnd", "D9 S7 C7", "S8 C8", "DQ7 S9", "", "D8", 'H', kN0, "DK", "D7"},
         // Void in the led heart: the trump row has C's ace winning the first
         // round over A's S8, so the highest trump.
         AheadRow{"VoidTopTrumpWhenItWins", "S8 HA C7", "D7 D9", "SA7 D8", "", "H9", 'S', kN0, "", "SA"}),

@@ -7,6 +7,14 @@
 // the end of every pool that the final scores sum to zero and the balances
 // match the sheet. The program's fall-backs (a failed call, an unusable card
 // or discard) are counted and reported.
+//
+// The same pools played through the AI core linked into the test give the
+// library's behaviour signature: a hash of every answer the library gave
+// (bids, discards, contracts, whists, cards, forecasts) and of every
+// look-ahead it ran (the position asked about and the card and gain it
+// answered), compared with the values below. Any change in what the
+// computer seats do changes it; a change meant to alter their play takes the
+// new values (the failure prints them) with the reason in its commit.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,7 +26,9 @@
 
 #include "ai/ai_state.h"
 #include "ai/choosers.h"
+#include "ai/entry.h"
 #include "ai/loader/ai_loader.h"
+#include "ai/search.h"
 #include "game/contract_steps.h"
 #include "game/pool_driver.h"
 #include "game/scoring.h"
@@ -57,14 +67,71 @@ const char* PhaseName(int32_t phase) {
   }
 }
 
-// The loaded library behind a counting door.
+// A 64-bit FNV-1a hash, fed value by value.
+class Signature {
+ public:
+  void Add(int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h_ ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFFu;
+      h_ *= 0x100000001b3ull;
+    }
+  }
+  void AddCard(const TCard& c) {
+    Add(c.Present() ? c.Rank * 256 + c.Suit : 0);
+  }
+  uint64_t Value() const { return h_; }
+
+  // Every look-ahead: the position as the search sees it (cards in hand and
+  // on the table), the question, and the answer.
+  static void Searched(void* self, const PlayState& ps, int e, int trump, int depth, int slot, int gain) {
+    Signature& s = *static_cast<Signature*>(self);
+    s.Add(9);
+    for (const Hand& h : ps.Hands)
+      for (const AICard& c : h) s.Add(IsPresent(c) ? (c.Flags & 3) * 65536 + c.Rank * 256 + c.Suit : 0);
+    for (const AICard& c : ps.TrickCards) s.Add(IsPresent(c) ? c.Rank * 256 + c.Suit : 0);
+    s.Add(IsPresent(ps.TalonLead) ? ps.TalonLead.Rank * 256 + ps.TalonLead.Suit : 0);
+    for (int v : {ps.TrickNo, static_cast<int>(ps.Mover), e, trump, depth, slot, gain}) s.Add(v);
+    ++s.searches;
+  }
+  int64_t searches = 0;
+
+ private:
+  uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+// The AI core linked into the test, behind the program's interface, as the
+// loaded library answers it.
+class CoreAi : public IAi {
+ public:
+  void ChooseAction(TDealRecord& d) override { Check(CoreTable()->Entries[ZAI_ENTRY_CHOOSE_ACTION](&d)); }
+  int32_t ForecastTricks(TDealRecord& d) override {
+    return Check(CoreTable()->Entries[ZAI_ENTRY_FORECAST_TRICKS](&d)) == ZAI_OK ? d.Answer : -1;
+  }
+  bool IsMisereSafe(TDealRecord& d) override { return Check(CoreTable()->Entries[ZAI_ENTRY_IS_MISERE_SAFE](&d)) != 0; }
+
+ private:
+  static int32_t Check(int32_t rc) {
+    if (rc < 0) throw AiFailure("the AI core failed with code " + std::to_string(rc));
+    return rc;
+  }
+};
+
+// The library behind a counting door; with a signature, every answer is
+// hashed into it.
 class CountingAi : public IAi {
  public:
-  CountingAi(TAiLibrary& lib, Counts& n) : lib_(lib), n_(n) {}
+  CountingAi(IAi& lib, Counts& n, Signature* sig) : lib_(lib), n_(n), sig_(sig) {}
   void ChooseAction(TDealRecord& d) override {
     ++n_.decisions;
     const int32_t phase = d.Phase;
     Guard([&] { lib_.ChooseAction(d); }, phase);
+    if (sig_) {
+      for (int64_t v : {int64_t{4}, int64_t{phase}, int64_t{d.Mover}, int64_t{d.TrickNo}, int64_t{d.Answer},
+                        int64_t{d.AnswerSuit}})
+        sig_->Add(v);
+      sig_->AddCard(d.EngineCards[0]);
+      sig_->AddCard(d.EngineCards[1]);
+    }
     if (phase == kPhaseTrickPlay) {
       const TCard& c = d.EngineCards[0];
       bool usable = false;
@@ -80,11 +147,19 @@ class CountingAi : public IAi {
   int32_t ForecastTricks(TDealRecord& d) override {
     int32_t r = -1;
     Guard([&] { r = lib_.ForecastTricks(d); }, -1);
+    if (sig_) {
+      sig_->Add(3);
+      sig_->Add(r);
+    }
     return r;
   }
   bool IsMisereSafe(TDealRecord& d) override {
     bool r = false;
     Guard([&] { r = lib_.IsMisereSafe(d); }, -2);
+    if (sig_) {
+      sig_->Add(7);
+      sig_->Add(r);
+    }
     return r;
   }
   std::vector<TDealRecord> illegal;  // the records of the unusable cards
@@ -98,6 +173,10 @@ class CountingAi : public IAi {
       ++n_.libraryFailures;
       n_.cardFailures += phase == kPhaseTrickPlay;
       n_.failures.push_back(std::string("library failure at ") + PhaseName(phase) + ": " + e.what());
+      if (sig_) {
+        sig_->Add(-1);
+        sig_->Add(phase);
+      }
       throw;
     } catch (const std::exception& e) {
       ++n_.foreignErrors;
@@ -105,8 +184,9 @@ class CountingAi : public IAi {
       throw;
     }
   }
-  TAiLibrary& lib_;
+  IAi& lib_;
   Counts& n_;
+  Signature* sig_;
 };
 
 int SuitHeld(const TCard* hand, char suit) {
@@ -296,19 +376,18 @@ TAiLibrary& Library() {
   return *lib;
 }
 
-class PoolSelfPlay : public ::testing::TestWithParam<int> {};
-
-TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
-  TAiLibrary& lib = Library();
-  ASSERT_EQ(lib.LoadedBy(), AiLoadPath::MemoryFile);
+// Plays the shard's pools with every question put to lib (reset to each
+// pool's seed first) and checks every card, deal and pool; with a
+// signature, every answer is hashed into it.
+void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig) {
   Counts n;
   std::array<int64_t, kIllegalRules> byRule{};
   std::array<int64_t, 4> dealKinds{};  // games played, games not played, misère, all-pass
-  for (const PoolCase& pc : Cases(GetParam())) {
+  for (const PoolCase& pc : Cases(shard)) {
     test::Table t;
     CheckingTable table(t.ctx, n);
     CountingReactions reactions(n);
-    CountingAi ai(lib, n);
+    CountingAi ai(lib, n, sig);
     SnapshotNet net(t.ctx, t.pump);
     t.ctx.Net = &net;
     std::mt19937 seeds(pc.seed);
@@ -317,7 +396,7 @@ TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
     t.ctx.Reactions = &reactions;
     t.ctx.Ai = &ai;
     t.ctx.Random = &random;
-    lib.Table().Reset(pc.seed);
+    reset(pc.seed);
     static constexpr int kRuleBytes[8] = {0, 1, 2, 4, 5, 6, 7, 8};
     for (int b = 0; b < 8; ++b) t.ctx.Options.Options[kRuleBytes[b]] = (pc.rules >> b) & 1;
     for (int s = 0; s < 3; ++s) {
@@ -409,7 +488,7 @@ TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
   std::printf("[ pools shard %d ] pools %lld deals %lld (played %lld) cards %lld decisions %lld | fall-backs: "
               "illegal cards %lld, library failures %lld, foreign errors %lld, bad discards %lld, "
               "foolish speech %lld\n",
-              GetParam(), static_cast<long long>(n.pools), static_cast<long long>(n.deals),
+              shard, static_cast<long long>(n.pools), static_cast<long long>(n.deals),
               static_cast<long long>(n.playedDeals), static_cast<long long>(n.cards),
               static_cast<long long>(n.decisions), static_cast<long long>(n.illegalCards), static_cast<long long>(n.libraryFailures),
               static_cast<long long>(n.foreignErrors), static_cast<long long>(n.badDiscards),
@@ -431,6 +510,33 @@ TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
   EXPECT_EQ(n.foolishSpeech, n.illegalCards + n.cardFailures);
   // Fall-backs stay rare: fewer than one card in two hundred.
   EXPECT_LE((n.illegalCards + n.libraryFailures) * 200, n.cards);
+}
+
+class PoolSelfPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
+  TAiLibrary& lib = Library();
+  ASSERT_EQ(lib.LoadedBy(), AiLoadPath::MemoryFile);
+  PlayShard(GetParam(), lib, [](uint32_t seed) { Library().Table().Reset(seed); }, nullptr);
+}
+
+// The behaviour signature of each shard.
+constexpr uint64_t kSignatures[kShards] = {
+    0xc6581e78b94c5ae4ull, 0xdf1bad2ea70bbdddull, 0xcddad922c8cf6ffeull, 0x43643fd1bc413b7bull,
+    0x42f86f5b9e846a9aull, 0xf28c8d05e35da10eull, 0xc7a66c100622e6a1ull, 0x8c64bc20240b28a1ull,
+};
+
+TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {
+  CoreAi core;
+  Signature sig;
+  ObserveSearches(&Signature::Searched, &sig);
+  PlayShard(GetParam(), core, [](uint32_t seed) { CoreTable()->Reset(seed); }, &sig);
+  ObserveSearches(nullptr, nullptr);
+  std::printf("[ signature shard %d ] 0x%016llxull over %lld searches\n", GetParam(),
+              static_cast<unsigned long long>(sig.Value()), static_cast<long long>(sig.searches));
+  EXPECT_EQ(sig.Value(), kSignatures[GetParam()])
+      << "the computer seats answer differently: 0x" << std::hex << sig.Value();
+  EXPECT_GT(sig.searches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PoolSelfPlay, ::testing::Range(0, kShards));

@@ -1,19 +1,26 @@
 // The look-ahead search: the behaviours of its rules on small positions, e's
-// answers, and the fast walk against a plain, literal walk (every position a
-// heap node with a parent link, the best line copied whole) on a corpus of
-// random positions.
+// answers, and both ways the library searches (the fast search and the walk
+// line by line) against a plain, literal walk (every position a heap node
+// with a parent link, the best line copied whole): on random positions of
+// every kind, and on the hardest first-trick positions of the worst-case
+// corpus, whose literal answers are kept in search_hard_answers.inc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ai/cards.h"
 #include "ai/search.h"
 #include "ai/suit_rows.h"
+#include "ai/tests/search_corpus.h"
 
 namespace zolvane::ai {
 namespace {
@@ -62,6 +69,10 @@ PlayState MakePosition(const std::string& a, const std::string& b, const std::st
 std::string CardText(const AICard* c) {
   if (!c) return "none";
   return std::string(1, "SCDH"[c->Suit - 1]) + "7890JQKA"[c->Rank - 1];
+}
+
+int SlotIn(const PlayState& ps, const AICard* c) {
+  return c ? static_cast<int>(c - ps.HandOf(ps.Mover).data()) : -1;
 }
 
 // ---- The literal walk -------------------------------------------------------
@@ -211,10 +222,11 @@ struct RandomPosition {
   int Depth = 6;
 };
 
-// A random deal played forward by random legal cards to a random trick and
-// point within it. Cards of finished tricks leave the hands; cards on the
-// current trick stay as dead cards of their seats.
-RandomPosition MakeRandomPosition(std::mt19937& rng) {
+// A random deal played forward by random legal cards to the given trick and
+// number of cards on it. Cards of finished tricks leave the hands; cards on
+// the current trick stay as dead cards of their seats. e is the seat to move
+// or, when eMoves is false, one of the two others.
+RandomPosition MakeRandomPosition(std::mt19937& rng, int trick, int onTable, int trump, bool eMoves, int depth) {
   std::vector<AICard> deck;
   for (int s = 1; s <= 4; ++s)
     for (int r = 1; r <= 8; ++r) {
@@ -230,13 +242,10 @@ RandomPosition MakeRandomPosition(std::mt19937& rng) {
     for (int i = 0; i < 10; ++i) p.Ps.Hands[s][i] = deck[s * 10 + i];
     SortHand(p.Ps.Hands[s]);
   }
-  p.Trump = std::uniform_int_distribution<int>(1, 5)(rng);
-  p.E = std::uniform_int_distribution<int>(1, 3)(rng);
-  int leader = std::uniform_int_distribution<int>(1, 3)(rng);
-  int trick = std::uniform_int_distribution<int>(1, 8)(rng);
-  int onTable = std::uniform_int_distribution<int>(0, 2)(rng);
+  p.Trump = trump;
+  p.Depth = depth;
   p.Ps.TrickNo = 1;
-  p.Ps.Mover = static_cast<uint8_t>(leader);
+  p.Ps.Mover = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 3)(rng));
   auto playRandom = [&](bool keepDead) {
     PlayState& ps = p.Ps;
     ClearLegalMarks(ps);
@@ -264,7 +273,8 @@ RandomPosition MakeRandomPosition(std::mt19937& rng) {
   for (int j = 0; j < onTable; ++j) playRandom(true);
   for (Hand& h : p.Ps.Hands) SortHand(h);
   ClearLegalMarks(p.Ps);
-  p.Depth = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 2 : 6;
+  const int other = std::uniform_int_distribution<int>(0, 1)(rng) ? SeatAfter(p.Ps.Mover) : SeatBefore(p.Ps.Mover);
+  p.E = eMoves ? p.Ps.Mover : other;
   return p;
 }
 
@@ -275,58 +285,66 @@ TEST(SearchTest, DepthIsCutToTheTricksLeft) {
   PlayState last = MakePosition("SA", "S7", "S8", {"", "", ""}, 2, 10);
   SearchStats st;
   int gain = 99;
-  EXPECT_EQ(ChooseBySearchBounded(last, 1, kNoTrump, 6, &gain, 0, &st), nullptr);
+  EXPECT_EQ(ChooseBySearch(last, 1, kNoTrump, 6, &gain, &st), nullptr);
   EXPECT_EQ(gain, 0);
   EXPECT_EQ(st.Nodes, 0);
   // Trick 9 at depth 6 plays one trick; with a card already on the table the
   // line runs over the partial trick and one more.
   PlayState nine = MakePosition("S7 H7", "SA HA", "SK HK", {"", "", ""}, 2, 9);
-  ChooseBySearchBounded(nine, 1, kNoTrump, 6, &gain, 0, &st);
+  ChooseBySearchLineByLine(nine, 1, kNoTrump, 6, &gain, &st);
   EXPECT_EQ(st.MaxPlies, 3);
   PlayState partial = MakePosition("S7 H7 D7", "SA HA DA", "SK HK DK", {"", "", "SQ"}, 1, 8);
-  ChooseBySearchBounded(partial, 1, kNoTrump, 1, &gain, 0, &st);
+  ChooseBySearchLineByLine(partial, 1, kNoTrump, 1, &gain, &st);
   EXPECT_EQ(st.MaxPlies, 2 + 3);
 }
 
 TEST(SearchTest, NoAnswerWhenEWinsEveryFirstTrick) {
   // e (seat 3) holds the aces and follows every lead with a winner.
   PlayState ps = MakePosition("S7 H7", "S8 H8", "SA HA", {"", "", ""}, 1, 9);
-  int gain = 5;
-  SearchStats st;
-  EXPECT_EQ(ChooseBySearchBounded(ps, 3, kNoTrump, 6, &gain, 0, &st), nullptr);
-  EXPECT_EQ(gain, 0);
-  EXPECT_EQ(st.Evaluations, 0);
+  for (auto search : {&ChooseBySearch, &ChooseBySearchLineByLine}) {
+    int gain = 5;
+    SearchStats st;
+    EXPECT_EQ(search(ps, 3, kNoTrump, 6, &gain, &st), nullptr);
+    EXPECT_EQ(gain, 0);
+    EXPECT_EQ(st.Evaluations, 0);
+  }
 }
 
 TEST(SearchTest, TouchingCardsAreTriedOnce) {
   // The root mover holds S K Q: once the K is tried the Q gives the same
   // line, and so does seat 2's 7 after its 8. With K J against Q 7 every card
   // but the J's 7 (touching the Q once the J is gone) opens a line.
-  SearchStats touching, apart;
-  int gain;
-  PlayState kq = MakePosition("SK SQ", "S7 S8", "H7 H8", {"", "", ""}, 1, 9);
-  ChooseBySearchBounded(kq, 3, kNoTrump, 1, &gain, 0, &touching);
-  PlayState kj = MakePosition("SK SJ", "S7 SQ", "H7 H8", {"", "", ""}, 1, 9);
-  ChooseBySearchBounded(kj, 3, kNoTrump, 1, &gain, 0, &apart);
-  EXPECT_EQ(touching.Nodes, 3);
-  EXPECT_EQ(apart.Nodes, 5 + 3);
+  struct Row {
+    PlayState Ps;
+    int64_t Nodes;
+  };
+  const Row rows[] = {{MakePosition("SK SQ", "S7 S8", "H7 H8", {"", "", ""}, 1, 9), 3},
+                      {MakePosition("SK SJ", "S7 SQ", "H7 H8", {"", "", ""}, 1, 9), 5 + 3}};
+  for (const Row& r : rows) {
+    SearchStats st;
+    int gain;
+    ChooseBySearchLineByLine(r.Ps, 3, kNoTrump, 1, &gain, &st);
+    EXPECT_EQ(st.Nodes, r.Nodes);
+    EXPECT_EQ(ReferenceSearch(r.Ps, 3, kNoTrump, 1, 1000).Nodes, r.Nodes);
+  }
 }
 
 TEST(SearchTest, RootMoverEPlaysOnlyItsFirstLegalCard) {
   PlayState ps = MakePosition("S7 D8", "S8 D7", "SA H7", {"", "", ""}, 3, 9);
   SearchStats st;
   int gain;
-  ChooseBySearchBounded(ps, 3, kNoTrump, 1, &gain, 0, &st);
+  ChooseBySearchLineByLine(ps, 3, kNoTrump, 1, &gain, &st);
   // e leads its first slot (SA); seats 1 and 2 then branch on nothing else,
   // since e's spade wins and ends the line at once.
   EXPECT_EQ(st.Nodes, 3);
+  EXPECT_EQ(ChooseBySearch(ps, 3, kNoTrump, 1, &gain), nullptr);
 }
 
 TEST(SearchTest, AnswerIsACardOfTheRootMoverAndTheStateIsUntouched) {
   std::mt19937 rng(7);
   int answered = 0;
   for (int i = 0; i < 200; ++i) {
-    RandomPosition p = MakeRandomPosition(rng);
+    RandomPosition p = MakeRandomPosition(rng, 1 + i % 9, i % 3, 1 + i % 5, i % 4 == 0, 6);
     PlayState before = p.Ps;
     int gain = -1;
     const AICard* c = ChooseBySearch(p.Ps, p.E, p.Trump, p.Depth, &gain);
@@ -349,10 +367,12 @@ TEST(SearchTest, EqualValuesGoToTheLastLineFound) {
   // Seat 1 leads either ace against e (seat 3), who has to throw a top
   // spade either way: both lines are worth one trick, the later one answers.
   PlayState ps = MakePosition("DA HA", "D7 H7", "SA SK", {"", "", ""}, 1, 9);
-  int gain = -1;
-  const AICard* c = ChooseBySearch(ps, 3, kNoTrump, 1, &gain);
-  EXPECT_EQ(CardText(c), "HA");
-  EXPECT_EQ(gain, 1);
+  for (auto search : {&ChooseBySearch, &ChooseBySearchLineByLine}) {
+    int gain = -1;
+    const AICard* c = search(ps, 3, kNoTrump, 1, &gain, nullptr);
+    EXPECT_EQ(CardText(c), "HA");
+    EXPECT_EQ(gain, 1);
+  }
 }
 
 // ---- e's answers --------------------------------------------------------------
@@ -402,70 +422,174 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerRow{"third_void_lowest_trump", "D7", "D8", "HJ H7 D9", {"S9", "S8", ""}, 4, "H7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The fast walk equals the literal walk -------------------------------------
+// ---- Both ways equal the literal walk -------------------------------------------
 
-TEST(SearchTest, FastWalkEqualsLiteralWalkOnACorpus) {
+// Random positions of every kind: each trick number, each trump and no
+// trump, none to two cards on the table, e to move or not, hands in the
+// order the library sorts them, in no particular slot order, and with one
+// card in two hands (as only a broken record can have). Positions the
+// literal walk cannot finish within its cap are left to the hard corpus.
+TEST(SearchTest, BothWaysEqualTheLiteralWalkOnPositionsOfEveryKind) {
   std::mt19937 rng(20261218);
-  int compared = 0, answered = 0;
-  for (int i = 0; i < 600; ++i) {
-    RandomPosition p = MakeRandomPosition(rng);
-    // Every third position holds its cards in no particular slot order,
-    // which the walk has to treat as it is.
-    if (i % 3 == 2)
-      for (Hand& h : p.Ps.Hands) std::shuffle(h.begin(), h.end(), rng);
-    // Every fifth holds one card in two hands, as only a broken record can.
-    if (i % 5 == 4) {
-      const AICard* twin = nullptr;
-      for (const AICard& c : p.Ps.Hands[0])
-        if (InHand(c)) twin = &c;
-      for (AICard& c : p.Ps.Hands[1])
-        if (twin && !IsPresent(c)) {
-          c = *twin;
-          break;
-        }
-    }
-    RefResult ref = ReferenceSearch(p.Ps, p.E, p.Trump, p.Depth, 60000);
-    if (ref.TooBig) continue;
-    SearchStats st;
-    int gain = -1;
-    const AICard* c = ChooseBySearchBounded(p.Ps, p.E, p.Trump, p.Depth, &gain, kSearchNodeBudget, &st);
-    int slot = c ? static_cast<int>(c - p.Ps.HandOf(p.Ps.Mover).data()) : -1;
-    ASSERT_EQ(slot, ref.Slot) << "position " << i;
-    ASSERT_EQ(gain, ref.Gain) << "position " << i;
-    ASSERT_EQ(st.Nodes, ref.Nodes) << "position " << i;
-    EXPECT_FALSE(st.Truncated);
-    ++compared;
-    if (c) ++answered;
-  }
-  EXPECT_GT(compared, 400);
-  EXPECT_GT(answered, 50);
+  constexpr int64_t kCap = 60000;
+  std::array<int, 10> comparedAtTrick{};
+  int compared = 0, answered = 0, fast = 0;
+  for (int trick = 1; trick <= 9; ++trick)
+    for (int trump = 1; trump <= 5; ++trump)
+      for (int onTable = 0; onTable <= 2; ++onTable)
+        for (bool eMoves : {false, true})
+          for (int order = 0; order < 3; ++order) {
+            // Early tricks: shallower depths too, so the literal walk can finish.
+            const int depth = trick <= 4 ? std::array<int, 3>{2, 3, 6}[(trump + onTable + order) % 3] : 6;
+            RandomPosition p = MakeRandomPosition(rng, trick, onTable, trump, eMoves, depth);
+            bool sortedUnique = true;
+            if (order == 1) {
+              // (Empty slots between the cards do not unsort a hand.)
+              for (Hand& h : p.Ps.Hands) {
+                std::shuffle(h.begin(), h.end(), rng);
+                Hand sorted = h;
+                SortHand(sorted);
+                for (int i = 0, j = 0; i < kSlots; ++i)
+                  if (IsPresent(h[i]) && !SameCard(h[i], sorted[j++])) sortedUnique = false;
+              }
+            } else if (order == 2 && (trick + trump) % 4 == 0) {
+              const AICard* twin = nullptr;
+              for (const AICard& c : p.Ps.Hands[0])
+                if (InHand(c)) twin = &c;
+              for (AICard& c : p.Ps.Hands[1])
+                if (twin && !IsPresent(c)) {
+                  c = *twin;
+                  sortedUnique = false;
+                  break;
+                }
+            }
+            const std::string where = "trick " + std::to_string(trick) + " trump " + std::to_string(trump) +
+                                      " table " + std::to_string(onTable) + " e moves " +
+                                      std::to_string(eMoves) + " order " + std::to_string(order);
+            const RefResult ref = ReferenceSearch(p.Ps, p.E, p.Trump, p.Depth, kCap);
+            if (ref.TooBig) continue;
+            SearchStats st, walk;
+            int gain = -1, walkGain = -1;
+            const AICard* c = ChooseBySearch(p.Ps, p.E, p.Trump, p.Depth, &gain, &st);
+            const AICard* w = ChooseBySearchLineByLine(p.Ps, p.E, p.Trump, p.Depth, &walkGain, &walk);
+            ASSERT_EQ(SlotIn(p.Ps, c), ref.Slot) << where;
+            ASSERT_EQ(gain, ref.Gain) << where;
+            ASSERT_EQ(SlotIn(p.Ps, w), ref.Slot) << where;
+            ASSERT_EQ(walkGain, ref.Gain) << where;
+            EXPECT_EQ(walk.Nodes, ref.Nodes) << where;
+            // Positions as the game makes them take the fast search.
+            EXPECT_EQ(st.LineByLine, !sortedUnique) << where;
+            fast += st.LineByLine ? 0 : 1;
+            ++compared;
+            ++comparedAtTrick[trick];
+            if (c) ++answered;
+          }
+  std::printf("[ compared ] %d positions (%d by the fast search, %d answered); by trick:", compared, fast, answered);
+  for (int trick = 1; trick <= 9; ++trick) std::printf(" %d", comparedAtTrick[trick]);
+  std::printf("\n");
+  for (int trick = 1; trick <= 9; ++trick) EXPECT_GE(comparedAtTrick[trick], 40) << "trick " << trick;
+  EXPECT_GT(answered, 150);
+  EXPECT_GT(fast, 300);
+  EXPECT_GT(compared, 600);
 }
 
-TEST(SearchTest, PositionBudgetChangesNothingWithinIt) {
-  // With a small budget: every position the literal walk finishes within it
-  // gets the same answer, and only the others are cut.
-  constexpr int64_t kBudget = 1500;
-  std::mt19937 rng(99);
-  int within = 0, beyond = 0;
-  for (int i = 0; i < 400; ++i) {
-    RandomPosition p = MakeRandomPosition(rng);
-    RefResult ref = ReferenceSearch(p.Ps, p.E, p.Trump, p.Depth, 40000);
-    if (ref.TooBig) continue;
+// ---- The hard corpus -------------------------------------------------------------
+
+// The positions of the worst-case corpus whose full walk makes more than
+// 250,000 positions (where the search used to stop early and answer from the
+// lines it had seen), with the literal walk's answers.
+struct HardAnswer {
+  int Deal;       // index in the corpus
+  int64_t Nodes;  // positions the full walk makes
+  int Slot;       // the root mover's slot, -1 none
+  int Gain;
+};
+
+constexpr HardAnswer kHardAnswers[] = {
+#include "ai/tests/search_hard_answers.inc"
+};
+constexpr int64_t kHardNodes = 250000;
+
+const std::vector<testing::SearchCase>& Corpus() {
+  static const std::vector<testing::SearchCase> corpus = testing::WorstCaseCorpus();
+  return corpus;
+}
+
+constexpr int kHardShards = 4;
+
+class SearchHardCorpus : public ::testing::TestWithParam<int> {};
+
+// Every hard position: the fast search answers the literal walk's card and
+// gain.
+TEST_P(SearchHardCorpus, FastSearchAnswersAsTheLiteralWalk) {
+  const auto& corpus = Corpus();
+  int checked = 0;
+  for (size_t i = GetParam(); i < std::size(kHardAnswers); i += kHardShards) {
+    const HardAnswer& h = kHardAnswers[i];
+    const testing::SearchCase& c = corpus[h.Deal];
     SearchStats st;
     int gain = -1;
-    const AICard* c = ChooseBySearchBounded(p.Ps, p.E, p.Trump, p.Depth, &gain, kBudget, &st);
-    EXPECT_EQ(st.Truncated, ref.Nodes > kBudget) << "position " << i;
-    if (ref.Nodes > kBudget) {
-      ++beyond;
-      continue;
-    }
-    ++within;
-    int slot = c ? static_cast<int>(c - p.Ps.HandOf(p.Ps.Mover).data()) : -1;
-    EXPECT_EQ(slot, ref.Slot) << "position " << i;
-    EXPECT_EQ(gain, ref.Gain) << "position " << i;
+    const AICard* card = ChooseBySearch(c.Ps, c.E, c.Trump, 6, &gain, &st);
+    ASSERT_FALSE(st.LineByLine) << "deal " << h.Deal;
+    EXPECT_EQ(SlotIn(c.Ps, card), h.Slot) << "deal " << h.Deal;
+    EXPECT_EQ(gain, h.Gain) << "deal " << h.Deal;
+    ++checked;
   }
-  EXPECT_GT(within, 100);
-  EXPECT_GT(beyond, 10);
+  EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SearchHardCorpus, ::testing::Range(0, kHardShards));
+
+// The kept answers are the literal walk's: the smallest hard positions are
+// walked again here, and the table holds every hard position of the corpus
+// in order.
+TEST(SearchTest, HardAnswersAreTheLiteralWalksOwn) {
+  ASSERT_GT(std::size(kHardAnswers), 500u);
+  for (size_t i = 1; i < std::size(kHardAnswers); ++i) EXPECT_LT(kHardAnswers[i - 1].Deal, kHardAnswers[i].Deal);
+  std::vector<HardAnswer> smallest(std::begin(kHardAnswers), std::end(kHardAnswers));
+  std::sort(smallest.begin(), smallest.end(), [](const auto& a, const auto& b) { return a.Nodes < b.Nodes; });
+  for (int k = 0; k < 3; ++k) {
+    const HardAnswer& h = smallest[k];
+    const testing::SearchCase& c = Corpus()[h.Deal];
+    const RefResult ref = ReferenceSearch(c.Ps, c.E, c.Trump, 6, h.Nodes + 1);
+    ASSERT_FALSE(ref.TooBig) << "deal " << h.Deal;
+    EXPECT_EQ(ref.Nodes, h.Nodes) << "deal " << h.Deal;
+    EXPECT_GT(ref.Nodes, kHardNodes);
+    EXPECT_EQ(ref.Slot, h.Slot) << "deal " << h.Deal;
+    EXPECT_EQ(ref.Gain, h.Gain) << "deal " << h.Deal;
+  }
+}
+
+// Writes search_hard_answers.inc from the literal walk over the whole
+// corpus (run by hand: ZOLVANE_WRITE_HARD_ANSWERS=1 and
+// --gtest_also_run_disabled_tests; it takes a few minutes on every core).
+TEST(SearchTest, DISABLED_WriteHardAnswers) {
+  if (!std::getenv("ZOLVANE_WRITE_HARD_ANSWERS")) GTEST_SKIP();
+  const auto& corpus = Corpus();
+  std::vector<HardAnswer> found(corpus.size(), HardAnswer{-1, 0, -1, 0});
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < corpus.size();) {
+        const testing::SearchCase& c = corpus[i];
+        // Only positions past the old limit need the literal walk in full.
+        SearchStats walk;
+        int gain;
+        ChooseBySearchLineByLine(c.Ps, c.E, c.Trump, 6, &gain, &walk);
+        if (walk.Nodes <= kHardNodes) continue;
+        const RefResult ref = ReferenceSearch(c.Ps, c.E, c.Trump, 6, int64_t{1} << 40);
+        found[i] = {static_cast<int>(i), ref.Nodes, ref.Slot, ref.Gain};
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  const std::string path = std::string(ZOLVANE_SOURCE_DIR) + "/ai/tests/search_hard_answers.inc";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "// deal, positions of the full walk, slot, gain: written by SearchTest.WriteHardAnswers\n");
+  for (const HardAnswer& h : found)
+    if (h.Deal >= 0) std::fprintf(f, "{%d, %lld, %d, %d},\n", h.Deal, static_cast<long long>(h.Nodes), h.Slot, h.Gain);
+  std::fclose(f);
 }
 
 }  // namespace

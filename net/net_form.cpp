@@ -27,7 +27,7 @@
 #include "net/local_ip.h"
 #include "net/lobby_settings.h"
 #include "net/photo.h"
-#include "net/seat_view.h"
+#include "net/lobby_widgets.h"
 
 namespace zolvane::net {
 namespace {

@@ -20,7 +20,7 @@
 #include <QTreeWidget>
 
 #include "net/net_form.h"
-#include "net/seat_view.h"
+#include "net/lobby_widgets.h"
 
 namespace zolvane::net {
 namespace {
@@ -83,12 +83,7 @@ QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid #6B3F1C; 
                           background: #FCF9F0; }
 QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,
                                   stop:0 #3A200C, stop:0.55 #6B3F1C, stop:0.7 #FCF9F0); }
-QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid #6B3F1C; border-radius: 3px;
-                       background: #FCF9F0; }
-QCheckBox::indicator:checked { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #C89E46,
-                               stop:1 #7A4E1C); border-color: #3A200C; }
-QRadioButton::indicator:disabled, QCheckBox::indicator:disabled { border-color: #A09884; background: #E6DCC4; }
-QCheckBox::indicator:checked:disabled { background: #B8A888; }
+QRadioButton::indicator:disabled { border-color: #A09884; background: #E6DCC4; }
 QRadioButton:disabled, QCheckBox:disabled { color: #8A7E68; }
 QMenu { background: #FCF9F0; border: 1px solid #6B3F1C; }
 QMenu::item { padding: 4px 22px 4px 24px; }
@@ -323,7 +318,7 @@ void TNetForm::BuildPages() {
                                         "Прыжки в торге",
                                         "Первый ход игрока в открытую"};
     for (int b = 0; b < kRuleBoxes; ++b) {
-      Opt[b] = new QCheckBox(U(captions[b]), RulesBox);
+      Opt[b] = new TRuleBox(U(captions[b]), RulesBox);
       Opt[b]->setObjectName(QString("Opt%1").arg(b + 1));
       Opt[b]->setProperty("tag", kRuleBoxOption[b] + 1);
       rb->addWidget(Opt[b]);

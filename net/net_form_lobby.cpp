@@ -17,7 +17,7 @@
 #include "base/cp1251.h"
 #include "net/net_form.h"
 #include "net/photo.h"
-#include "net/seat_view.h"
+#include "net/lobby_widgets.h"
 
 namespace zolvane::net {
 namespace {
@@ -202,7 +202,7 @@ void TNetForm::ShowSeat(int seat) {
     }
     number = 7;
   }
-  view->SetFace(GamePicture("bmp\\pic\\face" + std::to_string(number)));
+  view->SetFace(GamePicture("bmp\\pic\\face" + std::to_string(number)), number == 5 ? U(text) : QString());
   seatPicture_[seat - 1] = "face" + std::to_string(number);
 }
 

@@ -207,7 +207,7 @@ void AddCards(Builder& b) {
 
 // The network set-up dialog (a window of its own, before the game's screen).
 void AddNetDialog(Builder& b) {
-  b.Add("bmp\\net\\netfon", 760, 560, false, PaintNetBackdrop);
+  b.Add("bmp\\net\\netfon", 780, 580, false, PaintNetBackdrop);
   const char* titles[] = {"Выбор способа подключения", "Выбор сервера для игры", "Начало игры"};
   for (int t = 0; t < 3; ++t) {
     PictureDef& s = b.Add("bmp\\net\\title" + std::to_string(t), 560, 44, true, PaintNetTitle, t);

@@ -25,6 +25,7 @@
 namespace zolvane::net {
 namespace {
 
+// The dialog's fixed size, the size its backdrop picture is drawn at.
 constexpr int kWidth = 780;
 constexpr int kHeight = 580;
 

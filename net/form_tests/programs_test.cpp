@@ -194,8 +194,9 @@ TEST(LobbyPrograms, HostAndTwoPlayersAgreeAndStart) {
   ASSERT_TRUE(host.Run({"seat 2 comp 3"}));
   ASSERT_TRUE(petya.WaitFor("SEAT 1 face3 Профи"));
   ASSERT_TRUE(masha.WaitFor("SEAT 2 face3 Профи")) << "an unseated player sees the host's table";
+  const size_t petyaBack = petya.Lines();
   ASSERT_TRUE(host.Run({"seat 2 net Маша"}));
-  ASSERT_TRUE(petya.WaitFor("SEAT 1 face5 Маша"));
+  ASSERT_TRUE(petya.WaitFor("SEAT 1 face5 Маша", petyaBack));
 
   // Pictures: Masha shows her photo; the two who see her at a seat fetch it.
   ASSERT_TRUE(masha.Run({"picture 1"}));
@@ -211,19 +212,24 @@ TEST(LobbyPrograms, HostAndTwoPlayersAgreeAndStart) {
 
   // The host kicks Masha: she is back on the first page, the others see her
   // go and her seat wait; she comes back and takes it again.
+  const size_t hostFrom = host.Lines(), petyaFrom = petya.Lines(), mashaFrom = masha.Lines();
   ASSERT_TRUE(host.Run({"kick Маша"}));
-  const size_t mashaFrom = masha.Lines();
-  ASSERT_TRUE(masha.WaitFor("CHAT Вас отключил сервер"));
+  ASSERT_TRUE(masha.WaitFor("CHAT Вас отключил сервер", mashaFrom));
   ASSERT_TRUE(masha.WaitFor("PAGE 0", mashaFrom));
-  ASSERT_TRUE(host.WaitFor("CHAT Маша покинул(а) игру") && petya.WaitFor("CHAT Маша покинул(а) игру"));
-  ASSERT_TRUE(host.WaitFor("SEAT 2 face8 Свободно"));
-  ASSERT_TRUE(host.WaitFor("NEXT 0"));
+  ASSERT_TRUE(host.WaitFor("CHAT Маша покинул(а) игру", hostFrom) &&
+              petya.WaitFor("CHAT Маша покинул(а) игру", petyaFrom));
+  ASSERT_TRUE(host.WaitFor("SEAT 2 face8 Свободно", hostFrom));
+  ASSERT_TRUE(host.WaitFor("NEXT 0", hostFrom));
+  ASSERT_TRUE(petya.WaitFor("SEAT 1 face8 Свободно", petyaFrom));
+  const size_t hostBack = host.Lines(), petyaRejoin = petya.Lines();
   ASSERT_TRUE(masha.Run(std::vector<std::string>(join.begin() + 1, join.end())));
   ASSERT_TRUE(masha.WaitFor("PAGE 2", mashaFrom));
-  ASSERT_TRUE(host.WaitFor("SEAT 2 face5 Маша"));
+  ASSERT_TRUE(host.WaitFor("SEAT 2 face5 Маша", hostBack)) << "she takes the free seat as she comes";
   ASSERT_TRUE(masha.Run({"picture 1"}));
-  ASSERT_TRUE(host.WaitFor("SEAT 2 photo Маша"));
-  ASSERT_TRUE(petya.WaitFor("SEAT 1 photo Маша"));
+  // Her photo is here already: shown without asking again.
+  ASSERT_TRUE(host.WaitFor("SEAT 2 photo Маша", hostBack));
+  ASSERT_TRUE(petya.WaitFor("SEAT 1 photo Маша", petyaRejoin));
+  ASSERT_TRUE(host.WaitFor("NEXT 1", hostBack));
 
   // The rules and the pool size, the host's alone.
   ASSERT_TRUE(host.Run({"rule 2", "rule 7", "pool up", "pool up"}));
@@ -232,7 +238,6 @@ TEST(LobbyPrograms, HostAndTwoPlayersAgreeAndStart) {
   ASSERT_TRUE(petya.WaitFor("REFUSED rule 1"));
 
   // The start.
-  ASSERT_TRUE(host.WaitFor("NEXT 1"));
   ASSERT_TRUE(host.Run({"next"}));
   for (TProgram* p : {&host, &petya, &masha}) {
     ASSERT_TRUE(p->WaitFor("RESULT 1"));

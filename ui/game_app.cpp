@@ -91,9 +91,12 @@ void TGameApp::Start() {
   }
   LoadPlayerFiles(game_.Pool, game_.UserDataDir);
 
-  game_.SceneStack = {"startscene", "startmenuscene"};
-  screen_->Scenes().LoadScenePictures();
-  screen_->MakeBack();
+  // A network game goes on from the network start-up (ui/net_startup.h).
+  if (!game_.Flags.NetGame) {
+    game_.SceneStack = {"startscene", "startmenuscene"};
+    screen_->Scenes().LoadScenePictures();
+    screen_->MakeBack();
+  }
   ticks_.start();
   if (options_.ShowWindow) {
     // Without a window manager a full-screen request alone does not size

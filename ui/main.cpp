@@ -9,6 +9,7 @@
 #include "ai/loader/ai_loader.h"
 #include "media/media_log.h"
 #include "ui/game_app.h"
+#include "ui/net_startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   zolvane::TGameAppOptions options;
   options.Fast = zolvane::FastSwitchOn();
   zolvane::TGameApp game(ai.get(), options);
+  // A network installation starts with the network set-up dialog.
+  if (zolvane::NetworkRunChosen()) return zolvane::RunNetworkGame(game);
   try {
     game.Start();
   } catch (const zolvane::StartupError& e) {

@@ -205,8 +205,26 @@ void AddCards(Builder& b) {
   b.Add("bmp\\cards\\back", 85, 118, true, PaintCardBack);
 }
 
+// The network set-up dialog (a window of its own, before the game's screen).
+void AddNetDialog(Builder& b) {
+  b.Add("bmp\\net\\netfon", 780, 580, false, PaintNetBackdrop);
+  const char* titles[] = {"Выбор способа подключения", "Выбор сервера для игры", "Начало игры"};
+  for (int t = 0; t < 3; ++t) {
+    PictureDef& s = b.Add("bmp\\net\\title" + std::to_string(t), 560, 44, true, PaintNetTitle, t);
+    s.label = titles[t];
+  }
+  b.Add("bmp\\net\\seatframe", 187, 159, true, PaintSeatFrame);
+  for (int i = 0; i < 3; ++i) {
+    PictureDef& s = b.Add("bmp\\net\\plist" + std::to_string(i), 24, 24, true, PaintPlayerIcon, i);
+    s.matte = kPaperMatte;
+  }
+  PictureDef& search = b.Add("bmp\\net\\search", 8 * 48, 48, true, PaintSearchStrip);
+  search.frames = 8;
+}
+
 std::vector<PictureDef> Build() {
   Builder b;
+  AddNetDialog(b);
   AddScreens(b);
   AddButtons(b);
   AddSigns(b);

@@ -65,6 +65,13 @@ void PaintAbout(QPainter& p, const PictureDef& s);
 void PaintPanel(QPainter& p, const PictureDef& s);       // arg: layout of the panel's inside
 void PaintForm(QPainter& p, const PictureDef& s);
 
+// The network set-up dialog.
+void PaintNetBackdrop(QPainter& p, const PictureDef& s);
+void PaintNetTitle(QPainter& p, const PictureDef& s);     // label = the title
+void PaintSeatFrame(QPainter& p, const PictureDef& s);    // the frame round a 170x142 seat picture
+void PaintPlayerIcon(QPainter& p, const PictureDef& s);   // arg: 0 standard, 1 own photo, 2 unknown
+void PaintSearchStrip(QPainter& p, const PictureDef& s);  // the frames of the search animation
+
 // Cursors (32x32, transparent background).
 void PaintArrowCursor(QPainter& p);
 void PaintHandCursor(QPainter& p);

@@ -53,6 +53,10 @@ const Size kFixedSizes[] = {
     {"bmp\\pic\\face8", 170, 142, false},    {"bmp\\pic\\_face4", 170, 142, false},
     {"bmp\\buttons\\gs", 40, 40, true},      {"bmp\\buttons\\g!", 40, 40, true},
     {"bmp\\buttons\\gh1", 20, 20, true},     {"bmp\\buttons\\gn101r", 20, 20, true},
+    // The network set-up dialog: its size, a seat picture's frame, the
+    // player list's icons.
+    {"bmp\\net\\netfon", 780, 580, false},   {"bmp\\net\\seatframe", 187, 159, true},
+    {"bmp\\net\\plist0", 24, 24, true},      {"bmp\\net\\plist2", 24, 24, true},
 };
 
 // A parsed 24-bit BMP: size and RGB pixels, top row first.

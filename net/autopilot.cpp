@@ -1,0 +1,227 @@
+#include "net/autopilot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSocketNotifier>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "net/net_form.h"
+
+namespace zolvane::net {
+namespace {
+
+QString U(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// The action of a menu whose text path matches (sub-menus by their titles).
+QAction* FindAction(QMenu* menu, const std::vector<std::string>& path, size_t at = 0) {
+  if (!menu || at >= path.size()) return nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() != U(path[at])) continue;
+    if (at + 1 == path.size()) return a;
+    return FindAction(a->menu(), path, at + 1);
+  }
+  return nullptr;
+}
+
+bool Trigger(QAction* a) {
+  if (!a || !a->isEnabled()) return false;
+  a->trigger();
+  return true;
+}
+
+bool Click(QAbstractButton* b) {
+  if (!b->isVisible() || !b->isEnabled()) return false;
+  b->click();
+  return true;
+}
+
+}  // namespace
+
+TNetFormAutopilot::TNetFormAutopilot(TNetForm& form, QObject* parent) : QObject(parent), form_(&form) {
+  input_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+  connect(input_, &QSocketNotifier::activated, this, [this] { ReadInput(); });
+  runner_ = new QTimer(this);
+  runner_->setInterval(5);
+  connect(runner_, &QTimer::timeout, this, [this] { RunQueued(); });
+  runner_->start();
+  watcher_ = new QTimer(this);
+  watcher_->setInterval(20);
+  connect(watcher_, &QTimer::timeout, this, [this] { Watch(); });
+  watcher_->start();
+}
+
+void TNetFormAutopilot::Print(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void TNetFormAutopilot::Detach() {
+  if (form_) Watch();
+  form_ = nullptr;
+  watcher_->stop();
+}
+
+void TNetFormAutopilot::ReadInput() {
+  char buf[4096];
+  const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+  if (n <= 0) {
+    // The driver is gone: so is the program.
+    input_->setEnabled(false);
+    queue_.push_back("quit");
+    return;
+  }
+  partial_.append(buf, static_cast<size_t>(n));
+  for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
+    std::string line = partial_.substr(0, nl);
+    partial_.erase(0, nl + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) queue_.push_back(line);
+  }
+}
+
+void TNetFormAutopilot::RunQueued() {
+  // One command at a time: a command that waits in a nested loop (a search,
+  // a join) finishes before the next one starts.
+  if (running_ || queue_.empty()) return;
+  running_ = true;
+  const std::string line = queue_.front();
+  queue_.pop_front();
+  Run(line);
+  running_ = false;
+}
+
+void TNetFormAutopilot::Run(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  std::string rest;
+  std::getline(in, rest);
+  if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+
+  if (verb == "echo") return Print("ECHO " + rest);
+  if (verb == "quit") {
+    if (form_ && form_->isVisible()) form_->reject();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    return;
+  }
+  TNetForm* f = form_;
+  bool ok = f != nullptr;
+  if (!f) {
+  } else if (verb == "name") {
+    f->PName->setText(U(rest));
+  } else if (verb == "role") {
+    ok = rest == "host" || rest == "client";
+    if (ok) ok = Click(rest == "host" ? f->IsServer : f->IsClient);
+  } else if (verb == "ip") {
+    f->IPEdit->setText(U(rest));
+  } else if (verb == "ip2") {
+    f->IPEdit2->setText(U(rest));
+  } else if (verb == "next") {
+    ok = Click(f->NextBut);
+  } else if (verb == "prev") {
+    ok = Click(f->PrevBut);
+  } else if (verb == "refresh") {
+    ok = Click(f->UpdateBut);
+  } else if (verb == "select") {
+    const QList<QTreeWidgetItem*> items = f->ServerList->findItems(U(rest), Qt::MatchExactly);
+    ok = !items.isEmpty();
+    if (ok) f->ServerList->setCurrentItem(items.front());
+  } else if (verb == "chat") {
+    f->ChatText->setText(U(rest));
+    ok = Click(f->SendBut);
+  } else if (verb == "seat") {
+    std::istringstream a(rest);
+    int seat = 0;
+    std::string what, arg;
+    a >> seat >> what;
+    std::getline(a, arg);
+    if (!arg.empty() && arg.front() == ' ') arg.erase(0, 1);
+    ok = seat == 1 || seat == 2;
+    if (ok && (what == "up" || what == "down")) {
+      QToolButton* b = seat == 1 ? (what == "up" ? f->PLASUp : f->PLASDown) : (what == "up" ? f->PLBSUp : f->PLBSDown);
+      ok = Click(b);
+    } else if (ok) {
+      f->PUPPopup(seat);
+      if (what == "comp") {
+        const int level = arg.empty() ? -1 : arg[0] - '0';
+        ok = Trigger(FindAction(f->PUP, {"Компьютерные игроки", std::string(LevelName(level))}));
+      } else if (what == "net") {
+        ok = Trigger(FindAction(f->PUP, {"Сетевые игроки", arg}));
+      } else if (what == "free") {
+        ok = Trigger(FindAction(f->PUP, {"Освободить место"}));
+      } else {
+        ok = false;
+      }
+    }
+  } else if (verb == "picture") {
+    f->PPPPopup(f->DXPlay1.LocalId());
+    ok = Trigger(FindAction(f->PPP, {"Выбрать свою картинку", rest == "1" ? "Мое фото" : "Компмэн"}));
+  } else if (verb == "kick") {
+    const TPlayerData* d = f->FindPlayerDataByName(rest);
+    ok = d != nullptr;
+    if (ok) {
+      f->PPPPopup(d->Player.Id);
+      ok = Trigger(FindAction(f->PPP, {"Выгнать"}));
+    }
+  } else if (verb == "rule") {
+    const int n = rest.empty() ? 0 : std::atoi(rest.c_str());
+    ok = n >= 1 && n <= kRuleBoxes && Click(f->Opt[n - 1]);
+  } else if (verb == "pool") {
+    ok = rest == "up" ? Click(f->PylaChngUp) : rest == "down" ? Click(f->PylaChngDown) : false;
+  } else if (verb == "close") {
+    f->close();
+  } else {
+    ok = false;
+  }
+  if (!ok) Print("REFUSED " + line);
+}
+
+void TNetFormAutopilot::Watch() {
+  TNetForm* f = form_;
+  if (!f) return;
+  std::map<std::string, std::string> now;
+  now["PAGE"] = std::to_string(f->Pages->currentIndex());
+  now["NEXT"] = f->NextBut->isVisible() && f->NextBut->isEnabled() ? "1" : "0";
+  for (int seat = 1; seat <= 2; ++seat)
+    now["SEAT " + std::to_string(seat)] = f->SeatPicture(seat) + " " + f->SeatCaption(seat);
+  std::string players;
+  for (const std::string& p : f->PlayerLines()) players += (players.empty() ? "" : ",") + p;
+  now["PLAYERS"] = players;
+  const TLobbyRules rules = f->Rules();
+  std::string boxes;
+  for (uint8_t b : rules.Box) boxes += b ? '1' : '0';
+  now["RULES"] = boxes + " " + std::to_string(rules.PoolSize);
+  std::string sessions;
+  for (const std::string& s : f->SessionCaptions()) sessions += (sessions.empty() ? "" : "|") + s;
+  now["SESSIONS"] = sessions;
+  if (f->DXPlay1.IsOpen() && f->DXPlay1.IsHost()) now["PORT"] = std::to_string(f->DXPlay1.Port());
+  for (const auto& [key, value] : now) {
+    auto it = shown_.find(key);
+    if (it != shown_.end() && it->second == value) continue;
+    shown_[key] = value;
+    Print(key + " " + value);
+  }
+  const std::vector<std::string>& chat = f->ChatLines();
+  if (chat.size() < chatShown_) chatShown_ = 0;
+  for (; chatShown_ < chat.size(); ++chatShown_) Print("CHAT " + chat[chatShown_]);
+}
+
+}  // namespace zolvane::net

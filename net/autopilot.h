@@ -1,0 +1,71 @@
+// A hands-free driver of the network set-up dialog for tests: command lines
+// on standard input fill in the dialog and press its buttons and menu items
+// through the dialog's own controls, and what the dialog shows goes to
+// standard output as lines whenever it changes. Several copies of the
+// program, each driven so, meet in one lobby on one machine.
+//
+// Commands (UTF-8, one a line):
+//   name <text>          the player's name
+//   role host|client     the role buttons
+//   ip <text>            the server address of page 0; ip2 <text> that of page 1
+//   next | prev | refresh
+//   select <caption>     a session of the list
+//   chat <text>          types a chat line and sends it
+//   seat <1|2> up|down   the seat's spin buttons
+//   seat <1|2> comp <0..4> | net <name> | free    the seat's menu
+//   picture 0|1          the own line's menu: "Компмэн" or "Мое фото"
+//   kick <name>          the player's line menu: "Выгнать"
+//   rule <1..8>          clicks a rule box
+//   pool up|down         the pool size's spin buttons
+//   close                the dialog's close box
+//   quit                 closes the dialog if it shows and ends the program
+//   echo <word>          answers "ECHO <word>" once every earlier command ran
+// A command that the dialog does not allow now (a disabled button, a menu
+// item that is not there) answers "REFUSED <command>".
+//
+// State lines: PAGE <n>, NEXT <0|1>, SEAT <1|2> <picture> <caption>,
+// PLAYERS <name:icon,...>, RULES <boxes> <pool>, SESSIONS <captions|...>,
+// CHAT <line>, PORT <port> (the host's listening port).
+#pragma once
+
+#include <QObject>
+
+#include <deque>
+#include <map>
+#include <string>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace zolvane::net {
+
+class TNetForm;
+
+class TNetFormAutopilot : public QObject {
+ public:
+  explicit TNetFormAutopilot(TNetForm& form, QObject* parent = nullptr);
+
+  // One line to standard output, at once.
+  static void Print(const std::string& line);
+  // Stops watching the dialog (it is about to go); commands still run
+  // "quit" and "echo".
+  void Detach();
+
+ private:
+  void ReadInput();
+  void RunQueued();
+  void Run(const std::string& line);
+  void Watch();
+
+  TNetForm* form_;
+  QSocketNotifier* input_ = nullptr;
+  QTimer* runner_ = nullptr;
+  QTimer* watcher_ = nullptr;
+  std::string partial_;
+  std::deque<std::string> queue_;
+  bool running_ = false;
+  std::map<std::string, std::string> shown_;
+  size_t chatShown_ = 0;
+};
+
+}  // namespace zolvane::net

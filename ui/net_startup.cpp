@@ -1,0 +1,255 @@
+#include "ui/net_startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+
+#include <set>
+#include <string>
+
+#include "base/cp1251.h"
+#include "game/net_kinds.h"
+#include "game/net_readers.h"
+#include "game/net_sender.h"
+#include "game/pool_driver.h"
+#include "media/media_log.h"
+#include "media/res_archive.h"
+#include "net/autopilot.h"
+#include "net/lobby_messages.h"
+#include "net/lobby_settings.h"
+#include "net/net_form.h"
+#include "ui/game_app.h"
+#include "ui/main_window.h"
+
+namespace zolvane {
+namespace {
+
+struct TNetArgs {
+  uint16_t Port = net::kDefaultPort;
+  std::string Bind;
+  bool Autopilot = false;
+};
+
+TNetArgs ParseArgs() {
+  TNetArgs a;
+  a.Port = net::NetPortSetting();
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i] == "--autopilot") a.Autopilot = true;
+    if (i + 1 >= args.size()) continue;
+    if (args[i] == "--net-port") {
+      bool ok = false;
+      const int port = args[i + 1].toInt(&ok);
+      if (ok && port >= 0 && port < 65536) a.Port = static_cast<uint16_t>(port);
+    } else if (args[i] == "--net-bind") {
+      a.Bind = args[i + 1].toStdString();
+    }
+  }
+  return a;
+}
+
+// A picture of the open archive (or its loose file) for the dialog.
+QImage DialogPicture(const media::TResArchive& res, std::string_view name) {
+  try {
+    std::string bytes;
+    if (res.ArchiveOpen) {
+      const int index = res.FindResEntry(media::LowerResName(name));
+      if (index < 0) return {};
+      bytes = res.ReadResEntry(index);
+    } else {
+      bytes = media::ReadLooseFile(res.ProgramFolder(), std::string(name) + ".bmp");
+    }
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP");
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string Digits(const uint8_t* bytes, int n, const char* sep = "") {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += (i ? sep : std::string()) + std::to_string(bytes[i]);
+  return s;
+}
+
+// The game as the lobby left it on this machine, in one line (tests).
+std::string GameLine(const GameContext& ctx, const net::TSessionNetPort& port) {
+  std::string names;
+  for (int s = 0; s < 3; ++s) names += (s ? "|" : "") + RecordNameUtf8(ctx.Pool.SeatRecords[s]);
+  return std::string("GAME ") + (ctx.Flags.IsNetClient ? "client" : "host") +
+         " options=" + Digits(ctx.Options.Options, 10) + " pool=" + std::to_string(ctx.Pool.PoolSize) +
+         " kinds=" + Digits(ctx.Seats.SeatKind, 3, ",") + " chars=" + Digits(ctx.Seats.SeatCharacter, 3, ",") +
+         " players=" + std::to_string(port.SeatPlayers[0]) + "," + std::to_string(port.SeatPlayers[1]) + "," +
+         std::to_string(port.SeatPlayers[2]) + " names=" + names;
+}
+
+// The host's wait at the start until every seated player has started its
+// game (each says so with the start acknowledgement), or one of them has
+// gone. The game's own dispatch may take this over; until then it is here.
+class TStartBarrier {
+ public:
+  void Begin(const net::TSessionNetPort& port, const GameContext& ctx) {
+    awaited_.clear();
+    failed_ = false;
+    for (int s = 0; s < 2; ++s)
+      if (ctx.Seats.SeatKind[s] == kSeatRemote) {
+        if (port.SeatPlayers[s] != 0)
+          awaited_.insert(port.SeatPlayers[s]);
+        else
+          failed_ = true;  // a network seat nobody sits at can never start
+      }
+    active_ = true;
+  }
+  void Event(const net::TNetEvent& e, const GameContext& ctx, const net::TSessionNetPort& port) {
+    if (!active_) return;
+    if (e.Kind == net::TNetEventKind::PlayerLeft && awaited_.count(e.Player.Id)) failed_ = true;
+    if (e.Kind == net::TNetEventKind::Closed) failed_ = true;
+    if (e.Kind != net::TNetEventKind::Message) return;
+    char from = kNoSeat;
+    for (int s = 0; s < 2; ++s)
+      if (port.SeatPlayers[s] == e.Player.Id && ctx.Seats.SeatKind[s] == kSeatRemote) from = static_cast<char>('A' + s);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(e.Data.data());
+    std::optional<GameMessage> m = ReadGameMessage(ctx, from, std::span<const uint8_t>(bytes, e.Data.size()));
+    if (m && m->Kind == kMsgStartAck) awaited_.erase(e.Player.Id);
+  }
+  bool Done() const { return failed_ || awaited_.empty(); }
+  bool Failed() const { return failed_; }
+  size_t Waiting() const { return awaited_.size(); }
+  void End() { active_ = false; }
+
+ private:
+  std::set<net::PlayerId> awaited_;
+  bool failed_ = false;
+  bool active_ = false;
+};
+
+}  // namespace
+
+bool NetworkRunChosen() { return net::MultiplaySet(); }
+
+int RunNetworkGame(TGameApp& app) {
+  const TNetArgs args = ParseArgs();
+  GameContext& ctx = app.Game();
+  media::TMediaContext& media = app.Media();
+
+  net::TNetSession session;
+  session.SetDiagnostic([](std::string_view line) { media::Log("Net: " + std::string(line)); });
+  net::TSessionNetPort port(ctx, session, [&ctx](int32_t kind, char seat) {
+    std::optional<std::vector<uint8_t>> m = BuildGameMessage(ctx, kind, seat);
+    return m ? std::string(m->begin(), m->end()) : std::string();
+  });
+  std::function<void(const net::TNetEvent&)> gameEvents;
+  TNetworkGame handOver{session, port, gameEvents};
+  TStartBarrier barrier;
+
+  // The dialog's pictures come from the picture archive, open while it runs.
+  try {
+    media.Res.OpenResFile("graphics.res");
+  } catch (const std::exception& e) {
+    media::Log(std::string("Net: the dialog's pictures: ") + e.what());
+  }
+  net::TNetFormOptions options;
+  options.Picture = [&media](std::string_view name) { return DialogPicture(media.Res, name); };
+  options.PhotoFolder = media.Res.PhotoFolder();
+  options.Port = args.Port;
+  options.BindAddress = args.Bind;
+  options.Diagnostic = [](std::string_view line) { media::Log("Net: " + std::string(line)); };
+  net::TNetForm form(session, options);
+  form.setWindowTitle(GameCaption());
+
+  // The session's events: the dialog first; once the lobby is closed, the
+  // game's handling (and the start barrier).
+  session.SetEventHandler([&](const net::TNetEvent& e) {
+    form.DXPlayEvent(e);
+    if (form.LobbyActive) return;
+    barrier.Event(e, ctx, port);
+    if (handOver.GameEvents) handOver.GameEvents(e);
+  });
+
+  // The handler goes before the dialog does.
+  struct TUnhook {
+    net::TNetSession& Session;
+    ~TUnhook() { Session.SetEventHandler([](const net::TNetEvent&) {}); }
+  } unhook{session};
+
+  std::unique_ptr<net::TNetFormAutopilot> autopilot;
+  if (args.Autopilot) autopilot = std::make_unique<net::TNetFormAutopilot>(form);
+
+  // The dialog closing is not the program's end: the game's window comes.
+  const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  form.LobbyActive = true;
+  const int result = form.exec();
+  media.Res.CloseResFile();
+  if (autopilot) {
+    autopilot->Detach();
+    net::TNetFormAutopilot::Print("RESULT " + std::to_string(result));
+  }
+  if (result != 1) {
+    session.Close();
+    return 0;
+  }
+  form.LobbyActive = false;
+  const bool host = form.Hosting();
+  ctx.Flags.NetGame = 1;
+  ctx.Flags.IsGameHost = host ? 1 : 0;
+  ctx.Flags.IsNetClient = host ? 0 : 1;
+  ctx.Net = &port;
+
+  // The game's start-up (settings, media, engine data, sounds, the window);
+  // the lobby's outcome comes after it, so that nothing read at start-up
+  // overrides what the players agreed.
+  try {
+    app.Start();
+  } catch (const StartupError& e) {
+    session.Close();
+    QMessageBox::critical(nullptr, GameCaption(), QString::fromUtf8(e.what()));
+    return 2;
+  }
+  QApplication::setQuitOnLastWindowClosed(quitOnClose);
+  form.Synchronize(ctx, port.SeatPlayers);
+  ctx.Flags.GameReady = 1;
+  if (host) {
+    // Clients still in their lobby do not take these; they learn the same
+    // from their own dialogs.
+    port.BroadcastGameMessage(kMsgHostHello);
+    port.BroadcastGameMessage(kMsgSeatInfo);
+  }
+  // [Game dispatch] The game's handling of the network's events goes into
+  // handOver.GameEvents here, before the first game message can arrive.
+
+  if (host) {
+    ctx.Waits.WaitCount = 0;
+    ResetPoolAndTable(ctx);
+    app.Screen().RedrawScreen();
+    port.BroadcastGameMessage(net::kLobbyStart);
+    barrier.Begin(port, ctx);
+    ctx.Waits.WaitCount = static_cast<uint8_t>(barrier.Waiting());
+    while (!barrier.Done() && app.Window().isVisible()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+      ctx.Waits.WaitCount = static_cast<uint8_t>(barrier.Waiting());
+    }
+    barrier.End();
+    if (!barrier.Done() || barrier.Failed()) {
+      if (autopilot) net::TNetFormAutopilot::Print("ABORTED");
+      if (app.Window().isVisible())
+        app.Screen().ShowMessageFormEx(kFormSmall, kFormOk,
+                                       "Один из игроков\r\n покинул игру .\r\nИгра будет завершена.\r\n",
+                                       "ИГРА ПРЕРВАНА", false);
+      session.Close();
+      return 0;
+    }
+    // Now every client takes the greeting: it learns the host's player.
+    port.BroadcastGameMessage(kMsgHostHello);
+  }
+  ctx.Flags.GameRunning = 1;
+  if (autopilot) net::TNetFormAutopilot::Print(GameLine(ctx, port));
+  app.Screen().DoCommand("start 1");
+  if (!host) {
+    ResetPoolAndTable(ctx);
+    port.SendGameMessage(kMsgStartAck, kHostSeat);
+  }
+  if (autopilot) net::TNetFormAutopilot::Print("STARTED");
+  return QApplication::exec();
+}
+
+}  // namespace zolvane

@@ -213,7 +213,7 @@ bool PlayMisereDeal(GameContext& ctx) {
 bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
   if (result.ScoresFailed)
-    ctx.Table->ShowMessageForm("Ошибка", "Не удалось записать таблицу рекордов.");
+    ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось записать\r\nтаблицу рекордов.", "ОШИБКА", true);
   if (!ShowSheetAtSettlement(ctx)) {
     EndSettlement(ctx);
     return false;

@@ -1,13 +1,16 @@
 #include "ui/game_app.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
+#include "ui/commands.h"
 
 namespace zolvane {
 
@@ -27,6 +30,16 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   window_ = std::make_unique<TForm1>(&media_);
   screen_ = std::make_unique<TScreen>(game_, media_, window_.get());
   game_.Table = screen_.get();
+  settings_ = options_.SettingsFile.empty() ? std::make_unique<TSettingsStore>()
+                                            : std::make_unique<TSettingsStore>(options_.SettingsFile);
+  screen_->SettingsStore = settings_.get();
+  // Leaving the program from the menus: a pool still running unwinds, and
+  // the window's close ends the program once control is back in its loop.
+  screen_->Commands().QuitHook = [this] {
+    game_.Flags.GameRunning = 0;
+    window_->close();
+    QCoreApplication::exit(0);
+  };
 }
 
 TGameApp::~TGameApp() {
@@ -67,6 +80,14 @@ void TGameApp::Start() {
     throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what());
   }
   LoadPlayerFiles(game_.Pool, game_.UserDataDir);
+  // The stored settings: pool size, rule options and volumes.
+  const TStoredSettings stored = settings_->Read();
+  game_.Pool.PoolSize = stored.PoolSize;
+  std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));
+  screen_->State.MusicVolume = stored.MusicVolume;
+  screen_->State.SoundVolume = stored.SoundVolume;
+  screen_->ApplyVolume("midi");
+  screen_->SaveSoundVolume();
 
   game_.SceneStack = {"startscene", "startmenuscene"};
   screen_->Scenes().LoadScenePictures();

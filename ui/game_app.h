@@ -15,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_pump.h"
 #include "ui/screen.h"
+#include "ui/settings.h"
 
 namespace zolvane {
 
@@ -33,6 +34,7 @@ bool InstallScreenFonts(const std::filesystem::path& dataDir);
 struct TGameAppOptions {
   std::filesystem::path DataDir;      // empty: the media layer's default
   std::filesystem::path UserDataDir;  // empty: $XDG_DATA_HOME/zolvane
+  std::filesystem::path SettingsFile; // empty: the program's own settings
   bool Fast = false;                  // every effect and timer ends at once
   bool ShowWindow = true;
 };
@@ -52,6 +54,7 @@ class TGameApp {
   media::TMediaContext& Media() { return media_; }
   TScreen& Screen() { return *screen_; }
   TForm1& Window() { return *window_; }
+  TSettingsStore& Settings() { return *settings_; }
 
  private:
   TGameAppOptions options_;
@@ -59,6 +62,7 @@ class TGameApp {
   media::TMediaContext media_;
   TQtEventPump pump_;
   TFastClock fastClock_;
+  std::unique_ptr<TSettingsStore> settings_;
   std::unique_ptr<TForm1> window_;
   std::unique_ptr<TScreen> screen_;
 };

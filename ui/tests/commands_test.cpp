@@ -98,6 +98,7 @@ const CommandRow kCommandRows[] = {
        EXPECT_TRUE(f.game.SavedSceneStack.empty());
      }},
     {"BackToNoGame", {S, SM}, "game 0", {S, SM}},
+    {"BackToTheTableWhenNothingWasKept", {S, GM}, "game 0", {M}, {}, [](auto& f) { InGameMenu(f, {}); }},
     {"LeavingRefused", {S, GM}, "game 1", {S, GM}, {"no"}, [](auto& f) { InGameMenu(f, {M}); },
      [](auto& f) {
        EXPECT_EQ(f.player->forms.at(0).Title, "Выход из игры");

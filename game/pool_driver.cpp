@@ -213,9 +213,10 @@ bool PlayMisereDeal(GameContext& ctx) {
 bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
   if (result.ScoresUnreadable)
-    ctx.Table->ShowMessageForm("Ошибка", "Не удалось прочитать таблицу рекордов: файл оставлен как был.");
+    ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось прочитать\r\nтаблицу рекордов:\r\nфайл оставлен как был.",
+                               "ОШИБКА", true);
   else if (result.ScoresFailed)
-    ctx.Table->ShowMessageForm("Ошибка", "Не удалось записать таблицу рекордов.");
+    ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось записать\r\nтаблицу рекордов.", "ОШИБКА", true);
   if (!ShowSheetAtSettlement(ctx)) {
     EndSettlement(ctx);
     return false;

@@ -71,7 +71,10 @@ void ShowProposal(GameContext& ctx) {
   if (!KnownType(ctx.Offer.ProposalType)) return;
   const int i = SeatIndex(ctx.Offer.Proposer);
   const std::string name = i >= 0 ? RecordNameUtf8(ctx.Pool.SeatRecords[i]) : std::string();
-  ctx.Waits.ModalAnswer = ctx.Table->ShowMessageForm("ПРЕДЛОЖЕНИЕ", ProposalText(ctx.Offer.ProposalType, name));
+  // A question about the deal: it is asked over the table even when the
+  // in-game menu is up.
+  ctx.Waits.ModalAnswer = ctx.Table->ShowMessageForm(kFormSmall, kFormYes | kFormNo,
+                                                     ProposalText(ctx.Offer.ProposalType, name), "ПРЕДЛОЖЕНИЕ", false);
 }
 
 void MakeBreak(GameContext& ctx) {

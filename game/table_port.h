@@ -10,6 +10,20 @@
 
 namespace zolvane {
 
+// Message forms: the size of the form scene, the answer buttons it shows,
+// and the answer ModalAnswer takes from each.
+enum EFormSize : int32_t { kFormSmall = 0, kFormMiddle = 1, kFormBig = 2 };
+enum EFormButtons : uint32_t { kFormYes = 1u << 0, kFormNo = 1u << 1, kFormOk = 1u << 2 };
+inline constexpr int32_t kAnswerYes = 6;
+inline constexpr int32_t kAnswerNo = 7;
+inline constexpr int32_t kAnswerOk = 1;
+
+// The answer Escape gives to a form with these buttons: OK when it has OK,
+// else No when it has No (a form with neither keeps the previous one).
+constexpr int32_t EscapeAnswer(uint32_t buttons, int32_t previous) {
+  return (buttons & kFormOk) ? kAnswerOk : (buttons & kFormNo) ? kAnswerNo : previous;
+}
+
 // The table screen. The steps change the scene stack themselves (it is plain
 // data in the context); these calls make the screen follow.
 class ITablePort {
@@ -52,9 +66,16 @@ class ITablePort {
   // Hover handling at the saved mouse position, and taking the current
   // mouse position as the saved one.
   virtual void HoverAtSavedMouse() {}
-  // A small modal message form with Yes and No; returns 6 for yes, 7 for no
-  // (1 for a plain OK). The default answers no.
-  virtual int32_t ShowMessageForm(std::string_view /*title*/, std::string_view /*text*/) { return 7; }
+  // A modal message form over the current screen: size (EFormSize), the
+  // answer buttons (EFormButtons), the text (lines split at line breaks)
+  // and the title, both UTF-8; overCurrent false asks for the game's own
+  // screen under the form even while the in-game menu is shown. Returns
+  // kAnswerYes, kAnswerNo or kAnswerOk, or 0 when the pool was abandoned
+  // meanwhile. The default answers as Escape would.
+  virtual int32_t ShowMessageForm(int32_t /*size*/, uint32_t buttons, std::string_view /*text*/,
+                                  std::string_view /*title*/, bool /*overCurrent*/) {
+    return EscapeAnswer(buttons, kAnswerNo);
+  }
 };
 
 // The opponents' reactions: speech bubbles and clips.

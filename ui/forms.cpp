@@ -1,6 +1,7 @@
 // Message forms: a form scene over the current screen with up to three
 // answer buttons laid out in a row, waited on in a nested loop until it is
 // answered; and the fold with which forms and panels open and close.
+#include <algorithm>
 #include <cmath>
 
 #include "base/cp1251.h"
@@ -38,10 +39,12 @@ bool TScreen::BeginMessageForm(int32_t size, uint32_t buttons, std::string_view 
                                std::string& overlay) {
   const std::string formScene = kFormScenes[std::clamp(size, 0, 2)];
   overlay.clear();
-  if (!Engine().FindScene(formScene)) return false;
+  if (!Engine().FindScene(formScene) || !Engine().GetSceneRect(formScene)) {
+    Log("Message form without its scene: " + formScene);
+    return false;
+  }
 
-  if (buttons & kFormNo) State.FormEscAnswer = kAnswerNo;
-  if (buttons & kFormOk) State.FormEscAnswer = kAnswerOk;
+  State.FormEscAnswer = EscapeAnswer(buttons, State.FormEscAnswer);
   game_.Waits.ModalAnswer = 0;
   State.FormLines = SplitLines(ToCp1251(textUtf8));
   State.FormLines.insert(State.FormLines.begin(), ToCp1251(titleUtf8));
@@ -103,7 +106,10 @@ void TScreen::TakeModalButtonsOff() {
 }
 
 int32_t TScreen::ShowMessageFormEx(int32_t size, uint32_t buttons, std::string_view textUtf8,
-                                   std::string_view titleUtf8, bool /*overCurrent*/) {
+                                   std::string_view titleUtf8, bool overCurrent) {
+  // A question about the game itself is asked over the game's screen: the
+  // in-game menu closes first, so the answer finds the table as it was.
+  if (!overCurrent && game_.Flags.InGameMenu) LeaveStartMenu();
   std::string overlay;
   // Without its scene the form cannot be shown or answered: take it as read.
   if (!BeginMessageForm(size, buttons, textUtf8, titleUtf8, overlay)) return kAnswerOk;
@@ -113,8 +119,84 @@ int32_t TScreen::ShowMessageFormEx(int32_t size, uint32_t buttons, std::string_v
   return game_.Waits.ModalAnswer;
 }
 
-void TScreen::OpenFormAnimated() {}
+void TScreen::OpenFormAnimated() { FoldTopScene(true); }
 
-void TScreen::CloseFormAnimated() {}
+void TScreen::CloseFormAnimated() { FoldTopScene(false); }
+
+void TScreen::FoldTopScene(bool opening) {
+  if (!Ready()) return;
+  if (State.Deactivated) {
+    MakeBack();
+    return;
+  }
+  std::vector<std::string>& stack = game_.SceneStack;
+  if (stack.size() < 2) return;
+  const std::string top = stack.back();
+  const TGEBitmap* bg = Engine().FindSceneBitmap(top);
+  const media::TVDBitmap* pic = bg ? media_.FindPicture(bg->FileName) : nullptr;
+  if (!pic || !pic->Surface || pic->Width <= 0 || pic->Height <= 0) return;
+  const int x = bg->X, y = bg->Y, w = pic->Width, h = pic->Height;
+  const media::TRect area{x, y, x + w, y + h};
+
+  // The form as drawn (texts, buttons) inside the picture's own 10-pixel
+  // border, which keeps the picture's shape and colour key.
+  MakeBack();
+  media::TSurfaceRef form = media::TSurface::Create(w, h);
+  form->BltFast(0, 0, *pic->Surface, {0, 0, w, h}, false);
+  if (const auto key = pic->Surface->SrcColorKey()) form->SetSrcColorKey(*key);
+  if (w > 20 && h > 20) {
+    media::TRect inner{x + 10, y + 10, x + w - 10, y + h - 10};
+    const int cutLeft = std::max(0, -inner.Left), cutTop = std::max(0, -inner.Top);
+    inner.Left += cutLeft;
+    inner.Top += cutTop;
+    inner.Right = std::min(inner.Right, Back().Width());
+    inner.Bottom = std::min(inner.Bottom, Back().Height());
+    if (inner.Left < inner.Right && inner.Top < inner.Bottom)
+      form->BltFast(10 + cutLeft, 10 + cutTop, Back(), inner, false);
+  }
+  // The screen without it, in the back and work surfaces.
+  stack.pop_back();
+  MakeBack();
+  stack.push_back(top);
+
+  // Frame i shows each half 2 x d pixels nearer the middle line, d = i x
+  // h / 40 rounded to the nearest (a tie to the even number): 0 the whole
+  // form, 20 nothing of it.
+  constexpr int kFrames = 20;
+  constexpr uint64_t kFrameMs = 10;
+  const int half = h / 2;
+  auto drawFrame = [&](int i) {
+    const int d = static_cast<int>(std::nearbyint(i * (h / 2.0 / kFrames)));
+    BltClipped(Work(), Back(), area, false);
+    if (half - d > 0) BltClippedAt(*form, Back(), x, y + d, {0, 0, w, half - d}, true);
+    if (half + d < h) BltClippedAt(*form, Back(), x, y + half, {0, half + d, w, h}, true);
+    BltClipped(Back(), Primary(), area, false);
+    host_->Present();
+  };
+  struct TInputHeld {
+    uint8_t& busy;
+    uint8_t was;
+    ~TInputHeld() { busy = was; }
+  } held{game_.Flags.InputBusy, game_.Flags.InputBusy};
+  game_.Flags.InputBusy = 1;
+  const uint64_t start = game_.Clock->NowMs();
+  for (int shown = -1;;) {
+    // A late frame is skipped: the fold keeps to its time and always ends
+    // on its last frame.
+    const int due = static_cast<int>(std::min<uint64_t>(kFrames, (game_.Clock->NowMs() - start) / kFrameMs));
+    if (due > shown) {
+      shown = due;
+      drawFrame(opening ? kFrames - due : due);
+    }
+    if (shown == kFrames) break;
+    game_.Pump->PumpOnce();
+  }
+  if (!opening) {
+    // Nothing of the form stays behind: the screen without it.
+    BltClipped(Work(), Back(), area, false);
+    BltClipped(Work(), Primary(), area, false);
+    host_->Present();
+  }
+}
 
 }  // namespace zolvane

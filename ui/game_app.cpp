@@ -1,13 +1,16 @@
 #include "ui/game_app.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
+#include "ui/commands.h"
 
 namespace zolvane {
 
@@ -38,11 +41,24 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   reactions_->SetDataFolder(media_.Res.ProgramFolder());
   screen_->Reactions = reactions_.get();
   game_.Reactions = reactions_.get();
+  // The music follows the settings in the same eleven steps as the sounds.
+  screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
   ticks_.setInterval(100);
   QObject::connect(&ticks_, &QTimer::timeout, [this] {
     reactions_->PollTimers();
     music_->Poll();
   });
+
+  settings_ = options_.SettingsFile.empty() ? std::make_unique<TSettingsStore>()
+                                            : std::make_unique<TSettingsStore>(options_.SettingsFile);
+  screen_->SettingsStore = settings_.get();
+  // Leaving the program from the menus: a pool still running unwinds, and
+  // the window's close ends the program once control is back in its loop.
+  screen_->Commands().QuitHook = [this] {
+    game_.Flags.GameRunning = 0;
+    window_->close();
+    QCoreApplication::exit(0);
+  };
 }
 
 TGameApp::~TGameApp() {
@@ -90,6 +106,14 @@ void TGameApp::Start() {
     throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what());
   }
   LoadPlayerFiles(game_.Pool, game_.UserDataDir);
+  // The stored settings: pool size, rule options and volumes.
+  const TStoredSettings stored = settings_->Read();
+  game_.Pool.PoolSize = stored.PoolSize;
+  std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));
+  screen_->State.MusicVolume = stored.MusicVolume;
+  screen_->State.SoundVolume = stored.SoundVolume;
+  screen_->ApplyVolume("midi");
+  screen_->SaveSoundVolume();
 
   // A network game goes on from the network start-up (ui/net_startup.h).
   if (!game_.Flags.NetGame) {

@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_pump.h"
 #include "ui/screen.h"
+#include "ui/settings.h"
 
 namespace zolvane {
 
@@ -38,6 +39,7 @@ bool InstallScreenFonts(const std::filesystem::path& dataDir);
 struct TGameAppOptions {
   std::filesystem::path DataDir;      // empty: the media layer's default
   std::filesystem::path UserDataDir;  // empty: $XDG_DATA_HOME/zolvane
+  std::filesystem::path SettingsFile; // empty: the program's own settings
   bool Fast = false;                  // every effect and timer ends at once
   bool ShowWindow = true;
 };
@@ -59,6 +61,7 @@ class TGameApp {
   TForm1& Window() { return *window_; }
   TReactions& Reactions() { return *reactions_; }
   media::TMusicPlayer& Music() { return *music_; }
+  TSettingsStore& Settings() { return *settings_; }
 
  private:
   TGameAppOptions options_;
@@ -66,6 +69,7 @@ class TGameApp {
   media::TMediaContext media_;
   TQtEventPump pump_;
   TFastClock fastClock_;
+  std::unique_ptr<TSettingsStore> settings_;
   std::unique_ptr<TForm1> window_;
   std::unique_ptr<TScreen> screen_;
   std::unique_ptr<media::TMusicPlayer> music_;

@@ -20,6 +20,8 @@ void TScreen::EnterStartMenu() {
 void TScreen::LeaveStartMenu() {
   if (!game_.Flags.GameRunning || !game_.Flags.InGameMenu) return;
   game_.SceneStack = game_.SavedSceneStack;
+  // A game always has its table to come back to.
+  if (game_.SceneStack.empty()) game_.SceneStack = {"mainscene"};
   // The settings opened from the menu do not follow the player back to
   // the table, where their click rows lie over the cards.
   State.SetupShown = false;

@@ -40,9 +40,7 @@ void TScreenReactions::ReleaseSounds() {
 void TScreenReactions::RestoreSounds() {
   media::TMediaContext& m = screen_.Media();
   m.InitSound();
-  // The settings' steps 0 to 20 give eleven levels per channel.
-  const uint16_t level = static_cast<uint16_t>((screen_.State.SoundVolume / 2) * 5957);
-  m.SetWaveVolume(level, level);
+  screen_.ApplyVolume("wave");
   // The sounds come from their own archive; the pictures' one is opened
   // again after them.
   const bool archives = m.Res.ArchiveOpen;

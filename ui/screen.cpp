@@ -5,6 +5,7 @@
 #include "game/deal_commands.h"
 #include "media/media_log.h"
 #include "ui/reactions.h"
+#include "ui/commands.h"
 
 namespace zolvane {
 
@@ -19,9 +20,8 @@ std::string CardPictureName(char rank, char suit, bool videosOn) {
 TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* host)
     : game_(game), media_(media), host_(host ? host : &defaultHost_) {
   runtime_ = std::make_unique<TSceneRuntime>(*this, game_.SceneStack, game_.SavedSceneStack);
-  CommandHandler = [this](const std::string& line) {
-    if (!RunDealCommand(game_, line)) Diagnose(game_, "Unknown command: " + line);
-  };
+  commands_ = std::make_unique<TCommandInterpreter>(*this);
+  CommandHandler = [this](const std::string& line) { commands_->DoCommand(line); };
 }
 
 TScreen::~TScreen() = default;
@@ -51,9 +51,10 @@ bool TScreen::SceneStacked(std::string_view name) const {
 
 // ---- ITablePort -------------------------------------------------------------
 
-void TScreen::OpenPanel(std::string_view) {
+void TScreen::OpenPanel(std::string_view scene) {
   runtime_->LoadScenePictures();
-  OpenFormAnimated();
+  // A panel put aside behind the in-game menu shows when the menu closes.
+  if (runtime_->TopSceneName() == scene) OpenFormAnimated();
 }
 
 void TScreen::ClosePanel() { CloseFormAnimated(); }
@@ -90,8 +91,11 @@ void TScreen::SetBubbleInterval(char seat, uint32_t ms) {
   host_->SetBubbleInterval(seat, ms);
 }
 
-int32_t TScreen::ShowMessageForm(std::string_view title, std::string_view text) {
-  return ShowMessageFormEx(kFormMiddle, kFormYes | kFormNo, text, title, true);
+int32_t TScreen::ShowMessageForm(int32_t size, uint32_t buttons, std::string_view text, std::string_view title,
+                                 bool overCurrent) {
+  const int32_t answer = ShowMessageFormEx(size, buttons, text, title, overCurrent);
+  if (answer != 0) RedrawScreen();
+  return answer;
 }
 
 // ---- ISceneHost -------------------------------------------------------------

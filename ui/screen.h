@@ -37,6 +37,8 @@
 namespace zolvane {
 
 class TReactions;
+class TCommandInterpreter;
+class TSettingsStore;
 
 // What the screen needs from the window that shows it and from the
 // program's timers. The defaults do nothing (tests, tools).
@@ -75,13 +77,8 @@ bool IsCardButtonName(std::string_view name);
 // The seven buttons whose press is a decision the deal step waits for.
 bool IsDecisionButtonName(std::string_view name);
 
-// Message form sizes and buttons.
-enum EFormSize : int32_t { kFormSmall = 0, kFormMiddle = 1, kFormBig = 2 };
-enum EFormButtons : uint32_t { kFormYes = 1u << 0, kFormNo = 1u << 1, kFormOk = 1u << 2 };
-// Form answers.
-inline constexpr int32_t kAnswerYes = 6;
-inline constexpr int32_t kAnswerNo = 7;
-inline constexpr int32_t kAnswerOk = 1;
+// Message form sizes, buttons and answers: EFormSize, EFormButtons,
+// kAnswerYes / kAnswerNo / kAnswerOk (game/table_port.h).
 
 class TScreen : public ITablePort, public ISceneHost {
  public:
@@ -106,7 +103,12 @@ class TScreen : public ITablePort, public ISceneHost {
   // The command interpreter the buttons' command lines go to. By default
   // the deal's decision commands; the program puts its full interpreter
   // here.
+  // The command interpreter the buttons' command lines go to: by default
+  // the screen's own (ui/commands.h), which also runs the deal's decisions.
   std::function<void(const std::string&)> CommandHandler;
+  // The screen's command interpreter (its hooks: quitting, the network
+  // host's pools).
+  TCommandInterpreter& Commands() { return *commands_; }
 
   void SetHost(IScreenHost* host);
 
@@ -197,6 +199,13 @@ class TScreen : public ITablePort, public ISceneHost {
   bool BeginMessageForm(int32_t size, uint32_t buttons, std::string_view textUtf8, std::string_view titleUtf8,
                         std::string& overlay);
   void EndMessageForm(const std::string& overlay);
+  // The fold of the top scene: it opens from its middle line outward, or
+  // closes toward it, over the screen without it. 21 frames paced on the
+  // game's clock (pumping while it waits, input held off), so the fast clock
+  // shows the last frame at once. Nothing with one scene on the stack or no
+  // picture for the top scene; only a composition while deactivated. The
+  // stack is the same afterwards; after a close the back and work surfaces
+  // hold the screen without the top scene.
   void OpenFormAnimated();
   void CloseFormAnimated();
 
@@ -242,6 +251,25 @@ class TScreen : public ITablePort, public ISceneHost {
   // dealt) and .bmp (the table with every hand open, half size, 16 colours)
   // into the per-user folder. False with the reason when a file fails.
   bool WriteDealSnapshot(std::string& error);
+  // ---- Volumes and the remembered name ----
+  // Where the volumes and the last name are kept: the program's settings
+  // (none: nothing is stored and the last name reads empty).
+  TSettingsStore* SettingsStore = nullptr;
+  // The music player's volume, 0 to 65535 a channel; the music player
+  // connects here.
+  std::function<void(uint16_t level)> MusicVolumeHook;
+  // A volume setting 0..20 as the level of each channel: 11 steps of 5957.
+  static uint16_t VolumeLevel(int32_t setting);
+  // Applies State.SoundVolume to the game's sounds (kind beginning with
+  // 'w') or State.MusicVolume to the music (any other kind).
+  void ApplyVolume(std::string_view kind);
+  // Apply and store one volume; the sound volume is heard at once on the
+  // settings screen ("snd\snd3").
+  void SaveMusicVolume();
+  void SaveSoundVolume();
+  // The name last typed on the login scene (code page 1251).
+  void SaveLastName(std::string_view cp1251);
+  std::string LoadLastName() const;
 
   // ---- The in-game menu ----
   // A running game to its menu and back (nothing when no pool runs, or the
@@ -269,7 +297,10 @@ class TScreen : public ITablePort, public ISceneHost {
   void SetIdleTimer(bool on) override;
   void SetBubbleInterval(char seat, uint32_t ms) override;
   void HoverAtSavedMouse() override {}
-  int32_t ShowMessageForm(std::string_view title, std::string_view text) override;
+  // A form asked by the game: shown as ShowMessageFormEx, and the screen
+  // redrawn once it is answered.
+  int32_t ShowMessageForm(int32_t size, uint32_t buttons, std::string_view text, std::string_view title,
+                          bool overCurrent) override;
 
   // ---- ISceneHost ----
   void DoCommand(const std::string& commandLine) override;
@@ -295,6 +326,7 @@ class TScreen : public ITablePort, public ISceneHost {
   void DrawSheetOverlay();
   void ChooseCursor();
   void TakeModalButtonsOff();
+  void FoldTopScene(bool opening);
   void DrawCard(const TPlacedCard& place, bool moveBitmaps);
   // Input (input_keys.cpp, input_mouse.cpp, focus.cpp).
   bool TextEntryKey(uint8_t key);
@@ -343,6 +375,7 @@ class TScreen : public ITablePort, public ISceneHost {
   // Surfaces for composing the screen aside (without the clock).
   media::TSurfaceRef asideBack_;
   media::TSurfaceRef asideWork_;
+  std::unique_ptr<TCommandInterpreter> commands_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

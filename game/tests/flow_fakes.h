@@ -33,10 +33,19 @@ class RecordingTable : public ITablePort {
   void MoveCardPicture(int x, int y, char, char) override { flights.emplace_back(x, y); }
   void SetIdleTimer(bool on) override { idle.push_back(on); }
   void SetCursor(std::string_view name) override { cursors.emplace_back(name); }
-  int32_t ShowMessageForm(std::string_view title, std::string_view text) override {
+  int32_t ShowMessageForm(int32_t size, uint32_t buttons, std::string_view text, std::string_view title,
+                          bool overCurrent) override {
     forms.emplace_back(std::string(title) + "|" + std::string(text));
+    formShapes.push_back({size, buttons, overCurrent});
     return formAnswer;
   }
+  struct FormShape {
+    int32_t size;
+    uint32_t buttons;
+    bool overCurrent;
+    bool operator==(const FormShape&) const = default;
+  };
+  std::vector<FormShape> formShapes;
   std::map<std::string, bool> enabled;
   std::map<std::string, std::string> pictures;
   std::vector<char> clock, signs;

@@ -134,6 +134,8 @@ TEST(Proposals, FormTextAndUnknownOffers) {
   t.ui.formAnswer = 6;
   ShowProposal(t.ctx);
   EXPECT_EQ(t.ui.forms, std::vector<std::string>{"ПРЕДЛОЖЕНИЕ|Профи предлагает\r\nчто все его. Согласны ?"});
+  // A small yes/no question asked over the game's own screen.
+  EXPECT_EQ(t.ui.formShapes, (std::vector<RecordingTable::FormShape>{{kFormSmall, kFormYes | kFormNo, false}}));
   EXPECT_EQ(t.ctx.Waits.ModalAnswer, 6);
 }
 

@@ -1,0 +1,157 @@
+// The members' club through the login scene: registration (new, taken,
+// empty, unwritable), login with right and wrong passwords, and the
+// question that lets a member go on under the same name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/club_files.h"
+#include "ui/tests/command_fixture.h"
+
+namespace zolvane {
+namespace {
+
+using Stack = std::vector<std::string>;
+const Stack kStartMenu = {"startscene", "startmenuscene"};
+constexpr uint32_t kRed = 0x0000FA;
+
+class ClubTest : public test::CommandFixture {
+ protected:
+  // Registration as the player does it: the menu item, the two fields, OK.
+  void Register(const std::string& name, const std::string& password) {
+    Run("start 0");
+    Type(name, password);
+    player->answers.push_back("ok");
+    Run("enterok");
+  }
+  const test::TSeenForm& LastForm() { return player->forms.back(); }
+};
+
+TEST_F(ClubTest, RegistrationAddsAMemberAndRefusesATakenOrEmptyName) {
+  Register("ivan", "secret");
+  EXPECT_EQ(game.SceneStack, kStartMenu);
+  EXPECT_EQ(LastForm().Scene, "smallform");
+  EXPECT_EQ(LastForm().Text, "Пользователь с именем\n \"ivan\"\n успешно зарегистрирован.");
+  EXPECT_EQ(LastForm().Title, "");
+  ASSERT_EQ(LoadClubFile(userDir).size(), 1u);
+  EXPECT_TRUE(CheckClubLogin(LoadClubFile(userDir), "ivan", "secret"));
+  // Registering does not log the new member in.
+  EXPECT_EQ(RecordName(game.Pool.SeatRecords[2]), "");
+  EXPECT_FALSE(screen->State.TextEntryOn);
+
+  // The same name in other Latin capitals is the same member.
+  Register("IVAN", "other");
+  EXPECT_EQ(LastForm().Title, "ОШИБКА");
+  EXPECT_EQ(LastForm().Text, "Пользователь с  именем\n \"IVAN\"\nуже существует.");
+  EXPECT_EQ(LastForm().TextColor, kRed);
+  Register("", "");
+  EXPECT_EQ(LastForm().Title, "ОШИБКА");
+  EXPECT_EQ(LastForm().Text, "Имя пользователя \nне может быть\nпустым.");
+  EXPECT_EQ(LoadClubFile(userDir).size(), 1u);
+  EXPECT_EQ(game.SceneStack, kStartMenu);
+  // The last name typed is remembered whatever came of it.
+  EXPECT_EQ(settings->ReadString("lastname"), "");
+  EXPECT_TRUE(diagnostics.empty());
+}
+
+TEST_F(ClubTest, AClubFileThatCannotBeWrittenShowsAnErrorAndKeepsNobody) {
+  // The player files' folder is in fact a file: nothing can be written in it.
+  const std::filesystem::path blocked = userDir / "not-a-folder";
+  std::ofstream(blocked) << "x";
+  game.UserDataDir = blocked;
+  Register("ivan", "secret");
+  EXPECT_EQ(LastForm().Title, "ОШИБКА");
+  EXPECT_EQ(LastForm().Text, "Не удалось записать\nсписок членов клуба.\nИгрок \"ivan\"\nне зарегистрирован.");
+  EXPECT_EQ(LastForm().TextColor, kRed);
+  EXPECT_TRUE(game.Pool.ClubMembers.empty());
+  EXPECT_EQ(game.SceneStack, kStartMenu);
+  // Nor can the member log in afterwards.
+  Run("start 1");
+  Type("ivan", "secret");
+  player->answers.push_back("ok");
+  Run("enterok");
+  EXPECT_EQ(game.SceneStack, kStartMenu);
+}
+
+struct LoginRow {
+  const char* name;
+  const char* login;
+  const char* password;
+  bool ok;
+};
+
+class Login : public ClubTest, public ::testing::WithParamInterface<LoginRow> {};
+
+TEST_P(Login, OpensTheChooserOrSaysWhy) {
+  const LoginRow& row = GetParam();
+  ASSERT_EQ(AddClubMember(game.Pool.ClubMembers, userDir, "ivan", "Secret1", kMinHashRounds), ClubAdd::Added);
+  ASSERT_EQ(AddClubMember(game.Pool.ClubMembers, userDir, "petr", "pw", kMinHashRounds), ClubAdd::Added);
+  Run("start 1");
+  ASSERT_EQ(game.SceneStack, (Stack{"startscene", "enterscene"}));
+  Type(row.login, row.password);
+  if (!row.ok) player->answers.push_back("ok");
+  Run("enterok");
+  EXPECT_EQ(settings->ReadString("lastname"), row.login);
+  if (row.ok) {
+    EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
+    EXPECT_EQ(screen->State.ChooserPage, 1);
+    EXPECT_EQ(RecordNameUtf8(game.Pool.SeatRecords[2]), row.login);
+    EXPECT_EQ(game.Seats.SeatKind[0], kSeatComputer);
+    EXPECT_EQ(game.Seats.SeatKind[1], kSeatComputer);
+    EXPECT_EQ(game.Seats.SeatCharacter[0], 0);
+    EXPECT_EQ(game.Seats.SeatCharacter[1], 1);
+    EXPECT_TRUE(Enabled("chprev"));
+    EXPECT_FALSE(Enabled("chnext"));
+    EXPECT_FALSE(screen->State.TextEntryOn);
+    EXPECT_TRUE(player->forms.empty());
+  } else {
+    EXPECT_EQ(game.SceneStack, kStartMenu);
+    ASSERT_EQ(player->forms.size(), 1u);
+    EXPECT_EQ(LastForm().Scene, "middleform");
+    EXPECT_EQ(LastForm().Text,
+              "Возможно пользователя c таким\nименем нет или пароль был введен\n неверно.\n"
+              "  Используйте пункт меню :\n'Вступить в клуб' для регистрации\nнового игрока.");
+    EXPECT_EQ(RecordName(game.Pool.SeatRecords[2]), "");
+  }
+  EXPECT_EQ(screen->State.LoginField, -1);
+  EXPECT_TRUE(diagnostics.empty());
+}
+
+// Names and passwords compare ignoring the case of Latin letters only.
+INSTANTIATE_TEST_SUITE_P(Rows, Login,
+                         ::testing::Values(LoginRow{"Right", "ivan", "Secret1", true},
+                                           LoginRow{"NameInCapitals", "IVAN", "Secret1", true},
+                                           LoginRow{"PasswordInCapitals", "ivan", "SECRET1", true},
+                                           LoginRow{"SecondMember", "petr", "pw", true},
+                                           LoginRow{"WrongPassword", "ivan", "Secret2", false},
+                                           LoginRow{"AnotherMembersPassword", "ivan", "pw", false},
+                                           LoginRow{"NoSuchMember", "olga", "Secret1", false},
+                                           LoginRow{"Empty", "", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClubTest, ANewGameOffersToGoOnUnderTheNameLoggedInBefore) {
+  Register("ivan", "secret");
+  // The password typed at the registration is still remembered: the next
+  // new game asks whether to go on as that member.
+  player->answers = {"yes"};
+  Run("start 1");
+  ASSERT_EQ(player->forms.size(), 2u);
+  EXPECT_EQ(LastForm().Text, "Войти под именем: \nivan ?");
+  EXPECT_EQ(LastForm().Stack, (Stack{"startscene", "smallform"}));
+  EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
+  EXPECT_EQ(RecordNameUtf8(game.Pool.SeatRecords[2]), "ivan");
+
+  // No: the login scene with the name filled in and the password cleared.
+  Show(kStartMenu);
+  player->answers = {"no"};
+  Run("start 1");
+  EXPECT_EQ(game.SceneStack, (Stack{"startscene", "enterscene"}));
+  EXPECT_EQ(screen->State.LoginName, "ivan");
+  EXPECT_EQ(screen->State.LoginPassword, "");
+  EXPECT_TRUE(Enabled("okenter"));
+  EXPECT_TRUE(screen->State.TextEntryOn);
+  EXPECT_EQ(screen->State.LoginField, 1);
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -1,0 +1,194 @@
+// Message forms on the real screen: each kind's answer, the button layout,
+// the overlay stepping aside, a missing form scene, a pool left while a form
+// is up, a game's question asked from the in-game menu, and the fold.
+#include <gtest/gtest.h>
+
+#include "game/fakes.h"
+#include "ui/tests/command_fixture.h"
+
+namespace zolvane {
+namespace {
+
+using Stack = std::vector<std::string>;
+
+struct AnswerRow {
+  const char* name;
+  uint32_t buttons;
+  const char* answer;  // as the player gives it
+  int32_t want;
+};
+
+class FormAnswers : public test::CommandFixture, public ::testing::WithParamInterface<AnswerRow> {};
+
+TEST_P(FormAnswers, ComeBackAndTheOverlayReturns) {
+  const AnswerRow& row = GetParam();
+  PutUp({"mainscene", "pylascene"});
+  player->answers = {row.answer};
+  // Asked as the game asks, through its table port.
+  EXPECT_EQ(game.Table->ShowMessageForm(kFormSmall, row.buttons, "Первая\r\nвторая", "ВОПРОС", true), row.want);
+  ASSERT_EQ(player->forms.size(), 1u);
+  EXPECT_EQ(player->forms[0].Stack, (Stack{"mainscene", "smallform"}));
+  EXPECT_EQ(player->forms[0].Title, "ВОПРОС");
+  EXPECT_EQ(player->forms[0].Text, "Первая\nвторая");
+  EXPECT_EQ(game.SceneStack, (Stack{"mainscene", "pylascene"}));
+  for (const char* b : {"modalbut0", "modalbut1", "modalbut2"}) EXPECT_EQ(screen->Engine().FindButton(b)->Scene, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FormAnswers,
+    ::testing::Values(AnswerRow{"Yes", kFormYes | kFormNo, "yes", kAnswerYes},
+                      AnswerRow{"No", kFormYes | kFormNo, "no", kAnswerNo},
+                      AnswerRow{"EscapeOnAQuestionIsNo", kFormYes | kFormNo, "esc", kAnswerNo},
+                      AnswerRow{"Ok", kFormOk, "ok", kAnswerOk}, AnswerRow{"EscapeOnANoticeIsOk", kFormOk, "esc", kAnswerOk},
+                      AnswerRow{"EscapeWithBothIsOk", kFormYes | kFormNo | kFormOk, "esc", kAnswerOk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using FormTest = test::CommandFixture;
+
+TEST_F(FormTest, ButtonsAreLaidOutInARowWithEqualGaps) {
+  PutUp({"mainscene"});
+  const auto r = screen->Engine().GetSceneRect("smallform");
+  ASSERT_TRUE(r);
+  const int w = r->Right - r->Left;
+  auto x = [&](const char* button) { return screen->Engine().FindButtonBitmap(button)->X; };
+  auto y = [&](const char* button) { return screen->Engine().FindButtonBitmap(button)->Y; };
+  std::string overlay;
+  ASSERT_TRUE(screen->BeginMessageForm(kFormSmall, kFormYes | kFormNo, "?", "", overlay));
+  const int gap = (w - 220) / 3;
+  EXPECT_EQ(x("modalbut0"), r->Left + gap);
+  EXPECT_EQ(x("modalbut1"), r->Left + 2 * gap + 110);
+  EXPECT_EQ(y("modalbut0"), r->Bottom - 76);
+  EXPECT_EQ(y("modalbut1"), r->Bottom - 76);
+  EXPECT_EQ(screen->Engine().FindButton("modalbut0")->Scene, "smallform");
+  EXPECT_EQ(screen->Engine().FindButton("modalbut2")->Scene, "");
+  screen->EndMessageForm(overlay);
+  ASSERT_TRUE(screen->BeginMessageForm(kFormSmall, kFormOk, "!", "", overlay));
+  EXPECT_EQ(x("modalbut2"), r->Left + (w - 110) / 2);
+  EXPECT_EQ(screen->Engine().FindButton("modalbut0")->Scene, "");
+  screen->EndMessageForm(overlay);
+}
+
+TEST_F(FormTest, AMissingFormSceneAnswersOk) {
+  screen->Engine().FindScene("middleform")->Name = "gone";
+  PutUp({"mainscene"});
+  EXPECT_EQ(screen->ShowMessageFormEx(kFormMiddle, kFormYes | kFormNo, "?", "", true), kAnswerOk);
+  EXPECT_EQ(game.SceneStack, (Stack{"mainscene"}));
+  EXPECT_TRUE(player->forms.empty());
+  EXPECT_EQ(diagnostics.size(), 1u);
+}
+
+TEST_F(FormTest, APoolLeftWhileAFormIsUpEndsItWithoutAnAnswer) {
+  PutUp({"mainscene"});
+  game.Flags.GameRunning = 1;
+  // Nobody answers: the first event leaves the pool.
+  struct Leaver : IEventPump {
+    GameContext& g;
+    explicit Leaver(GameContext& game) : g(game) {}
+    void PumpOnce() override { g.Flags.GameRunning = 0; }
+  } leaver{game};
+  game.Pump = &leaver;
+  EXPECT_EQ(screen->ShowMessageFormEx(kFormSmall, kFormOk, "!", "", true), 0);
+  EXPECT_EQ(game.Waits.ModalAnswer, 0);
+  // The form stays until whoever left the pool puts up its own screen.
+  EXPECT_EQ(game.SceneStack, (Stack{"mainscene", "smallform"}));
+}
+
+TEST_F(FormTest, AGamesQuestionFromTheInGameMenuIsAskedOverTheTable) {
+  PutUp({"startscene", "gamemenuscene"});
+  game.Flags.GameRunning = 1;
+  game.Flags.InGameMenu = 1;
+  game.SavedSceneStack = {"mainscene", "pylascene"};
+  player->answers = {"yes"};
+  EXPECT_EQ(game.Table->ShowMessageForm(kFormSmall, kFormYes | kFormNo, "?", "", false), kAnswerYes);
+  EXPECT_EQ(player->forms.at(0).Stack, (Stack{"mainscene", "smallform"}));
+  EXPECT_EQ(game.SceneStack, (Stack{"mainscene", "pylascene"}));
+  EXPECT_EQ(game.Flags.InGameMenu, 0);
+  // Over the current screen, the menu stays.
+  PutUp({"startscene", "gamemenuscene"});
+  game.Flags.InGameMenu = 1;
+  game.SavedSceneStack = {"mainscene"};
+  player->answers = {"ok"};
+  EXPECT_EQ(game.Table->ShowMessageForm(kFormSmall, kFormOk, "!", "", true), kAnswerOk);
+  EXPECT_EQ(player->forms.at(1).Stack, (Stack{"startscene", "smallform"}));
+  EXPECT_EQ(game.SceneStack, (Stack{"startscene", "gamemenuscene"}));
+}
+
+// ---- The fold ---------------------------------------------------------------------
+
+class CountingHost : public IScreenHost {
+ public:
+  void Present() override { ++presents; }
+  int presents = 0;
+};
+
+// A clock that moves a millisecond each time the fold pumps.
+class StepPump : public IEventPump {
+ public:
+  explicit StepPump(FakeClock& c) : clock(c) {}
+  void PumpOnce() override {
+    clock.now += 1;
+    ++pumps;
+  }
+  FakeClock& clock;
+  int pumps = 0;
+};
+
+TEST_F(FormTest, TheFoldShowsEveryFrameInTimeAndEndsOnTheSamePicture) {
+  CountingHost host;
+  screen->SetHost(&host);
+  const Stack menu = {"startscene", "startmenuscene"};
+  auto fold = [&](bool opening) {
+    PutUp(menu);
+    screen->RedrawScreen();
+    host.presents = 0;
+    if (opening)
+      screen->OpenFormAnimated();
+    else
+      screen->CloseFormAnimated();
+    EXPECT_EQ(game.SceneStack, menu);
+    return PrimaryPicture();
+  };
+
+  // The fast clock: only the last frame (and, closing, the screen under it).
+  const QImage fastOpen = fold(true);
+  EXPECT_EQ(host.presents, 1);
+  const QImage fastClose = fold(false);
+  EXPECT_EQ(host.presents, 2);
+
+  // Paced by the clock: 21 frames, 10 ms apart, pumping in between.
+  FakeClock slowClock;
+  StepPump pump(slowClock);
+  game.Clock = &slowClock;
+  game.Pump = &pump;
+  const QImage slowOpen = fold(true);
+  EXPECT_EQ(host.presents, 21);
+  EXPECT_GE(pump.pumps, 200);
+  EXPECT_EQ(game.Flags.InputBusy, 0);  // held only while it ran
+  const QImage slowClose = fold(false);
+  EXPECT_EQ(host.presents, 22);
+  EXPECT_EQ(fastOpen, slowOpen);
+  EXPECT_EQ(fastClose, slowClose);
+
+  // Closed: the screen without the menu; opened: the screen with it.
+  game.Clock = &clock;
+  PutUp({"startscene"});
+  screen->RedrawScreen();
+  EXPECT_EQ(slowClose, PrimaryPicture());
+  PutUp(menu);
+  screen->RedrawScreen();
+  EXPECT_EQ(slowOpen, PrimaryPicture());
+  screen->SetHost(nullptr);
+}
+
+TEST_F(FormTest, NothingFoldsOnASingleScene) {
+  CountingHost host;
+  screen->SetHost(&host);
+  PutUp({"choosescene"});
+  screen->CloseFormAnimated();
+  screen->OpenFormAnimated();
+  EXPECT_EQ(host.presents, 0);
+  screen->SetHost(nullptr);
+}
+
+}  // namespace
+}  // namespace zolvane

@@ -55,6 +55,9 @@ class ITablePort {
   // A small modal message form with Yes and No; returns 6 for yes, 7 for no
   // (1 for a plain OK). The default answers no.
   virtual int32_t ShowMessageForm(std::string_view /*title*/, std::string_view /*text*/) { return 7; }
+  // A small modal notice with an OK button alone; returns 1 once it is
+  // answered (the default answers at once).
+  virtual int32_t ShowNotice(std::string_view /*title*/, std::string_view /*text*/) { return 1; }
 };
 
 // The opponents' reactions: speech bubbles and clips.
@@ -76,6 +79,8 @@ class ISoundPort {
   virtual ~ISoundPort() = default;
   virtual void Play(std::string_view /*name*/) {}
   virtual void Stop(std::string_view /*name*/) {}
+  // Plays the sound over and over until it is stopped.
+  virtual void PlayLooped(std::string_view name) { Play(name); }
 };
 
 // Shared do-nothing instances that a fresh context points at.

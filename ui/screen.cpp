@@ -88,6 +88,10 @@ int32_t TScreen::ShowMessageForm(std::string_view title, std::string_view text) 
   return ShowMessageFormEx(kFormMiddle, kFormYes | kFormNo, text, title, true);
 }
 
+int32_t TScreen::ShowNotice(std::string_view title, std::string_view text) {
+  return ShowMessageFormEx(kFormSmall, kFormOk, text, title, false);
+}
+
 // ---- ISceneHost -------------------------------------------------------------
 
 void TScreen::DoCommand(const std::string& commandLine) {

@@ -163,6 +163,7 @@ class TScreen : public ITablePort, public ISceneHost {
   void SetBubbleInterval(char seat, uint32_t ms) override;
   void HoverAtSavedMouse() override {}
   int32_t ShowMessageForm(std::string_view title, std::string_view text) override;
+  int32_t ShowNotice(std::string_view title, std::string_view text) override;
 
   // ---- ISceneHost ----
   void DoCommand(const std::string& commandLine) override;

@@ -33,6 +33,14 @@ TNetGame::TNetGame(GameContext& ctx, TNetSession& session, TRole role)
     : ctx_(ctx), session_(session), role_(role), sender_(ctx, link_), dispatch_(ctx, *this) {
   dispatch_.SetRole(role == TRole::Host);
   ctx_.Net = &sender_;
+  // Seat C's name in a network pool; the set-up dialog may give another.
+  if (const TNetPlayer* self = session_.FindPlayer(session_.LocalId())) ctx_.LocalNetName = FromCp1251(self->Name);
+}
+
+bool TNetGame::StartHost() {
+  // Nobody joins a game that has begun.
+  session_.SetLobbyOpen(false);
+  return dispatch_.StartHost();
 }
 
 TNetGame::~TNetGame() {

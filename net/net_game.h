@@ -25,7 +25,8 @@ class TNetGame : public INetDispatchHost {
  public:
   enum class TRole { Host, Client };
 
-  // Sets the game's role flags and makes this the game's network port.
+  // Sets the game's role flags, makes this the game's network port and
+  // takes the session's name of the local player for seat C.
   TNetGame(GameContext& ctx, TNetSession& session, TRole role);
   ~TNetGame() override;
   TNetGame(const TNetGame&) = delete;
@@ -41,7 +42,7 @@ class TNetGame : public INetDispatchHost {
   // Every session event of the game phase.
   void HandleEvent(const TNetEvent& event);
 
-  bool StartHost() { return dispatch_.StartHost(); }
+  bool StartHost();
   void StartClient() { dispatch_.StartClient(); }
   void PlayPools() { dispatch_.PlayPools(); }
 

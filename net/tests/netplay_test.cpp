@@ -233,9 +233,12 @@ TEST_P(NetLeave, EndsTheGameOnEveryOtherMachine) {
     ASSERT_TRUE(run.boris->WaitFor("LEAVING", 0, kGameGuardMs));
     clock.start();
   }
+  // Both tell their players that the game is over, then close.
+  EXPECT_TRUE(run.host->WaitFor("NOTICE", 0, kGameGuardMs));
+  EXPECT_TRUE(run.anna->WaitFor("NOTICE", 0, kGameGuardMs));
+  ::testing::Test::RecordProperty("game_ended_everywhere_ms", static_cast<int>(clock.elapsed()));
   EXPECT_EQ(run.host->WaitExit(kGameGuardMs), 0);
   EXPECT_EQ(run.anna->WaitExit(kGameGuardMs), 0);
-  ::testing::Test::RecordProperty("game_ended_everywhere_ms", static_cast<int>(clock.elapsed()));
   const TResult host = run.Result("host"), anna = run.Result("anna");
   EXPECT_TRUE(host.notice) << "the host was told that a player left";
   EXPECT_TRUE(anna.notice) << "the other client was told";

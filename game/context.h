@@ -107,6 +107,10 @@ struct PlayState {
   // so that an answer from anyone else, or to another question, is dropped.
   char AwaitedSeat = kNoSeat;
   int32_t AwaitedKind = -1;
+  // The question put before it that is still open: a card awaited while an
+  // offer's answer is asked of another seat.
+  char OuterAwaitedSeat = kNoSeat;
+  int32_t OuterAwaitedKind = -1;
 };
 
 // Early-end offers.
@@ -141,6 +145,9 @@ struct GameContext {
   PoolFlow Flow;
   PoolState Pool;                    // the pool sheet, settlement and player records
   std::filesystem::path UserDataDir; // per-user folder of club.dat, scores.dat, pula.txt, cheat.txt
+  // The local player's name in the network session (UTF-8); a network
+  // pool gives it to seat C's record when it starts.
+  std::string LocalNetName;
   // The diagnostic log, for the media layer's log sink or a test;
   // lines are plain ASCII. Empty: the lines go nowhere.
   std::function<void(std::string_view)> Diagnostic;

@@ -341,6 +341,10 @@ void MakeEndTorg(GameContext& ctx, char seat) {
       ctx.Flags.InputBusy = 0;
       ctx.Table->FlyBidSign(seat);
       ctx.Table->Redraw();
+    } else {
+      // A network client: the host flies the sign for everyone.
+      ctx.Flags.InputBusy = 0;
+      ctx.Table->Redraw();
     }
   } else {
     return;
@@ -387,6 +391,10 @@ void MakeVistTorg(GameContext& ctx, char seat) {
         ctx.Flags.InputBusy = 0;
         ctx.Table->Redraw();
       }
+    } else if (kind == kSeatLocal) {
+      // A network client: the host flies the sign for everyone.
+      ctx.Flags.InputBusy = 0;
+      ctx.Table->Redraw();
     }
   } else {
     return;

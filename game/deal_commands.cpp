@@ -279,9 +279,14 @@ std::string GameBidLogLine(char seat, int32_t answer, int32_t suit) {
 
 bool WaitForRemote(GameContext& ctx, char seat, int32_t kind, const std::function<bool()>& pending) {
   // An offer can be put to a remote seat while another remote seat's card
-  // is awaited: the outer question is outstanding again afterwards.
+  // is awaited: the outer question stays open meanwhile, and is the one
+  // outstanding again afterwards.
   const char outerSeat = ctx.Play.AwaitedSeat;
   const int32_t outerKind = ctx.Play.AwaitedKind;
+  const char outerOuterSeat = ctx.Play.OuterAwaitedSeat;
+  const int32_t outerOuterKind = ctx.Play.OuterAwaitedKind;
+  ctx.Play.OuterAwaitedSeat = outerSeat;
+  ctx.Play.OuterAwaitedKind = outerKind;
   ctx.Play.AwaitedSeat = seat;
   ctx.Play.AwaitedKind = kind;
   const int i = SeatIndex(seat);
@@ -290,13 +295,17 @@ bool WaitForRemote(GameContext& ctx, char seat, int32_t kind, const std::functio
   if (ok) ctx.Flags.AbortLatch = latch;
   ctx.Play.AwaitedSeat = outerSeat;
   ctx.Play.AwaitedKind = outerKind;
+  ctx.Play.OuterAwaitedSeat = outerOuterSeat;
+  ctx.Play.OuterAwaitedKind = outerOuterKind;
   return ok;
 }
 
 namespace {
 
 bool Awaited(const GameContext& ctx, char from, int32_t kind) {
-  return IsSeat(from) && ctx.Play.AwaitedSeat == from && ctx.Play.AwaitedKind == kind;
+  const PlayState& p = ctx.Play;
+  return IsSeat(from) && ((p.AwaitedSeat == from && p.AwaitedKind == kind) ||
+                          (p.OuterAwaitedSeat == from && p.OuterAwaitedKind == kind));
 }
 
 // The asked seat answered something it may not: the question is put again.

@@ -29,6 +29,16 @@ bool HandFaceUp(const TDealRecord& d, const TableSight& s, char viewer, char sea
   return d.Contract == kContractMisere && seat != d.Declarer && s.PastOpeningLead;
 }
 
+uint8_t PastOpeningLeadOf(const TDealRecord& d) {
+  if (d.Phase != kPhaseTrickPlay || d.TrickNo < 1) return 0;
+  if (d.TrickNo > 1 || d.Mover != d.Declarer || d.TalonLead.Present()) return 1;
+  // The declarer's own first card on the table is still its opening lead
+  // until the next seat is asked.
+  for (char s = 'A'; s <= 'C'; ++s)
+    if (GetSeatTricks(d, s) > 0 || (s != d.Declarer && d.TrickCards[SeatIndex(s)].Present())) return 1;
+  return 0;
+}
+
 namespace {
 
 bool HasFace(const TCard& c) { return c.Rank != 0 || c.Suit != 0; }

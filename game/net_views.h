@@ -37,6 +37,11 @@ TableSight SightOf(const GameContext& ctx);
 // lead is past, and for the misère catchers after the opening lead.
 bool HandFaceUp(const TDealRecord& deal, const TableSight& sight, char viewer, char seat);
 
+// Whether the opening lead is past, as a deal view shows it (no message
+// carries the flag itself): the play has begun, and it is not the moment
+// before the declarer leads the first trick of the deal.
+uint8_t PastOpeningLeadOf(const TDealRecord& deal);
+
 // Whether the viewer sees the card in a talon slot or a discard slot: the
 // talon place lies face up while it is shown; the declarer knows its own
 // discard. Trick cards and the all-pass talon lead always lie face up.

@@ -397,6 +397,7 @@ void PlayPool(GameContext& ctx) {
   ctx.Play.WhistRound = 0;
   ctx.Pool.AllPassCounter = 0;
   ctx.Pool.PoolSize = ClampPoolSize(ctx.Pool.PoolSize);
+  if (ctx.Flags.NetGame && !ctx.LocalNetName.empty()) SetRecordNameUtf8(ctx.Pool.SeatRecords[2], ctx.LocalNetName);
   if (ctx.Flags.NetGame)
     for (int i = 0; i < 2; ++i)
       if (ctx.Seats.SeatKind[i] == kSeatComputer && ctx.Seats.SeatCharacter[i] < 5)

@@ -97,6 +97,8 @@ class ISoundPort {
   virtual ~ISoundPort() = default;
   virtual void Play(std::string_view /*name*/) {}
   virtual void Stop(std::string_view /*name*/) {}
+  // Plays the sound over and over until it is stopped.
+  virtual void PlayLooped(std::string_view name) { Play(name); }
 };
 
 // Shared do-nothing instances that a fresh context points at.

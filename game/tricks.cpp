@@ -307,12 +307,12 @@ void MakeGame(GameContext& ctx, char leader) {
     for (int k = 1; k <= 3; ++k) {
       const char mover = d.Mover;
       const int mi = SeatIndex(mover);
-      if (k == 1 && t == 1 && d.Declarer == lead) {
-        p.PastOpeningLead = 0;
-      } else {
-        p.PastOpeningLead = 1;
-        if (p.OpenPlay && !p.ClosedFirstLead) Broadcast(ctx, kMsgOpenPlayOn);
-      }
+      p.PastOpeningLead = k == 1 && t == 1 && d.Declarer == lead ? 0 : 1;
+      // The clients learn of open play before the first card that this
+      // table shows with the defenders' hands open: the opening lead too,
+      // when the first lead is played open.
+      if (p.OpenPlay && !p.ClosedFirstLead && (ctx.Options.Options[8] || p.PastOpeningLead))
+        Broadcast(ctx, kMsgOpenPlayOn);
       MarkLegalCards(d, lead);
       ctx.Offer.ProposalAccepted = 0;
       Broadcast(ctx, kMsgGameDeal);

@@ -7,8 +7,9 @@
 // message of a kind the next byte picks, so that the field checks behind
 // the size checks are reached too. A message the readers take is written
 // again from what they parsed and must give the same bytes; a deal they
-// take is masked and turned for both seats. Anything else (a crash, a read
-// out of bounds, a runaway allocation) is a bug.
+// take is masked and turned for both seats, and goes through the dispatch
+// of a fresh table. Anything else (a crash, a read out of bounds, a runaway
+// allocation) is a bug.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "game/net_dispatch.h"
 #include "game/net_kinds.h"
 #include "game/net_readers.h"
 #include "game/net_sender.h"
@@ -94,6 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteWriter w;
   if (Rewrite(*m, w) && (w.Size() != message.size() || std::memcmp(w.Data().data(), message.data(), w.Size()) != 0))
     std::abort();
+  {
+    // And what the message does on a fresh table of that side: the
+    // dispatch acts on it at once (the questions it queues are not run).
+    GameContext table;
+    table.Deal = ctx.Deal;
+    table.Seats = ctx.Seats;
+    table.Flags.GameReady = 1;
+    table.Flags.GameRunning = 1;
+    INetDispatchHost host;
+    TNetDispatch dispatch(table, host);
+    dispatch.SetRole(atHost);
+    dispatch.Receive(from, message, "name");
+  }
   if (const auto* b = std::get_if<DealBlock>(&m->Body)) {
     const TableSight sight{uint8_t(mode >> 4 & 1), uint8_t(mode >> 5 & 1), uint8_t(mode >> 6 & 1),
                            b->ClosedFirstLead, uint8_t(mode >> 7), b->WhistRound};

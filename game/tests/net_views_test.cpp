@@ -126,7 +126,7 @@ struct ClientSide {
 
 struct Tally {
   std::map<int32_t, int> viewsByPhase;
-  int openHands = 0, hiddenHands = 0, lagging = 0, dropped = 0, contracts[13] = {};
+  int openHands = 0, hiddenHands = 0, dropped = 0, contracts[13] = {};
 };
 
 // Every message passes the checks of the client it is for; every view hides
@@ -181,7 +181,7 @@ class ViewChecker : public IMessageLink {
     ASSERT_TRUE(c.view.has_value());
     const TDealRecord& v = c.view->Deal;
     const TableSight host = SightOf(host_);
-    const TableSight mine{c.talonUp, c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, host.PastOpeningLead,
+    const TableSight mine{c.talonUp, c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, PastOpeningLeadOf(v),
                           host.FirstLeadOpen};
     auto drawable = [](const TCard& card) { return !(card.Flags & kCardHeld) || RankPos(card.Rank) >= 0; };
     for (char x = 'A'; x <= 'C'; ++x) {
@@ -204,14 +204,13 @@ class ViewChecker : public IMessageLink {
     if (callKind == kMsgOpenPlayOn) sight.OpenPlay = 1;
     if (callKind == kMsgOpenDeclarerHand) sight.DeclarerHandOpen = 1;
     // The client's own sight: its flags from the notices (a fresh view is
-    // drawn once its notice has arrived), the closed lead from the view; the
-    // opening lead it tells from its own table.
-    TableSight mine{c.talonUp, c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, sight.PastOpeningLead,
+    // drawn once its notice has arrived), the closed lead and the opening
+    // lead from the view.
+    TableSight mine{c.talonUp, c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, PastOpeningLeadOf(v),
                     sight.FirstLeadOpen};
     if (callKind == kMsgTalonShown) mine.TalonFaceUp = 1;
     if (callKind == kMsgOpenPlayOn) mine.OpenPlay = 1;
     if (callKind == kMsgOpenDeclarerHand) mine.DeclarerHandOpen = 1;
-    const bool inStep = mine.DeclarerHandOpen == sight.DeclarerHandOpen && mine.OpenPlay == sight.OpenPlay;
 
     for (char w = 'A'; w <= 'C'; ++w) {
       const char x = ViewSeat(r, w);
@@ -231,21 +230,15 @@ class ViewChecker : public IMessageLink {
         EXPECT_EQ(std::memcmp(hand, hostHand, 12 * sizeof(TCard)), 0) << "hand " << w << " to " << r;
       }
       EXPECT_EQ(held, shown);
-      // What the client draws face up it can draw; in step with the host it
-      // draws face down exactly what the host's table shows face down. It
-      // may lag only in not yet knowing of open play.
+      // What the client draws face up it can draw, and it draws face down
+      // exactly what the host's table shows face down.
       const bool clientUp = HandFaceUp(v, mine, 'C', x);
       if (clientUp)
         for (int i = 0; i < 12; ++i)
           if (hand[i].Flags & kCardHeld) {
             EXPECT_GE(RankPos(hand[i].Rank), 0);
           }
-      if (inStep) {
-        EXPECT_EQ(clientUp, up) << "hand " << w << " to " << r;
-      } else if (clientUp != up) {
-        ++tally_.lagging;
-      }
-      EXPECT_TRUE(inStep || (mine.OpenPlay == 0 && sight.OpenPlay == 1)) << "flags out of step";
+      EXPECT_EQ(clientUp, up) << "hand " << w << " to " << r;
       EXPECT_EQ(std::memcmp(&v.TrickCards[SeatIndex(x)], &h.TrickCards[SeatIndex(w)], sizeof(TCard)), 0);
     }
     const bool declarer = r == h.Declarer;

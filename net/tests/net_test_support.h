@@ -106,13 +106,25 @@ inline TJoinOptions LoopbackJoin(uint16_t port) {
 // event loop runs.
 class TPeer {
  public:
-  explicit TPeer(const std::vector<std::string>& args) {
+  explicit TPeer(const std::vector<std::string>& args) : TPeer(ZOLVANE_NET_PEER, args) {}
+  // Another program, with extra environment settings ("NAME=value").
+  TPeer(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+        bool showErrors = true) {
     App();
     QStringList list;
     for (const std::string& a : args) list << QString::fromStdString(a);
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { Collect(); });
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QString::fromUtf8(ZOLVANE_NET_PEER), list);
+    process_.setProcessChannelMode(showErrors ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
+    if (!showErrors) process_.setStandardErrorFile(QProcess::nullDevice());
+    if (!env.empty()) {
+      QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+      for (const std::string& kv : env) {
+        const size_t eq = kv.find('=');
+        e.insert(QString::fromStdString(kv.substr(0, eq)), QString::fromStdString(kv.substr(eq + 1)));
+      }
+      process_.setProcessEnvironment(e);
+    }
+    process_.start(QString::fromStdString(program), list);
     started_ = process_.waitForStarted(5000);
   }
   ~TPeer() {

@@ -1,5 +1,7 @@
 #include "net/autopilot.h"
 
+#include <QApplication>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -119,7 +121,14 @@ void TNetFormAutopilot::Run(const std::string& line) {
   if (verb == "echo") return Print("ECHO " + rest);
   if (verb == "quit") {
     if (form_ && form_->isVisible()) form_->reject();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    // As the player closing the game's window: a game under way ends first.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+          QApplication::closeAllWindows();
+          QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     return;
   }
   TNetForm* f = form_;

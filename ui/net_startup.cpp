@@ -2,22 +2,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 
-#include <set>
 #include <string>
 
 #include "base/cp1251.h"
 #include "game/net_kinds.h"
-#include "game/net_readers.h"
 #include "game/net_sender.h"
-#include "game/pool_driver.h"
 #include "media/media_log.h"
 #include "media/res_archive.h"
 #include "net/autopilot.h"
 #include "net/lobby_messages.h"
 #include "net/lobby_settings.h"
 #include "net/net_form.h"
+#include "net/net_game.h"
+#include "ui/commands.h"
 #include "ui/game_app.h"
 #include "ui/main_window.h"
 
@@ -82,46 +82,6 @@ std::string GameLine(const GameContext& ctx, const net::TSessionNetPort& port) {
          std::to_string(port.SeatPlayers[2]) + " names=" + names;
 }
 
-// The host's wait at the start until every seated player has started its
-// game (each says so with the start acknowledgement), or one of them has
-// gone. The game's own dispatch may take this over; until then it is here.
-class TStartBarrier {
- public:
-  void Begin(const net::TSessionNetPort& port, const GameContext& ctx) {
-    awaited_.clear();
-    failed_ = false;
-    for (int s = 0; s < 2; ++s)
-      if (ctx.Seats.SeatKind[s] == kSeatRemote) {
-        if (port.SeatPlayers[s] != 0)
-          awaited_.insert(port.SeatPlayers[s]);
-        else
-          failed_ = true;  // a network seat nobody sits at can never start
-      }
-    active_ = true;
-  }
-  void Event(const net::TNetEvent& e, const GameContext& ctx, const net::TSessionNetPort& port) {
-    if (!active_) return;
-    if (e.Kind == net::TNetEventKind::PlayerLeft && awaited_.count(e.Player.Id)) failed_ = true;
-    if (e.Kind == net::TNetEventKind::Closed) failed_ = true;
-    if (e.Kind != net::TNetEventKind::Message) return;
-    char from = kNoSeat;
-    for (int s = 0; s < 2; ++s)
-      if (port.SeatPlayers[s] == e.Player.Id && ctx.Seats.SeatKind[s] == kSeatRemote) from = static_cast<char>('A' + s);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(e.Data.data());
-    std::optional<GameMessage> m = ReadGameMessage(ctx, from, std::span<const uint8_t>(bytes, e.Data.size()));
-    if (m && m->Kind == kMsgStartAck) awaited_.erase(e.Player.Id);
-  }
-  bool Done() const { return failed_ || awaited_.empty(); }
-  bool Failed() const { return failed_; }
-  size_t Waiting() const { return awaited_.size(); }
-  void End() { active_ = false; }
-
- private:
-  std::set<net::PlayerId> awaited_;
-  bool failed_ = false;
-  bool active_ = false;
-};
-
 }  // namespace
 
 bool NetworkRunChosen() { return net::MultiplaySet(); }
@@ -139,7 +99,6 @@ int RunNetworkGame(TGameApp& app) {
   });
   std::function<void(const net::TNetEvent&)> gameEvents;
   TNetworkGame handOver{session, port, gameEvents};
-  TStartBarrier barrier;
 
   // The dialog's pictures come from the picture archive, open while it runs.
   try {
@@ -157,11 +116,10 @@ int RunNetworkGame(TGameApp& app) {
   form.setWindowTitle(GameCaption());
 
   // The session's events: the dialog first; once the lobby is closed, the
-  // game's handling (and the start barrier).
+  // game's dispatch.
   session.SetEventHandler([&](const net::TNetEvent& e) {
     form.DXPlayEvent(e);
     if (form.LobbyActive) return;
-    barrier.Event(e, ctx, port);
     if (handOver.GameEvents) handOver.GameEvents(e);
   });
 
@@ -214,42 +172,57 @@ int RunNetworkGame(TGameApp& app) {
     port.BroadcastGameMessage(kMsgHostHello);
     port.BroadcastGameMessage(kMsgSeatInfo);
   }
-  // [Game dispatch] The game's handling of the network's events goes into
-  // handOver.GameEvents here, before the first game message can arrive.
+  // From here the game's own network door and dispatch take over: every
+  // game message is read, checked and acted on, the host's waits end when a
+  // player leaves, and the deferred actions run on their timer.
+  net::TNetGame game(ctx, session, host ? net::TNetGame::TRole::Host : net::TNetGame::TRole::Client);
+  for (int s = 0; s < 3; ++s) game.SetSeatPlayer(SeatLetter(s), port.SeatPlayers[s]);
+  game.CloseRequested = [&app] { app.Window().close(); };
+  gameEvents = [&game](const net::TNetEvent& e) { game.HandleEvent(e); };
+  app.Screen().Commands().HostPoolLoop = [&game] { game.PlayPools(); };
+  struct TLeave {
+    net::TNetGame& Game;
+    TGameApp& App;
+    std::function<void(const net::TNetEvent&)>& Events;
+    ~TLeave() {
+      App.Screen().Commands().HostPoolLoop = nullptr;
+      Game.Leave();
+      Events = nullptr;
+    }
+  } leave{game, app, gameEvents};
+  // Closing the window ends this player's game first: the others are told,
+  // and every wait of the game below unwinds.
+  // A form still asking (the notice that a player left) takes the close as
+  // its Escape.
+  struct TCloseWatch : QObject {
+    net::TNetGame& Game;
+    TScreen& Screen;
+    TCloseWatch(net::TNetGame& g, TScreen& s) : Game(g), Screen(s) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::Close) return false;
+      Game.Leave();
+      const std::vector<std::string>& stack = Screen.Game().SceneStack;
+      if (!stack.empty() && stack.back().find("form") != std::string::npos && Screen.Game().Waits.ModalAnswer == 0)
+        Screen.Game().Waits.ModalAnswer = Screen.State.FormEscAnswer;
+      return false;
+    }
+  } closeWatch{game, app.Screen()};
+  app.Window().installEventFilter(&closeWatch);
 
-  if (host) {
-    ctx.Waits.WaitCount = 0;
-    ResetPoolAndTable(ctx);
-    app.Screen().RedrawScreen();
-    port.BroadcastGameMessage(net::kLobbyStart);
-    barrier.Begin(port, ctx);
-    ctx.Waits.WaitCount = static_cast<uint8_t>(barrier.Waiting());
-    while (!barrier.Done() && app.Window().isVisible()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-      ctx.Waits.WaitCount = static_cast<uint8_t>(barrier.Waiting());
-    }
-    barrier.End();
-    if (!barrier.Done() || barrier.Failed()) {
-      if (autopilot) net::TNetFormAutopilot::Print("ABORTED");
-      if (app.Window().isVisible())
-        app.Screen().ShowMessageFormEx(kFormSmall, kFormOk,
-                                       "Один из игроков\r\n покинул игру .\r\nИгра будет завершена.\r\n",
-                                       "ИГРА ПРЕРВАНА", false);
-      session.Close();
-      return 0;
-    }
-    // Now every client takes the greeting: it learns the host's player.
-    port.BroadcastGameMessage(kMsgHostHello);
+  if (host && !game.StartHost()) {
+    if (autopilot) net::TNetFormAutopilot::Print("ABORTED");
+    return 0;
   }
-  ctx.Flags.GameRunning = 1;
   if (autopilot) net::TNetFormAutopilot::Print(GameLine(ctx, port));
-  app.Screen().DoCommand("start 1");
-  if (!host) {
-    ResetPoolAndTable(ctx);
-    port.SendGameMessage(kMsgStartAck, kHostSeat);
-  }
+  if (!host) game.StartClient();
   if (autopilot) net::TNetFormAutopilot::Print("STARTED");
-  return QApplication::exec();
+  // The host plays pool after pool inside this; a client follows the host.
+  app.Screen().DoCommand("start 1");
+  // The host's evening may have ended inside it, with the window closed.
+  if (!app.Window().isVisible()) return 0;
+  const int code = QApplication::exec();
+  app.Window().removeEventFilter(&closeWatch);
+  return code;
 }
 
 }  // namespace zolvane

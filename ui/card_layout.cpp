@@ -17,13 +17,20 @@ bool Drawn(const TCard& c) { return (c.Flags & kCardDrawn) != 0; }
 bool IsCard(const TCard& c, char rank, char suit) { return c.Rank == rank && c.Suit == suit; }
 bool IsFlying(const TCardTable& t, const TCard& c) { return c.Rank == t.FlyingRank && c.Suit == t.FlyingSuit; }
 
-// The present cards of a hand in suit and rank order.
+// A card whose face this machine was not told (a network player's view of
+// another hand or the closed talon): it lies face down in its slot's turn.
+bool Unknown(const TCard& c) { return RankPos(c.Rank) < 0 || SuitCode(c.Suit) == 0; }
+
+// The present cards of a hand in suit and rank order, the unknown ones after
+// them.
 std::vector<TCard> Sorted(const TCard (&hand)[12]) {
   std::vector<TCard> out;
   for (char suit : kSuitOrder)
     for (char rank : kRankOrder)
       for (const TCard& c : hand)
         if (Drawn(c) && IsCard(c, rank, suit)) out.push_back(c);
+  for (const TCard& c : hand)
+    if (Drawn(c) && Unknown(c)) out.push_back(c);
   return out;
 }
 
@@ -38,6 +45,10 @@ std::vector<TCard> TalonPlaceCards(const TDealRecord& d) {
         const TCard& c = Drawn(d.Discard[n]) ? d.Discard[n] : d.Talon[n];
         if (Drawn(c) && IsCard(c, rank, suit)) out.push_back(c);
       }
+  for (int n = 0; n < 2; ++n) {
+    const TCard& c = Drawn(d.Discard[n]) ? d.Discard[n] : d.Talon[n];
+    if (Drawn(c) && Unknown(c)) out.push_back(c);
+  }
   return out;
 }
 

@@ -10,7 +10,9 @@ void TScreen::DrawCard(const TPlacedCard& p, bool moveBitmaps) {
   const bool videos = game_.Options.VideosOn();
   TGEBitmap* face = Engine().FindBitmap(CardPictureName(p.Card.Rank, p.Card.Suit, videos));
   TGEBitmap* back = Engine().FindBitmap(kCardBackName);
-  TGEBitmap* shown = p.FaceUp ? face : back;
+  // A card whose face this machine does not know shows its back.
+  const bool known = RankPos(p.Card.Rank) >= 0 && SuitCode(p.Card.Suit) != 0;
+  TGEBitmap* shown = p.FaceUp && known ? face : back;
   if (!shown) return;
   if (moveBitmaps && !State.HoldCardPositions && p.MovesPicture) {
     // A face-down card moves its face too, so that a flight from there

@@ -185,6 +185,24 @@ TEST(CardLayout, TwoDiscardsShowAtTheTalonPlaceInSuitOrder) {
   EXPECT_EQ(CardAtPoint(map, tab.deal, 460, 190, false).Card.Rank, 'K');
 }
 
+// A network player's view of the others: their cards keep their places
+// but not their faces; they lie face down, counted as many as there are.
+TEST(CardLayout, CardsOfUnknownFaceLieFaceDown) {
+  Table tab;
+  for (int i = 0; i < 10; ++i) tab.deal.Hands[1][i].Flags = kCardHeld;
+  tab.deal.Talon[0].Flags = tab.deal.Talon[1].Flags = kCardDrawn;
+  const auto b = tab.Of('B');
+  ASSERT_EQ(b.size(), 10u);
+  EXPECT_EQ(b.front().X, 678);
+  EXPECT_EQ(b.back().X, 615);
+  const auto talon = LayoutArea(tab.t, 'P');
+  ASSERT_EQ(talon.size(), 2u);
+  EXPECT_EQ(talon[1].X, 379);
+  THitMap map;
+  map.Build(tab.t);
+  EXPECT_EQ(CardAtPoint(map, tab.deal, 700, 250, false).Owner, 0);
+}
+
 // The hit map: the card drawn on top wins, face-down hands are hit at
 // their open places, the sheet blocks every hit, a played card's stale
 // cells find no owner.

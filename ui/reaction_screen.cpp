@@ -10,6 +10,27 @@ TScreenReactions::TScreenReactions(TScreen& screen, media::TMusicPlayer* music) 
   // Face clips do not pump: each frame goes to the window as it is drawn.
   hooks.Present = [this](const media::TRect& r) { screen_.PresentPrimaryNow(r); };
   clips_ = std::make_unique<media::TClipPlayer>(hooks);
+  screen_.ResultClip = this;
+}
+
+TScreenReactions::~TScreenReactions() {
+  if (screen_.ResultClip == this) screen_.ResultClip = nullptr;
+}
+
+bool TScreenReactions::Playing() const { return playing_ && clips_->Mode() == media::TPlayerMode::Playing; }
+
+bool TScreenReactions::Paused() const { return playing_ && clips_->Mode() == media::TPlayerMode::Paused; }
+
+void TScreenReactions::Pause() {
+  if (playing_) clips_->Pause();
+}
+
+void TScreenReactions::Resume() {
+  if (playing_) clips_->Play();
+}
+
+void TScreenReactions::Stop() {
+  if (playing_) clips_->Stop();
 }
 
 void TScreenReactions::SetBubbleText(char seat, const std::string& text) {

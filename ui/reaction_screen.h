@@ -13,10 +13,13 @@
 
 namespace zolvane {
 
-class TScreenReactions : public IReactionScreen {
+// Also the result clip's player as the keys work it (Space pauses and goes
+// on, Escape stops it).
+class TScreenReactions : public IReactionScreen, public IResultClipKeys {
  public:
   // music may be null (no music player: nothing to pause).
   TScreenReactions(TScreen& screen, media::TMusicPlayer* music);
+  ~TScreenReactions() override;
 
   void SetBubbleText(char seat, const std::string& text) override;
   void Redraw() override { screen_.RedrawScreen(); }
@@ -31,6 +34,13 @@ class TScreenReactions : public IReactionScreen {
 
   // Whether a clip is being played now (the music's restart waits for it).
   bool ClipPlaying() const { return playing_; }
+
+  // IResultClipKeys: the clip under way.
+  bool Playing() const override;
+  bool Paused() const override;
+  void Pause() override;
+  void Resume() override;
+  void Stop() override;
 
  private:
   TScreen& screen_;

@@ -22,6 +22,13 @@ TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* ho
   runtime_ = std::make_unique<TSceneRuntime>(*this, game_.SceneStack, game_.SavedSceneStack);
   commands_ = std::make_unique<TCommandInterpreter>(*this);
   CommandHandler = [this](const std::string& line) { commands_->DoCommand(line); };
+  // A volume bar clicked on the settings screen is applied and kept.
+  VolumeChanged = [this](bool music, int32_t) {
+    if (music)
+      SaveMusicVolume();
+    else
+      SaveSoundVolume();
+  };
 }
 
 TScreen::~TScreen() = default;

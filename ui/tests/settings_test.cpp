@@ -125,6 +125,24 @@ TEST_F(VolumeTest, SavedVolumesReachTheMusicAndTheSettings) {
   EXPECT_EQ(s.SoundVolume, 20);
 }
 
+// A click on a volume bar of the settings screen is applied and kept.
+TEST_F(VolumeTest, AClickOnABarKeepsTheVolume) {
+  game.Flags.GameReady = 1;
+  game.SceneStack = {"startscene", "setupscene"};
+  screen->Scenes().LoadScenePictures();
+  screen->State.SetupShown = true;
+  std::vector<uint16_t> music;
+  screen->MusicVolumeHook = [&](uint16_t level) { music.push_back(level); };
+  screen->SceneMouseDown(345 + 80, 318, true);  // music bar, step 8
+  screen->SceneMouseUp(345 + 80, 318, true);
+  screen->SceneMouseDown(345 + 150, 250, true);  // sound bar, step 15
+  screen->SceneMouseUp(345 + 150, 250, true);
+  EXPECT_EQ(music, std::vector<uint16_t>{4 * 5957});
+  const TStoredSettings s = TSettingsStore(settingsFile).Read();
+  EXPECT_EQ(s.MusicVolume, 8);
+  EXPECT_EQ(s.SoundVolume, 15);
+}
+
 TEST_F(VolumeTest, TheSoundSamplePlaysOnTheSettingsScreenOnly) {
   media.Res.CloseResFile();
   media.Res.OpenResFile("sounds.res");

@@ -77,15 +77,17 @@ void AddSideHand(std::vector<TPlacedCard>& out, const TCardTable& t, char seat, 
   int perSuit[4] = {0, 0, 0, 0};
   int i = 0;
   for (const TCard& c : Sorted(d.Hands[SeatIndex(seat)])) {
+    // A card this player was not told has no suit row; it lies in the fan.
     const int row = SuitRow(c.Suit);
-    const int k = ++perSuit[row];
+    const bool known = row >= 0 && row < 4;
+    const int k = known ? ++perSuit[row] : 0;
     TPlacedCard p;
     p.Card = c;
     p.Owner = seat;
     p.Place = ECardPlace::Hand;
-    p.FaceUp = faceUp;
+    p.FaceUp = faceUp && known;
     p.Raise = 7;
-    if (faceUp) {
+    if (p.FaceUp) {
       p.X = (seat == 'A' ? kHandALeft : kHandBLeft) + kSideOpenStep * k;
       p.Y = kSideRowTop + kSideRowStep * row;
     } else {

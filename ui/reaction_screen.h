@@ -13,7 +13,7 @@
 
 namespace zolvane {
 
-class TScreenReactions : public IReactionScreen {
+class TScreenReactions : public IReactionScreen, public IResultClipKeys {
  public:
   // music may be null (no music player: nothing to pause).
   TScreenReactions(TScreen& screen, media::TMusicPlayer* music);
@@ -31,6 +31,15 @@ class TScreenReactions : public IReactionScreen {
 
   // Whether a clip is being played now (the music's restart waits for it).
   bool ClipPlaying() const { return playing_; }
+  // The clip player (the intro's logo plays on it too).
+  media::TClipPlayer& Clips() { return *clips_; }
+
+  // ---- IResultClipKeys: the keys work the clip player ----
+  bool Playing() const override { return clips_->Mode() == media::TPlayerMode::Playing; }
+  bool Paused() const override { return clips_->Mode() == media::TPlayerMode::Paused; }
+  void Pause() override { clips_->Pause(); }
+  void Resume() override { clips_->Play(); }
+  void Stop() override { clips_->Stop(); }
 
  private:
   TScreen& screen_;

@@ -46,6 +46,8 @@ class WindowInputTest : public test::InputFixture {
     InputFixture::SetUp();
     window = std::make_unique<TForm1>(&media);
     window->SetScreen(screen.get());
+    // Past the intro: the game has started.
+    window->IntroState = kIntroGameStarted;
     screen->SetHost(window.get());
     window->resize(800, 600);
     window->show();

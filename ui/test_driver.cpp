@@ -96,7 +96,8 @@ std::string StateLine(TGameApp& app) {
       << " click=" << int(g.Play.WaitClickMode && g.Play.ClickAwaited[SeatIndex('C')])
       << " choice=" << int(g.Play.CardChoiceMode) << " discard=" << int(g.Play.DiscardMode)
       << " decision=" << int(g.Flags.DecisionUp) << " control=" << Seat(g.Play.ControllableSeat)
-      << " login=" << s.LoginField << ':' << Text(s.LoginName) << " page=" << s.ChooserPage;
+      << " login=" << s.LoginField << ':' << Text(s.LoginName) << " page=" << s.ChooserPage
+      << " volumes=" << s.MusicVolume << ',' << s.SoundVolume;
     const std::string top = g.SceneStack.empty() ? std::string() : g.SceneStack.back();
     if (top.find("form") != std::string::npos && !s.FormLines.empty()) o << " form=" << Text(s.FormLines.front());
     o << " cursor=" << w.CursorImage() << " buttons=" << Buttons(screen) << " cards=" << Cards(g);

@@ -17,8 +17,9 @@
 //                             the player's click is awaited, a card is to
 //                             be played, discarded, a decision panel is up,
 //                             the seat whose cards the player picks
-//   login page form cursor    login field:name, the chooser's page, the
-//                             form's title, the window's cursor
+//   login page volumes        login field:name, the chooser's page, the
+//                             music and sound volumes
+//   form cursor               the form's title, the window's cursor
 //   buttons                   name:x,y,w,h:e|d;... the buttons of the
 //                             stacked scenes where they show (cards apart)
 //   cards                     card:x,y;... the cards the player may pick

@@ -221,6 +221,11 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     EXPECT_EQ(s.Row(10)[10], 0);  // the rest stays black
     Tick();
     EXPECT_EQ(Window().IntroState, kIntroLogoPlaying);
+    // Switched away the clip waits, and plays on when the game is back.
+    Window().AppDeactivate();
+    EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Paused);
+    Window().AppRestore();
+    EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Playing);
     if (clicked) {
       Window().FormMouseDown({10, 10}, true);
       EXPECT_EQ(Window().IntroState, kIntroLogoDone);
@@ -301,6 +306,19 @@ TEST_F(ShellTest, TheMusicPlaysOnAfterASwitchOnlyOnceTheGameHasStarted) {
     EXPECT_EQ(app->Music().Mode(), r.after);
     app.reset();
   }
+}
+
+TEST_F(ShellTest, TheSoundsKeepTheirDeviceWhenTheMusicThatOpenedItCloses) {
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI sound font";
+  Make();
+  ToStartMenu();  // the intro's music took the device before the sounds
+  ASSERT_TRUE(app->Media().SoundDeviceReady());
+  app->Music().Close();
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  app->Media().PlaySound("snd\\snd3");
+  EXPECT_TRUE(app->Media().FindSound("snd\\snd3")->Playing());
 }
 
 // The opponents' reactions as the window's timers ask for them.
@@ -462,6 +480,18 @@ TEST_F(ShellTest, TheStoredSettingsReachTheGame) {
 }
 
 // ---- Every way out ---------------------------------------------------------------
+
+TEST_F(ShellTest, WhileInputIsHeldOffAltF4WaitsButTheDesktopsCloseStillEndsTheGame) {
+  Make();
+  ToStartMenu();
+  app->Game().Flags.InputBusy = 1;  // as a step that raised and left it so
+  Window().FormKeyDown(kVkF4, Qt::AltModifier, false);
+  EXPECT_FALSE(app->Closed());
+  QCloseEvent close;
+  QApplication::sendEvent(&Window(), &close);
+  EXPECT_TRUE(app->Closed());
+  EXPECT_EQ(exits, std::vector<int>{kExitQuit});
+}
 
 enum class EWayOut { MenuQuit, AltF4, WindowClosed, Signal, FailedStart };
 

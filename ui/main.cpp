@@ -2,8 +2,8 @@
 // library, then the game's window, its intro and its start menu.
 //
 // Switches for the tests of the whole program (never needed in play):
-//   --report-state      the game's state on standard output, commands on
-//                       standard input (ui/test_driver.h)
+//   --report-state      (single play) the game's state on standard output,
+//                       commands on standard input (ui/test_driver.h)
 //   ZOLVANE_FAST=1      every effect and timer ends at once, and no message
 //                       box waits for a click
 //   ZOLVANE_SEED=<n>    the shuffles' seeds count up from n
@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
     ai.reset();
   });
   quitSignals.SetHandler([&game](int signo) { game.QuitBySignal(signo); });
-  std::unique_ptr<TTestDriver> driver;
-  if (reportState) driver = std::make_unique<TTestDriver>(game);
 
   // A network installation starts with the network set-up dialog.
   if (NetworkRunChosen()) return RunNetworkGame(game);
+  std::unique_ptr<TTestDriver> driver;
+  if (reportState) driver = std::make_unique<TTestDriver>(game);
   game.StartSinglePlay();
   return app.exec();
 }

@@ -136,8 +136,13 @@ void TMediaContext::InitSound() {
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&freq, &format, &channels)) {
-      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) throw TMediaResult::Allocated;
+    if (!openedAudio_) {
+      // A device another player opened (the intro's music) is shared: the
+      // same format once more only counts one more open, so that it stays
+      // open until the last of its users closes it.
+      const bool open = Mix_QuerySpec(&freq, &format, &channels) != 0;
+      const int rc = open ? Mix_OpenAudio(freq, format, channels, 1024) : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+      if (rc != 0) throw TMediaResult::Allocated;
       openedAudio_ = true;
     }
     device_ = true;

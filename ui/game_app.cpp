@@ -1,18 +1,52 @@
 #include "ui/game_app.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QMessageBox>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
+#include "media/video.h"
 #include "ui/commands.h"
 
 namespace zolvane {
+
+namespace {
+
+const char* const kStartScene = "startscene";
+const char* const kStartMenuScene = "startmenuscene";
+
+// A message box can be seen only on a real screen, and nothing may wait for
+// a click under the tests' fast switch.
+bool MessageBoxesSeen() {
+  if (FastSwitchOn()) return false;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
+
+void EndProcessNow(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+void ReportStartupFailure(const std::string& text) {
+  std::cerr << "Зольван: " << text << std::endl;
+  media::Log("Start-up failed: " + text);
+  if (MessageBoxesSeen()) QMessageBox::critical(nullptr, GameCaption(), QString::fromStdString(text));
+}
 
 bool InstallScreenFonts(const std::filesystem::path& dataDir) {
   QFont::insertSubstitution("Arial Cyr", "Liberation Sans");
@@ -20,14 +54,22 @@ bool InstallScreenFonts(const std::filesystem::path& dataDir) {
 }
 
 TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) {
+  ExitProcess = EndProcessNow;
   if (!options_.DataDir.empty()) media_.Res.SetProgramFolder(options_.DataDir);
   if (!options_.UserDataDir.empty()) media_.Res.SetPhotoFolder(options_.UserDataDir);
   game_.UserDataDir = media_.Res.PhotoFolder();
   game_.Ai = ai;
   game_.Pump = &pump_;
   if (options_.Fast) game_.Clock = &fastClock_;
+  if (options_.Seed) {
+    // Each shuffle takes the next seed, so that deals differ but every run
+    // deals the same ones.
+    seededRandom_ = std::make_unique<TLcgRandom>([next = *options_.Seed]() mutable { return next++; });
+    game_.Random = seededRandom_.get();
+  }
   game_.Diagnostic = [](std::string_view line) { media::Log(line); };
   window_ = std::make_unique<TForm1>(&media_);
+  window_->SetFast(options_.Fast);
   screen_ = std::make_unique<TScreen>(game_, media_, window_.get());
   window_->SetScreen(screen_.get());
   game_.Table = screen_.get();
@@ -40,97 +82,275 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   reactions_ = std::make_unique<TReactions>(game_, *faces_);
   reactions_->SetDataFolder(media_.Res.ProgramFolder());
   screen_->Reactions = reactions_.get();
+  screen_->ResultClip = faces_.get();
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
   screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
-  ticks_.setInterval(100);
-  QObject::connect(&ticks_, &QTimer::timeout, [this] {
-    reactions_->PollTimers();
-    music_->Poll();
-  });
+  // The settings screen's bars: applied, heard and kept at once.
+  screen_->VolumeChanged = [this](bool music, int32_t) {
+    if (music) screen_->SaveMusicVolume();
+    else screen_->SaveSoundVolume();
+  };
+
+  TWindowParts parts;
+  parts.MPAvi = &faces_->Clips();
+  parts.MIDI = music_.get();
+  parts.Reactions = reactions_.get();
+  parts.DataFolder = media_.Res.ProgramFolder();
+  parts.InitGame = [this] {
+    try {
+      InitGame();
+    } catch (const StartupError& e) {
+      FailStartup(e);
+    }
+  };
+  parts.FormClose = [this] { FormClose(kExitQuit); };
+  window_->SetParts(std::move(parts));
 
   settings_ = options_.SettingsFile.empty() ? std::make_unique<TSettingsStore>()
                                             : std::make_unique<TSettingsStore>(options_.SettingsFile);
   screen_->SettingsStore = settings_.get();
-  // Leaving the program from the menus: a pool still running unwinds, and
-  // the window's close ends the program once control is back in its loop.
+  // Leaving the program from the menus ("start 5", "game 1" in a network
+  // game): the window's close, which ends the program in order.
   screen_->Commands().QuitHook = [this] {
-    game_.Flags.GameRunning = 0;
-    window_->close();
-    QCoreApplication::exit(0);
+    window_->QuitAllowed = true;
+    window_->PaintFailed = false;
+    window_->Close();
   };
 }
 
 TGameApp::~TGameApp() {
-  ticks_.stop();
+  window_->StopTimers();
   window_->SetScreen(nullptr);
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
   screen_->Reactions = nullptr;
+  screen_->ResultClip = nullptr;
   reactions_.reset();
   faces_.reset();
   music_.reset();
   screen_.reset();
   media_.Res.CloseResFile();
   media_.DoneMedia();
+  if (fontId_ >= 0) QFontDatabase::removeApplicationFont(fontId_);
+}
+
+// ---- Start-up --------------------------------------------------------------------
+
+void TGameApp::FormCreate() {
+  const std::filesystem::path data = media_.Res.ProgramFolder();
+  // The window's part: the program's cursors, the caption, the cursor, the
+  // handler of a switch away.
+  window_->FormCreate();
+
+  // The settings, each value checked, with the defaults of a first run:
+  // volumes 5, every option clear, a pool of 10.
+  const TStoredSettings stored = settings_->Read();
+  game_.Pool.PoolSize = stored.PoolSize;
+  screen_->State.MusicVolume = stored.MusicVolume;
+  screen_->State.SoundVolume = stored.SoundVolume;
+  screen_->ApplyVolume("midi");
+  screen_->ApplyVolume("wave");
+
+  // The screens' font.
+  QFont::insertSubstitution("Arial Cyr", "Liberation Sans");
+  if (fontId_ < 0) fontId_ = QFontDatabase::addApplicationFont(QString::fromStdString((data / "Tmk.ttf").string()));
+  if (fontId_ >= 0) {
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId_);
+    if (!families.isEmpty()) QFont::insertSubstitution("PresentScript", families.front());
+  } else {
+    media::Log("Font Tmk.ttf could not be loaded: the screens use a default face");
+  }
+
+  // The rule options, the video switch and the sound, which is always on.
+  std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));
+  if (stored.NetGame) game_.Flags.NetGame = 1;
+  game_.Options.Options[9] = 1;
+  if (game_.Flags.NetGame) game_.Options.Options[3] = 0;
+  media_.NoSound = true;  // until the start-up sets the sounds up
+  reactions_->SetVideoFreq(stored.VideoFreq);
+
+  // The game's data: the three archives in the data folder.
+  if (!media_.Res.ArchivesPresent())
+    throw StartupError("Не найдены данные игры (engine.res, graphics.res, sounds.res) в папке " + data.string(),
+                       kExitNoData);
+  game_.GameLog.clear();
+  media_.MediaWindow = window_.get();
+
+  window_->IntroState = kIntroNotBegun;
+  try {
+    media_.Res.OpenResFile("graphics.res");
+  } catch (const std::exception& e) {
+    throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what(), kExitDamagedData);
+  }
+}
+
+void TGameApp::StartSinglePlay() {
+  try {
+    FormCreate();
+  } catch (const StartupError& e) {
+    FailStartup(e);
+    return;
+  }
+  window_->LockSystem(true);
+  if (options_.ShowWindow) window_->show();
+  window_->FormShow();
 }
 
 void TGameApp::Start() {
-  const std::filesystem::path data = media_.Res.ProgramFolder();
-  if (!media_.Res.ArchivesPresent())
-    throw StartupError("Не найдены данные игры (engine.res, graphics.res, sounds.res) в папке " + data.string());
+  FormCreate();
+  window_->LockSystem(true);
+  window_->InstallSwitchHandlers();
+  if (options_.ShowWindow) window_->SetVideoMode();
+  // No intro: the intro's timer would only find the game started.
+  window_->IntroState = kIntroGameStarted;
+  window_->BeforeIntro = false;
+  InitGame();
+}
+
+void TGameApp::InitGame() {
+  TScreenState& s = screen_->State;
+  // Every call. The in-game menu's saved stack is never taken from under
+  // an open menu.
+  if (!game_.Flags.InGameMenu) game_.SavedSceneStack.clear();
+  game_.Random->Reseed();
+  window_->BeforeIntro = false;
+  s.TextEntryOn = false;
+  s.SetupShown = false;
+  if (game_.Flags.GameReady) return;
+
+  // The members and the records of the player's folder.
+  LoadPlayerFiles(game_.Pool, game_.UserDataDir);
+
+  media_.NoSound = game_.Options.Options[9] == 0;
+  try {
+    screen_->LoadEngineData();
+  } catch (const std::exception& e) {
+    throw StartupError(std::string("Данные игры повреждены (engine.res): ") + e.what(), kExitDamagedData);
+  }
+  game_.SceneStack.clear();
+  screen_->Scenes().CursorName = "curArrow";
+  s.FormLines.clear();
+
   try {
     media_.InitMedia(window_.get());
     media_.CreateScreen(kScreenWidth, kScreenHeight);
   } catch (const std::exception& e) {
-    throw StartupError(e.what());
+    throw StartupError(e.what(), kExitNoDisplay);
   }
-  InstallScreenFonts(data);
-  try {
-    screen_->LoadEngineData();
-  } catch (const std::exception& e) {
-    throw StartupError(std::string("Данные игры повреждены (engine.res): ") + e.what());
-  }
+  if (!media_.SoundDeviceReady())
+    std::cerr << "Зольван: нет звукового устройства, игра идёт без звука." << std::endl;
+
+  // The sixteen sounds from their own archive, then the pictures' archive
+  // again. A broken sound archive leaves the game silent.
   try {
     media_.Res.OpenResFile("sounds.res");
     for (int i = 1; i <= 16; ++i) media_.LoadSound("snd\\snd" + std::to_string(i));
-    media_.Res.CloseResFile();
-  } catch (const std::exception&) {
-    // A broken sound archive leaves the game silent.
-    media_.Res.CloseResFile();
+  } catch (const std::exception& e) {
+    media::Log(std::string("Sounds: ") + e.what());
     media_.NoSound = true;
   }
+  screen_->SaveSoundVolume();
   try {
     media_.Res.OpenResFile("graphics.res");
   } catch (const std::exception& e) {
-    throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what());
+    throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what(), kExitDamagedData);
   }
-  LoadPlayerFiles(game_.Pool, game_.UserDataDir);
-  // The stored settings: pool size, rule options and volumes.
-  const TStoredSettings stored = settings_->Read();
-  game_.Pool.PoolSize = stored.PoolSize;
-  std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));
-  screen_->State.MusicVolume = stored.MusicVolume;
-  screen_->State.SoundVolume = stored.SoundVolume;
-  screen_->ApplyVolume("midi");
-  screen_->SaveSoundVolume();
+
+  game_.Flags.GameReady = 1;
+  const QPoint mouse = window_->ToScreen(window_->mapFromGlobal(QCursor::pos()));
+  s.MousePos = {mouse.x(), mouse.y()};
 
   // A network game goes on from the network start-up (ui/net_startup.h).
-  if (!game_.Flags.NetGame) {
-    game_.SceneStack = {"startscene", "startmenuscene"};
-    screen_->Scenes().LoadScenePictures();
-    screen_->MakeBack();
-  }
-  ticks_.start();
-  if (options_.ShowWindow) {
-    // Without a window manager a full-screen request alone does not size
-    // the window: give it the whole screen first.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) window_->setGeometry(screen->geometry());
-    window_->showFullScreen();
-  }
+  if (game_.Flags.NetGame) return;
+  game_.SceneStack = {kStartScene, kStartMenuScene};
+  screen_->Scenes().LoadScenePictures();
+  screen_->MakeBack();
+  screen_->RevealScreen();
   screen_->RedrawScreen();
-  // From here on the window's input reaches the game.
-  game_.Flags.GameReady = 1;
+}
+
+void TGameApp::DoneGame() {
+  screen_->Scenes().FreeEngineData();
+  screen_->State.FormLines.clear();
+  media_.DoneMedia();
+}
+
+// ---- The end -----------------------------------------------------------------------
+
+void TGameApp::HoldUntilExit(std::string what, std::function<void()> release) {
+  held_.push_back({std::move(what), std::move(release)});
+}
+
+void TGameApp::Released(std::string what) { releaseLog_.push_back(std::move(what)); }
+
+void TGameApp::FailStartup(const StartupError& e) {
+  // The message is not left under a full-screen window.
+  window_->StopTimers();
+  window_->RestoreDesktop();
+  ReportStartupFailure(e.what());
+  window_->QuitAllowed = true;
+  window_->PaintFailed = false;
+  FormClose(e.Status());
+}
+
+void TGameApp::QuitBySignal(int signo) {
+  media::Log("Signal " + std::to_string(signo) + ": the game ends");
+  window_->QuitAllowed = true;
+  window_->PaintFailed = false;
+  FormClose(SignalExitStatus(signo));
+}
+
+void TGameApp::FormClose(int status) {
+  if (closed_) return;
+  closed_ = true;
+  exitStatus_ = status;
+  TForm1& w = *window_;
+  // From here on no event is handled: the program only ends.
+  w.Closing = true;
+  w.StopTimers();
+  if (game_.Flags.NetGame && LeaveNetworkGame) {
+    LeaveNetworkGame();
+    Released("network game left");
+  }
+  if (fontId_ >= 0) {
+    QFontDatabase::removeApplicationFont(fontId_);
+    fontId_ = -1;
+    Released("font");
+  }
+  // The desktop's own look and its screen saver back.
+  w.RestoreDesktop();
+  w.LockSystem(false);
+  Released("desktop");
+  // What the game's start-up took, then the clips' and the intro's music's
+  // hold on the sound device: the last taken first.
+  game_.Flags.GameRunning = 0;
+  game_.Flags.GameReady = 0;
+  // A repaint that failed may have left the media broken: they are left to
+  // the end of the process then.
+  if (!w.PaintFailed) {
+    DoneGame();
+    Released("engine data and media");
+  }
+  faces_->Clips().Close();
+  Released("clips");
+  music_->Close();
+  Released("music");
+  media_.Res.CloseResFile();
+  Released("archive");
+  game_.GameLog.clear();
+  // The volumes as the player left them.
+  settings_->WriteInt("musicvolume", screen_->State.MusicVolume);
+  settings_->WriteInt("soundvolume", screen_->State.SoundVolume);
+  Released("settings");
+  while (!held_.empty()) {
+    THeld h = std::move(held_.back());
+    held_.pop_back();
+    if (h.Release) h.Release();
+    Released(h.What);
+  }
+  media::Log("Closed with status " + std::to_string(status));
+  if (ExitProcess) ExitProcess(status);
 }
 
 }  // namespace zolvane

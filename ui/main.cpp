@@ -1,54 +1,117 @@
 // Zolvane: the three-handed card game. Start-up: one copy only, the AI
-// library, then the game's window and its start screen.
+// library, then the game's window, its intro and its start menu.
+//
+// Switches for the tests of the whole program (never needed in play):
+//   --report-state      (single play) the game's state on standard output,
+//                       commands on standard input (ui/test_driver.h)
+//   ZOLVANE_FAST=1      every effect and timer ends at once, and no message
+//                       box waits for a click
+//   ZOLVANE_SEED=<n>    the shuffles' seeds count up from n
+//   ZOLVANE_AI_BLOCK=<file>  the packed AI library is read from this file;
+//                       it is still checked against the program's own
+//                       digest, so only the very library can load
+#include <SDL_hints.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QStandardPaths>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "ai/loader/ai_loader.h"
 #include "media/media_log.h"
 #include "ui/game_app.h"
 #include "ui/net_startup.h"
+#include "ui/quit_signals.h"
+#include "ui/test_driver.h"
+
+namespace zolvane::ai {
+extern const unsigned char kPackedAiDigest[32];
+}
+
+namespace {
+
+using namespace zolvane;
+
+// The AI library the program carries, or the test switch's block.
+std::unique_ptr<ai::TAiLibrary> LoadAi() {
+  const char* block = std::getenv("ZOLVANE_AI_BLOCK");
+  if (!block || !*block) return ai::LoadAiLibrary();
+  std::ifstream in(block, std::ios::binary);
+  if (!in) throw ai::AiLoadError(std::string("cannot read ") + block);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ai::LoadAiLibraryFrom(bytes, {ai::kPackedAiDigest, 32});
+}
+
+std::optional<uint32_t> SeedSwitch() {
+  const char* v = std::getenv("ZOLVANE_SEED");
+  if (!v || !*v) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(v, &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return static_cast<uint32_t>(n);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // The sound library would take SIGTERM and SIGINT for itself (and then
+  // ignore them): the game ends in order on them instead.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   QApplication app(argc, argv);
   QApplication::setOrganizationName("tabloskop");
   QApplication::setApplicationName("zolvane");
-  zolvane::media::LogFromEnvironment();
+  media::LogFromEnvironment();
+  TQuitSignals quitSignals;
 
+  // One copy only. The lock is held for the whole run; a lock left by a
+  // copy that died is found stale (its process is gone) and taken over.
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) runtime = QDir::tempPath();
-  QLockFile lock(runtime + "/zolvane.lock");
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(100)) {
-    QMessageBox::critical(nullptr, zolvane::GameCaption(), QString::fromUtf8("Зольван уже запущен."));
-    return 1;
+  auto lock = std::make_unique<QLockFile>(runtime + "/zolvane.lock");
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(100)) {
+    ReportStartupFailure("Зольван уже запущен.");
+    return kExitAlreadyRunning;
   }
 
   // The computer players' AI is carried packed inside the program; it is
   // unpacked, checked and loaded before anything else, and the game cannot
   // run without it.
-  std::unique_ptr<zolvane::ai::TAiLibrary> ai;
+  std::unique_ptr<ai::TAiLibrary> ai;
   try {
-    ai = zolvane::ai::LoadAiLibrary();
+    ai = LoadAi();
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, zolvane::GameCaption(),
-                          QString::fromUtf8("Не удалось загрузить модуль игроков-компьютеров:\n") +
-                              QString::fromUtf8(e.what()));
-    return 1;
+    ReportStartupFailure(std::string("Не удалось загрузить модуль игроков-компьютеров:\n") + e.what());
+    return kExitNoAi;
   }
 
-  zolvane::TGameAppOptions options;
-  options.Fast = zolvane::FastSwitchOn();
-  zolvane::TGameApp game(ai.get(), options);
+  bool reportState = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--report-state") reportState = true;
+
+  TGameAppOptions options;
+  options.Fast = FastSwitchOn();
+  options.Seed = SeedSwitch();
+  TGameApp game(ai.get(), options);
+  // Given back at the end, the AI library first, the lock last.
+  game.HoldUntilExit("single-instance lock", [&lock] { lock->unlock(); });
+  game.HoldUntilExit("AI library", [&ai, &game] {
+    game.Game().Ai = nullptr;
+    ai.reset();
+  });
+  quitSignals.SetHandler([&game](int signo) { game.QuitBySignal(signo); });
+
   // A network installation starts with the network set-up dialog.
-  if (zolvane::NetworkRunChosen()) return zolvane::RunNetworkGame(game);
-  try {
-    game.Start();
-  } catch (const zolvane::StartupError& e) {
-    QMessageBox::critical(nullptr, zolvane::GameCaption(), QString::fromUtf8(e.what()));
-    return 2;
-  }
+  if (NetworkRunChosen()) return RunNetworkGame(game);
+  std::unique_ptr<TTestDriver> driver;
+  if (reportState) driver = std::make_unique<TTestDriver>(game);
+  game.StartSinglePlay();
   return app.exec();
 }

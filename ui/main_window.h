@@ -1,27 +1,136 @@
 // The game's main window: borderless, full screen and black, seeing every
 // key first. It shows the primary surface of the screen scaled to fit,
 // with black bars where the window's shape differs from 800 x 600, and hands
-// the keys and the mouse to the screen's input handlers.
+// the keys and the mouse to the screen's input handlers behind the guards
+// that keep input out of a step that is running.
+//
+// It also runs the program's life around the game: the intro on its 50 ms
+// timer (the logo clip, the splash with the music, the wait for the player),
+// the switch away from the game and back (full screen left and taken again,
+// music and clips paused and played on, every picture of the screen loaded
+// afresh), the idle reaction of the opponents, the bubbles' and the music's
+// timers, the mouse cursors and the close.
+//
+// Until the game's start-up has run the window shows an intro picture of
+// its own (black, the logo's frames, the splash); from then on the screen's
+// primary surface.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
+
+#include "media/surface.h"
+#include "ui/cursors.h"
 #include "ui/screen.h"
+#include "ui/system_lock.h"
 
 namespace zolvane {
+
+namespace media {
+class TClipPlayer;
+class TMusicPlayer;
+}  // namespace media
+class TReactions;
+
+// The intro's states, in the order they normally come.
+inline constexpr int32_t kIntroNotBegun = 0;    // the first tick is still to come
+inline constexpr int32_t kIntroLogoStarted = 6; // the logo clip was just started
+inline constexpr int32_t kIntroLogoPlaying = 1; // the logo clip plays (the window is still blank)
+inline constexpr int32_t kIntroLogoDone = 2;    // the logo clip is to be closed
+inline constexpr int32_t kIntroSplashDue = 3;   // splash and music are to be shown
+inline constexpr int32_t kIntroSplashShown = 4; // the splash waits for the player
+inline constexpr int32_t kIntroGameStarted = 5; // the game's start-up runs or has run
+
+inline constexpr int kIntroTickMs = 50;
+inline constexpr int kIdleReactionMs = 80000;
+inline constexpr int kBlinkMs = 500;
+inline constexpr int kMediaTickMs = 100;
+
+// The program's parts the window works with; the program fills them in
+// (ui/game_app.h), tests fill in what they look at.
+struct TWindowParts {
+  media::TClipPlayer* MPAvi = nullptr;   // the logo clip and the reaction clips
+  media::TMusicPlayer* MIDI = nullptr;   // the background music
+  TReactions* Reactions = nullptr;       // the bubbles' timers
+  std::filesystem::path DataFolder;     // "logo.avi", "Music.mid", the cursors
+  std::function<void()> InitGame;       // the game's start-up (intro state 5)
+  std::function<void()> FormClose;      // the program's ordered end
+};
 
 class TForm1 : public QWidget, public IScreenHost {
   Q_OBJECT
  public:
   explicit TForm1(media::TMediaContext* media = nullptr, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // The screen the input goes to (none: keys only close the window).
   void SetScreen(TScreen* screen) { screen_ = screen; }
+  void SetParts(TWindowParts parts) { parts_ = std::move(parts); }
+  // Every timer and effect ends at once (the fast switch): the intro steps
+  // every millisecond.
+  void SetFast(bool fast);
+
+  // ---- The window's life (all flags start clear but BeforeIntro) ----
+  int32_t IntroState = kIntroNotBegun;
+  bool BeforeIntro = true;   // the intro has not begun
+  bool Closing = false;      // the close has begun: no event is handled any more
+  bool QuitAllowed = false;  // a close request is taken
+  bool PaintFailed = false;  // a repaint raised
+  char IdleSeat = 'A';       // the opponent whose idle reaction comes next
+
+  // The window's part of the create handler: the cursors of the data
+  // folder, the game's caption, the window's cursor, the switch-away handler.
+  void FormCreate();
+  // The window is shown: starts the intro (once: a window shown again after
+  // a minimise does not start it again).
+  void FormShow();
+  // One step of the intro.
+  void Timer3Timer();
+  // AppDeactivate and AppRestore answer the switches from here on (the
+  // intro's first step does this, the network road at its start).
+  void InstallSwitchHandlers() { switchHandlers_ = restoreHandler_ = true; }
+  // Switching away from the game and back.
+  void AppDeactivate();
+  void AppRestore();
+  // Full screen, in front, with the desktop's screen saver held off.
+  void SetVideoMode();
+  void LockSystem(bool lock);
+  // The desktop's own look again: out of full screen (and hidden).
+  void RestoreDesktop();
+  // The close of the window: taken when QuitAllowed, then the program ends
+  // in order. Every quit of the program comes here.
+  void Close();
+  bool FormCloseQuery() const { return QuitAllowed; }
+  // Stops every timer of the window (the close).
+  void StopTimers();
+
+  // ---- Timers ----
+  void WaitTimeTimer();  // the idle reaction (80 s while the player has to act)
+  void Timer5Timer();    // the text cursor's blink
+  void MediaTick();      // the bubbles' timers and the music's restart
+  bool IdleTimerRunning() const { return waitTime_.isActive(); }
+  bool BlinkTimerRunning() const { return timer5_.isActive(); }
+  bool IntroTimerRunning() const { return timer3_.isActive(); }
+
+  bool Deactivated() const;
+  // What the window shows: the intro's picture until the game's start-up,
+  // then the screen's primary surface (null before it exists).
+  media::TSurface& IntroSurface() { return *introSurface_; }
+  const media::TSurface* ShownSurface() const;
+  // The cursor image the window shows now ("" for Qt's own arrow).
+  const std::string& CursorImage() const { return cursorImage_; }
+  const TWindowCursors& Cursors() const { return cursors_; }
+  const TSystemLock& SystemLock() const { return systemLock_; }
 
   // Where the 800 x 600 screen lies in the window.
   QRect ScreenRect() const;
   // A window point on the 800 x 600 screen (clamped to it).
   QPoint ToScreen(QPoint windowPoint) const;
+  // A point of the 800 x 600 screen in the window (the centre of its pixel).
+  QPoint FromScreen(QPoint screenPoint) const;
 
   // ---- Input, as the window's events give it ----
   // A key went down: its virtual-key number; autoRepeat while it is held.
@@ -38,6 +147,8 @@ class TForm1 : public QWidget, public IScreenHost {
   void Present() override;
   void PresentNow() override;
   void SetWindowCursor(std::string_view image) override;
+  void SetIdleTimer(bool on) override;
+  void StopCursorTimer() override;
   void Minimise() override;
 
  protected:
@@ -47,6 +158,11 @@ class TForm1 : public QWidget, public IScreenHost {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  // The application's events pass here first: the cursor follows the
+  // screen's cursor name, and once the close has begun nothing is handled.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   // Tab is a game key: it never moves Qt's focus.
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -54,12 +170,39 @@ class TForm1 : public QWidget, public IScreenHost {
   // Runs an input handler; nothing it raises leaves the event handler.
   template <class F>
   void Guarded(const char* what, F&& handler);
+  void SetDeactivated(bool on);
+  void OnApplicationState(Qt::ApplicationState state);
+  bool NetGame() const;
+  bool GameReady() const;
+  bool InputBusy() const;
+  bool ResultClipPlaying() const;
+  void Log(std::string_view line) const;
+  void DrawSplash();
+  void ApplyCursor();
 
   media::TMediaContext* media_;
   TScreen* screen_ = nullptr;
+  TWindowParts parts_;
+  media::TSurfaceRef introSurface_;
+  bool deactivated_ = false;
+  bool shown_ = false;            // FormShow ran
+  bool switchHandlers_ = false;   // AppDeactivate is installed
+  bool restoreHandler_ = false;   // AppRestore is installed
+  bool closed_ = false;           // the close ran
+  QTimer timer3_;                 // the intro
+  QTimer logoTimer_;              // the logo clip's frames
+  QTimer waitTime_;               // the idle reaction
+  QTimer timer5_;                 // the text cursor's blink
+  QTimer mediaTicks_;             // the bubbles and the music
+  TWindowCursors cursors_;
+  std::string cursorImage_;
+  TSystemLock systemLock_;
 };
 
-// The caption every copy of the game shows.
+// The caption of the game's windows until the start-up gives the main
+// window its own, and the one a second copy of the game looks for.
 QString GameCaption();
+// The main window's caption once the game has started.
+QString MainWindowCaption();
 
 }  // namespace zolvane

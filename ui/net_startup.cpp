@@ -185,11 +185,14 @@ int RunNetworkGame(TGameApp& app) {
     TGameApp& App;
     std::function<void(const net::TNetEvent&)>& Events;
     ~TLeave() {
+      App.LeaveNetworkGame = nullptr;
       App.Screen().Commands().HostPoolLoop = nullptr;
       Game.Leave();
       Events = nullptr;
     }
   } leave{game, app, gameEvents};
+  // Every other way out (a signal, a failure) tells the others too.
+  app.LeaveNetworkGame = [&game] { game.Leave(); };
   // Closing the window ends this player's game first: the others are told,
   // and every wait of the game below unwinds.
   // A form still asking (the notice that a player left) takes the close as

@@ -34,6 +34,8 @@ class TScreenReactions : public IReactionScreen, public IResultClipKeys {
 
   // Whether a clip is being played now (the music's restart waits for it).
   bool ClipPlaying() const { return playing_; }
+  // The clip player (the intro's logo plays on it too).
+  media::TClipPlayer& Clips() { return *clips_; }
 
   // IResultClipKeys: the clip under way.
   bool Playing() const override;

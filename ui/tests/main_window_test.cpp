@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <functional>
 #include <tuple>
 
+#include "ui/keys.h"
 #include "ui/main_window.h"
 #include "ui/tests/input_fixture.h"
 
@@ -46,6 +48,8 @@ class WindowInputTest : public test::InputFixture {
     InputFixture::SetUp();
     window = std::make_unique<TForm1>(&media);
     window->SetScreen(screen.get());
+    // Past the intro: the game has started.
+    window->IntroState = kIntroGameStarted;
     screen->SetHost(window.get());
     window->resize(800, 600);
     window->show();
@@ -167,6 +171,95 @@ TEST_F(WindowInputTest, TheMouseIsMappedOntoTheScaledScreen) {
   Mouse(QEvent::MouseButtonPress, at);
   Mouse(QEvent::MouseButtonRelease, at);
   EXPECT_EQ(commands, std::vector<std::string>{"start 1"});
+}
+
+// Each of the window's input events reaches the screen only past its own
+// guards: an effect or decision under way, the game not started, the game
+// switched away, the close begun, the result clip up.
+TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
+  enum class E { KeyDown, MouseDown, MouseMove, MouseUp };
+  enum class G { None, Busy, NotReady, Away, Closing, ResultClip };
+  const struct {
+    E event;
+    G guard;
+    bool reaches;
+  } rows[] = {
+      {E::KeyDown, G::None, true},      {E::KeyDown, G::Busy, false},      {E::KeyDown, G::NotReady, false},
+      {E::KeyDown, G::Away, true},      {E::KeyDown, G::Closing, false},   {E::KeyDown, G::ResultClip, false},
+      {E::MouseDown, G::None, true},    {E::MouseDown, G::Busy, false},    {E::MouseDown, G::NotReady, false},
+      {E::MouseDown, G::Away, false},   {E::MouseDown, G::Closing, true},  {E::MouseDown, G::ResultClip, false},
+      {E::MouseMove, G::None, true},    {E::MouseMove, G::Busy, false},    {E::MouseMove, G::NotReady, false},
+      {E::MouseMove, G::Away, false},   {E::MouseMove, G::Closing, false}, {E::MouseMove, G::ResultClip, false},
+      {E::MouseUp, G::None, true},      {E::MouseUp, G::Busy, false},      {E::MouseUp, G::NotReady, true},
+      {E::MouseUp, G::Away, true},      {E::MouseUp, G::Closing, false},   {E::MouseUp, G::ResultClip, true},
+  };
+  const TScreenPoint button = CentreOf("startbut2");
+  const QPoint at(button.X, button.Y);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "event " << int(r.event) << " guard " << int(r.guard));
+    Show({"startscene", "startmenuscene"});
+    commands.clear();
+    screen->State.SceneMouseHeld = r.event == E::MouseUp;
+    screen->State.MousePos = {0, 0};
+    game.Flags.InputBusy = r.guard == G::Busy;
+    game.Flags.GameReady = r.guard != G::NotReady;
+    screen->State.ResultClipPlaying = r.guard == G::ResultClip;
+    window->Closing = r.guard == G::Closing;
+    if (r.guard == G::Away) window->AppDeactivate();
+    bool reached = false;
+    switch (r.event) {
+      case E::KeyDown:
+        window->FormKeyDown('3', Qt::NoModifier, false);
+        reached = commands == std::vector<std::string>{"start 2"};
+        break;
+      case E::MouseDown:
+        window->FormMouseDown(at, true);
+        reached = screen->State.SceneMouseHeld;
+        break;
+      case E::MouseMove:
+        window->FormMouseMove(at);
+        reached = screen->State.MousePos.X == button.X;
+        break;
+      case E::MouseUp:
+        window->FormMouseUp(at, true);
+        reached = !screen->State.SceneMouseHeld;
+        break;
+    }
+    EXPECT_EQ(reached, r.reaches);
+    window->Closing = false;
+    if (r.guard == G::Away) window->AppRestore();
+    screen->State.ResultClipPlaying = false;
+    game.Flags.InputBusy = 0;
+    game.Flags.GameReady = 1;
+  }
+}
+
+// The keys that put the game away at once: Backspace where nothing takes
+// text, Alt+Tab and the Windows key.
+TEST_F(WindowInputTest, BackspaceSwitchesAwayOnlyWhereNothingTakesText) {
+  const struct {
+    const char* name;
+    bool textEntry, chat;
+    std::function<void(TForm1&)> keys;
+    bool away;
+  } rows[] = {
+      {"Backspace", false, false, [](TForm1& w) { w.FormKeyPress(8); }, true},
+      {"Backspace at the login", true, false, [](TForm1& w) { w.FormKeyPress(8); }, false},
+      {"Backspace in the chat line", false, true, [](TForm1& w) { w.FormKeyPress(8); }, false},
+      {"Alt+Tab", false, false, [](TForm1& w) { w.FormKeyUp(keys::kVkTab, Qt::AltModifier); }, true},
+      {"the Windows key", false, false, [](TForm1& w) { w.FormKeyUp(keys::kVkLWin, Qt::NoModifier); }, true},
+      {"Tab alone", false, false, [](TForm1& w) { w.FormKeyUp(keys::kVkTab, Qt::NoModifier); }, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    Show({"startscene", "startmenuscene"});
+    screen->State.TextEntryOn = r.textEntry;
+    screen->State.ChatOpen = r.chat;
+    r.keys(*window);
+    EXPECT_EQ(window->Deactivated(), r.away);
+    window->AppRestore();
+    screen->State.TextEntryOn = screen->State.ChatOpen = false;
+  }
 }
 
 }  // namespace

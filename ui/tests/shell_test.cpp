@@ -1,0 +1,586 @@
+// The program's life in one process: the intro's steps, the splash with its
+// music, the logo clip, the game's start-up after the player's key, the
+// switch away and back, the window's timers, the cursors of the data, the
+// settings taken at the start, and every way out giving back what the
+// start-up took.
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+
+#include <csignal>
+#include <fstream>
+
+#include "media/play_tests/clip_writer.h"
+#include "ui/commands.h"
+#include "ui/keys.h"
+#include "ui/main_window.h"
+#include "ui/quit_signals.h"
+#include "ui/tests/scripted_time.h"
+#include "ui/tests/screen_fixture.h"
+
+namespace zolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace keys;
+
+// ---- The intro's steps ------------------------------------------------------------
+
+enum class EIntroEvent { Tick, MouseDown, KeyDown, TypedChar };
+
+TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
+  test::EnsureApp();
+  using E = EIntroEvent;
+  const struct {
+    int32_t from;
+    EIntroEvent event;
+    int32_t to;
+  } rows[] = {
+      // Ticks: without a logo clip the blank window goes on to the splash.
+      {0, E::Tick, 1}, {6, E::Tick, 1}, {1, E::Tick, 2}, {2, E::Tick, 3}, {3, E::Tick, 4}, {4, E::Tick, 4},
+      {5, E::Tick, 5},
+      // A click cuts the logo short and starts the game at the splash.
+      {0, E::MouseDown, 2}, {6, E::MouseDown, 2}, {1, E::MouseDown, 2}, {2, E::MouseDown, 2},
+      {3, E::MouseDown, 3}, {4, E::MouseDown, 5}, {5, E::MouseDown, 5},
+      // A key that types nothing leaves the logo alone but starts the game.
+      {0, E::KeyDown, 0}, {6, E::KeyDown, 6}, {1, E::KeyDown, 1}, {3, E::KeyDown, 3}, {4, E::KeyDown, 5},
+      {5, E::KeyDown, 5},
+      // A typed character cuts the logo short, and does not start the game.
+      {0, E::TypedChar, 2}, {6, E::TypedChar, 2}, {1, E::TypedChar, 2}, {3, E::TypedChar, 3},
+      {4, E::TypedChar, 4}, {5, E::TypedChar, 5},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "from " << r.from << " event " << int(r.event));
+    TForm1 w;
+    int starts = 0;
+    TWindowParts parts;
+    parts.InitGame = [&] { ++starts; };
+    w.SetParts(parts);
+    w.IntroState = r.from;
+    switch (r.event) {
+      case E::Tick: w.Timer3Timer(); break;
+      case E::MouseDown: w.FormMouseDown({10, 10}, true); break;
+      case E::KeyDown: w.FormKeyDown(kVkF1 + 1, Qt::NoModifier, false); break;
+      case E::TypedChar: w.FormKeyPress('a'); break;
+    }
+    EXPECT_EQ(w.IntroState, r.to);
+    // Only the tick in state 5 starts the game.
+    EXPECT_EQ(starts, r.from == 5 && r.event == E::Tick ? 1 : 0);
+  }
+}
+
+// ---- The program on the built data ---------------------------------------------------
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureApp();
+    root = fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
+    fs::create_directories(root / "user");
+    options.DataDir = test::DataDir();
+    options.UserDataDir = root / "user";
+    options.SettingsFile = root / "zolvane.ini";
+    options.Fast = true;
+    options.ShowWindow = false;
+  }
+  void TearDown() override {
+    app.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  static int& Serial() {
+    static int n = 0;
+    return n;
+  }
+  TGameApp& Make() {
+    app = std::make_unique<TGameApp>(nullptr, options);
+    app->ExitProcess = [this](int status) { exits.push_back(status); };
+    return *app;
+  }
+  TForm1& Window() { return app->Window(); }
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Window().Timer3Timer();
+  }
+  // The create handler and the intro up to the splash.
+  void ToSplash() {
+    app->FormCreate();
+    for (int i = 0; i < 10 && Window().IntroState != kIntroSplashShown; ++i) Tick();
+    ASSERT_EQ(Window().IntroState, kIntroSplashShown);
+  }
+  void ToStartMenu() {
+    ToSplash();
+    Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
+    Tick();
+    ASSERT_EQ(app->Game().SceneStack, (std::vector<std::string>{"startscene", "startmenuscene"}));
+  }
+  // A surface region equal to a picture of the archive at (x, y).
+  bool ShowsPicture(const media::TSurface& s, std::string_view picture, int x, int y) {
+    media::TBitmap565 b;
+    app->Media().LoadBitmapRes(b, picture);
+    for (int py = 0; py < b.Height; ++py)
+      for (int px = 0; px < b.Width; ++px)
+        if (x + px < s.Width() && y + py < s.Height() && s.Row(y + py)[x + px] != b.At(px, py)) return false;
+    return !b.Empty();
+  }
+  static bool HaveSoundFont() {
+    for (const fs::path& f : media::DefaultSoundFonts())
+      if (fs::exists(f)) return true;
+    return false;
+  }
+
+  fs::path root;
+  TGameAppOptions options;
+  std::unique_ptr<TGameApp> app;
+  std::vector<int> exits;
+};
+
+TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
+  Make();
+  app->FormCreate();
+  Window().FormShow();
+  EXPECT_TRUE(Window().IntroTimerRunning());
+  EXPECT_EQ(Window().windowTitle(), MainWindowCaption());
+  EXPECT_EQ(MainWindowCaption().toStdString(), "Zolvane VELDOKAN 2000   ");
+  // No "logo.avi" in the data: four ticks to the splash.
+  std::vector<int32_t> states;
+  for (int i = 0; i < 4; ++i) {
+    Tick();
+    states.push_back(Window().IntroState);
+  }
+  EXPECT_EQ(states, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(ShowsPicture(Window().IntroSurface(), "bmp\\bg\\zastavka", 0, 0));
+  EXPECT_EQ(Window().ShownSurface(), &Window().IntroSurface());
+  if (HaveSoundFont()) {
+    EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::Playing);
+  }
+  EXPECT_FALSE(app->Game().Flags.GameReady);
+
+  // The key at the splash; the next tick runs the game's start-up.
+  Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
+  EXPECT_EQ(Window().IntroState, kIntroGameStarted);
+  Tick();
+  GameContext& g = app->Game();
+  EXPECT_TRUE(g.Flags.GameReady);
+  EXPECT_FALSE(Window().IntroTimerRunning());
+  EXPECT_EQ(g.SceneStack, (std::vector<std::string>{"startscene", "startmenuscene"}));
+  ASSERT_TRUE(app->Media().PrimarySurface);
+  EXPECT_EQ(Window().ShownSurface(), app->Media().PrimarySurface.get());
+  EXPECT_EQ(app->Media().SoundList.Count(), 16u);
+  // The start screen shows its picture outside the menu.
+  EXPECT_EQ(app->Media().PrimarySurface->Row(5)[5], app->Media().FindPicture("bmp\\bg\\startfon")->Surface->Row(5)[5]);
+
+  // Shown again (after a minimise) the window does not start the intro
+  // again; a second start-up renews only what every call renews, and never
+  // the stack an open in-game menu keeps aside.
+  Window().FormShow();
+  Window().FormShow();
+  EXPECT_FALSE(Window().IntroTimerRunning());
+  g.Flags.InGameMenu = 1;
+  g.SavedSceneStack = {"mainscene"};
+  app->InitGame();
+  EXPECT_EQ(g.SavedSceneStack, std::vector<std::string>{"mainscene"});
+  g.Flags.InGameMenu = 0;
+  app->InitGame();
+  EXPECT_TRUE(g.SavedSceneStack.empty());
+  EXPECT_EQ(g.SceneStack, (std::vector<std::string>{"startscene", "startmenuscene"}));
+}
+
+TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
+  // The built data with a logo clip beside it.
+  const fs::path data = root / "data";
+  fs::create_directories(data);
+  for (const auto& e : fs::directory_iterator(test::DataDir())) fs::create_symlink(e.path(), data / e.path().filename());
+  media::test::TClipSpec spec;
+  spec.Top = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}};
+  media::test::WriteClip(data / "logo.avi", spec);
+  options.DataDir = data;
+  options.Fast = false;
+
+  for (bool clicked : {false, true}) {
+    SCOPED_TRACE(clicked ? "clicked" : "played out");
+    test::TScriptedClock clock;
+    Make();
+    app->Game().Clock = &clock;
+    app->FormCreate();
+    Tick();
+    ASSERT_EQ(Window().IntroState, kIntroLogoStarted);
+    // The first frame at (80, 60), in the clip's own size.
+    const media::TSurface& s = Window().IntroSurface();
+    auto colourAt = [&](int frame) {
+      const media::test::TRgb want = media::test::ExpectedPixel(spec, frame, 4);
+      const media::Pixel p = s.Row(60 + 4)[80 + 4];
+      return std::abs(media::Red8(p) - want.r) < 12 && std::abs(media::Green8(p) - want.g) < 12 &&
+             std::abs(media::Blue8(p) - want.b) < 12;
+    };
+    EXPECT_TRUE(colourAt(0));
+    EXPECT_EQ(s.Row(10)[10], 0);  // the rest stays black
+    Tick();
+    EXPECT_EQ(Window().IntroState, kIntroLogoPlaying);
+    // Switched away the clip waits, and plays on when the game is back.
+    Window().AppDeactivate();
+    EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Paused);
+    Window().AppRestore();
+    EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Playing);
+    if (clicked) {
+      Window().FormMouseDown({10, 10}, true);
+      EXPECT_EQ(Window().IntroState, kIntroLogoDone);
+    } else {
+      clock.Now += 250;
+      Tick();
+      EXPECT_EQ(Window().IntroState, kIntroLogoPlaying);
+      EXPECT_TRUE(colourAt(2));
+      clock.Now += 1000;
+      Tick();
+      EXPECT_EQ(Window().IntroState, kIntroLogoDone);
+    }
+    Tick();
+    EXPECT_EQ(Window().IntroState, kIntroSplashDue);
+    EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::NotReady);  // closed
+    Tick();
+    EXPECT_EQ(Window().IntroState, kIntroSplashShown);
+    EXPECT_TRUE(ShowsPicture(s, "bmp\\bg\\zastavka", 0, 0));
+    app.reset();
+  }
+}
+
+TEST_F(ShellTest, AwayFromTheGameEverythingPausesAndBackEveryPictureIsLoadedAfresh) {
+  const bool music = HaveSoundFont();
+  Make();
+  ToStartMenu();
+  media::TMediaContext& m = app->Media();
+  std::map<std::string, const media::TVDBitmap*> before;
+  for (size_t i = 0; i < m.PictureList.Count(); ++i) before[m.PictureList.Name(i)] = m.PictureList.Object(i);
+  const std::vector<media::Pixel> screenBefore = test::PixelsOf(*m.PrimarySurface);
+
+  Window().AppDeactivate();
+  EXPECT_TRUE(Window().Deactivated());
+  EXPECT_TRUE(app->Screen().State.Deactivated);
+  EXPECT_FALSE(Window().SystemLock().Locked());
+  if (music) {
+    EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::Paused);
+  }
+  // Nothing is drawn while away.
+  m.PrimarySurface->Fill(0);
+  app->Screen().RedrawScreen();
+  EXPECT_EQ(m.PrimarySurface->Row(5)[5], 0);
+
+  Window().AppRestore();
+  EXPECT_FALSE(Window().Deactivated());
+  EXPECT_TRUE(Window().SystemLock().Locked());
+  if (music) {
+    EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::Playing);
+  }
+  // The same pictures, each loaded anew, and the screen drawn from them.
+  ASSERT_EQ(m.PictureList.Count(), before.size());
+  for (size_t i = 0; i < m.PictureList.Count(); ++i) {
+    ASSERT_TRUE(before.count(m.PictureList.Name(i))) << m.PictureList.Name(i);
+    EXPECT_NE(before[m.PictureList.Name(i)], m.PictureList.Object(i)) << m.PictureList.Name(i);
+  }
+  EXPECT_EQ(test::PixelsOf(*m.PrimarySurface), screenBefore);
+}
+
+TEST_F(ShellTest, TheMusicPlaysOnAfterASwitchOnlyOnceTheGameHasStarted) {
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI sound font";
+  const struct {
+    const char* name;
+    bool started;
+    bool resultClip;
+    media::TPlayerMode after;
+  } rows[] = {{"at the splash", false, false, media::TPlayerMode::Paused},
+              {"in the game", true, false, media::TPlayerMode::Playing},
+              {"during the result clip", true, true, media::TPlayerMode::Paused}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    Make();
+    if (r.started) ToStartMenu();
+    else ToSplash();
+    app->Screen().State.ResultClipPlaying = r.resultClip;
+    Window().AppDeactivate();
+    EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::Paused);
+    Window().AppRestore();
+    EXPECT_EQ(app->Music().Mode(), r.after);
+    app.reset();
+  }
+}
+
+TEST_F(ShellTest, TheSoundsKeepTheirDeviceWhenTheMusicThatOpenedItCloses) {
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI sound font";
+  Make();
+  ToStartMenu();  // the intro's music took the device before the sounds
+  ASSERT_TRUE(app->Media().SoundDeviceReady());
+  app->Music().Close();
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+  app->Media().PlaySound("snd\\snd3");
+  EXPECT_TRUE(app->Media().FindSound("snd\\snd3")->Playing());
+}
+
+// The opponents' reactions as the window's timers ask for them.
+class TReactionCalls : public IReactionPort {
+ public:
+  void PlayReaction(int32_t situation, std::string_view letters, char seat) override {
+    calls.push_back(std::to_string(situation) + std::string(letters) + seat);
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ShellTest, TheIdleReactionComesInTrickPlayAndItsSeatAlternatesOnEveryTick) {
+  Make();
+  ToStartMenu();
+  GameContext& g = app->Game();
+  TReactionCalls reactions;
+  g.Reactions = &reactions;
+  const struct {
+    const char* name;
+    std::vector<std::string> stack;
+    uint8_t running, menu;
+    int32_t phase;
+    bool reaction, alternates;
+  } rows[] = {
+      {"trick play", {"mainscene"}, 1, 0, kPhaseTrickPlay, true, true},
+      {"trick play, a panel up", {"mainscene", "torg1scene"}, 1, 0, kPhaseTrickPlay, true, true},
+      {"trick play, the sheet up", {"mainscene", "pylascene"}, 1, 0, kPhaseTrickPlay, false, true},
+      {"bidding", {"mainscene"}, 1, 0, kPhaseBidding, false, true},
+      {"no pool", {"mainscene"}, 0, 0, kPhaseTrickPlay, false, false},
+      {"the in-game menu", {"mainscene"}, 1, 1, kPhaseTrickPlay, false, false},
+      {"the start menu", {"startscene", "startmenuscene"}, 1, 0, kPhaseTrickPlay, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    g.SceneStack = r.stack;
+    g.Flags.GameRunning = r.running;
+    g.Flags.InGameMenu = r.menu;
+    g.Deal.Phase = r.phase;
+    for (char first : {'A', 'B'}) {
+      reactions.calls.clear();
+      Window().IdleSeat = first;
+      Window().WaitTimeTimer();
+      const char other = first == 'A' ? 'B' : 'A';
+      EXPECT_EQ(Window().IdleSeat, r.alternates ? other : first);
+      EXPECT_EQ(reactions.calls, r.reaction ? std::vector<std::string>{std::string("13a") + first}
+                                            : std::vector<std::string>{});
+    }
+  }
+  // Switched away, the tick does nothing at all.
+  g.SceneStack = {"mainscene"};
+  g.Flags.GameRunning = 1;
+  g.Flags.InGameMenu = 0;
+  Window().AppDeactivate();
+  reactions.calls.clear();
+  Window().IdleSeat = 'A';
+  Window().WaitTimeTimer();
+  EXPECT_EQ(Window().IdleSeat, 'A');
+  EXPECT_TRUE(reactions.calls.empty());
+  g.Reactions = &app->Reactions();
+}
+
+TEST_F(ShellTest, TheWindowsTimersRunWhenTheGameSaysSo) {
+  Make();
+  ToStartMenu();
+  TScreen& screen = app->Screen();
+  // The idle timer runs while the player has to act.
+  screen.SetIdleTimer(true);
+  EXPECT_TRUE(Window().IdleTimerRunning());
+  screen.SetIdleTimer(false);
+  EXPECT_FALSE(Window().IdleTimerRunning());
+  // The login's text cursor: nothing starts its timer, so it never blinks;
+  // its tick would turn the phase and keep running only while text is
+  // taken.
+  screen.DoCommand("start 1");
+  ASSERT_TRUE(screen.State.TextEntryOn);
+  EXPECT_FALSE(Window().BlinkTimerRunning());
+  const int32_t phase = screen.State.BlinkPhase;
+  Window().Timer5Timer();
+  EXPECT_EQ(screen.State.BlinkPhase, 1 - phase);
+  // A speech bubble goes at the window's tick once its time is over; a
+  // tick while input is held off leaves it to the timer's next tick.
+  test::TScriptedClock clock;
+  app->Game().Clock = &clock;
+  app->Game().SceneStack = {"mainscene"};
+  app->Reactions().ShowSpeech("Ну-ну", 'A');
+  ASSERT_FALSE(screen.State.BubbleTextA.empty());
+  clock.Now += kBubbleMs + 1;
+  app->Game().Flags.InputBusy = 1;
+  Window().MediaTick();
+  EXPECT_FALSE(screen.State.BubbleTextA.empty());
+  app->Game().Flags.InputBusy = 0;
+  Window().MediaTick();
+  EXPECT_FALSE(screen.State.BubbleTextA.empty());
+  clock.Now += kBubbleMs;
+  Window().MediaTick();
+  EXPECT_TRUE(screen.State.BubbleTextA.empty());
+}
+
+TEST_F(ShellTest, TheDataCursorsAreTheWindowsCursors) {
+  Make();
+  app->FormCreate();
+  const TWindowCursors& cursors = Window().Cursors();
+  const struct {
+    const char* name;
+    QPoint hot;
+  } rows[] = {{"ARROW2", {1, 1}}, {"HAND", {11, 2}}, {"CLOCK", {15, 16}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(cursors.Has(r.name));
+    const QImage shipped(QString::fromStdString((test::DataDir() / "cursors" / (std::string(r.name) + ".png")).string()));
+    Window().resize(800, 600);
+    Window().SetWindowCursor(r.name);
+    EXPECT_EQ(Window().CursorImage(), r.name);
+    EXPECT_EQ(Window().cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Window().cursor().hotSpot(), r.hot);
+    EXPECT_EQ(Window().cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+              shipped.convertToFormat(QImage::Format_ARGB32));
+    // On a screen shown twice as large the cursor grows with it.
+    Window().SetWindowCursor("");
+    Window().resize(1600, 1200);
+    Window().SetWindowCursor(r.name);
+    EXPECT_EQ(Window().cursor().pixmap().size(), shipped.size() * 2);
+    EXPECT_EQ(Window().cursor().hotSpot(), r.hot * 2);
+  }
+  // The screen's cursor names reach the window.
+  Window().resize(800, 600);
+  app->Screen().SetCursor("curClock");
+  EXPECT_EQ(Window().CursorImage(), "CLOCK");
+}
+
+TEST_F(ShellTest, TheStoredSettingsReachTheGame) {
+  const struct {
+    const char* name;
+    const char* file;
+    int32_t pool, videoFreq, music, sound;
+    uint8_t options[10];
+  } rows[] = {
+      {"a first run", nullptr, 10, 0, 5, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"stored values",
+       "Pulya=7\nVideoFreq=37\nopt2=1\nopt4=1\nopt10=0\nmusicvolume=8\nsoundvolume=20\n",
+       7, 37, 8, 20, {0, 1, 0, 1, 0, 0, 0, 0, 0, 1}},
+      {"settings without VideoFreq", "Pulya=300\n", 250, 100, 5, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove(options.SettingsFile);
+    if (r.file) std::ofstream(options.SettingsFile) << "[General]\n" << r.file;
+    Make();
+    app->FormCreate();
+    const GameContext& g = app->Game();
+    EXPECT_EQ(g.Pool.PoolSize, r.pool);
+    EXPECT_EQ(app->Reactions().VideoFreq(), r.videoFreq);
+    EXPECT_EQ(app->Screen().State.MusicVolume, r.music);
+    EXPECT_EQ(app->Screen().State.SoundVolume, r.sound);
+    EXPECT_EQ(std::vector<uint8_t>(g.Options.Options, g.Options.Options + 10),
+              std::vector<uint8_t>(r.options, r.options + 10));
+    app.reset();
+  }
+}
+
+// ---- Every way out ---------------------------------------------------------------
+
+TEST_F(ShellTest, WhileInputIsHeldOffAltF4WaitsButTheDesktopsCloseStillEndsTheGame) {
+  Make();
+  ToStartMenu();
+  app->Game().Flags.InputBusy = 1;  // as a step that raised and left it so
+  Window().FormKeyDown(kVkF4, Qt::AltModifier, false);
+  EXPECT_FALSE(app->Closed());
+  QCloseEvent close;
+  QApplication::sendEvent(&Window(), &close);
+  EXPECT_TRUE(app->Closed());
+  EXPECT_EQ(exits, std::vector<int>{kExitQuit});
+}
+
+enum class EWayOut { MenuQuit, AltF4, WindowClosed, Signal, FailedStart };
+
+struct TWayOutRow {
+  const char* name;
+  EWayOut way;
+  bool started;  // the game's start-up has run
+  int status;
+};
+
+class EveryWayOut : public ShellTest, public ::testing::WithParamInterface<TWayOutRow> {};
+
+TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
+  const TWayOutRow& r = GetParam();
+  if (r.way == EWayOut::FailedStart) {
+    // The built data with a broken engine stream.
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(test::DataDir()))
+      if (e.path().filename() != "engine.res") fs::create_symlink(e.path(), data / e.path().filename());
+    fs::copy_file(test::DataDir() / "engine.res", data / "engine.res");
+    fs::resize_file(data / "engine.res", fs::file_size(data / "engine.res") / 2);
+    options.DataDir = data;
+  }
+  Make();
+  std::vector<std::string> held;
+  app->HoldUntilExit("first held", [&] { held.push_back("first"); });
+  app->HoldUntilExit("last held", [&] { held.push_back("last"); });
+  if (r.started) ToStartMenu();
+  else ToSplash();
+  TQuitSignals quitSignals;
+  quitSignals.SetHandler([this](int signo) { app->QuitBySignal(signo); });
+  switch (r.way) {
+    case EWayOut::MenuQuit: app->Screen().Commands().QuitHook(); break;
+    case EWayOut::AltF4: Window().FormKeyDown(kVkF4, Qt::AltModifier, false); break;
+    case EWayOut::WindowClosed: Window().close(); break;
+    case EWayOut::Signal:
+      ::raise(SIGTERM);
+      for (int i = 0; i < 100 && !app->Closed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      break;
+    case EWayOut::FailedStart:
+      Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
+      Tick();
+      break;
+  }
+  ASSERT_TRUE(app->Closed());
+  EXPECT_EQ(exits, std::vector<int>{r.status});
+  EXPECT_EQ(app->ReleaseLog(), (std::vector<std::string>{"font", "desktop", "engine data and media", "clips", "music",
+                                                        "archive", "settings", "last held", "first held"}));
+  EXPECT_EQ(held, (std::vector<std::string>{"last", "first"}));
+  // Nothing of the start-up is held any more.
+  media::TMediaContext& m = app->Media();
+  EXPECT_FALSE(m.DirectDrawReady());
+  EXPECT_FALSE(m.SoundDeviceReady());
+  EXPECT_EQ(m.PictureList.Count(), 0u);
+  EXPECT_EQ(m.SoundList.Count(), 0u);
+  EXPECT_FALSE(m.PrimarySurface || m.BackSurface || m.WorkSurface);
+  EXPECT_FALSE(m.Res.ArchiveOpen);
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_EQ(Mix_QuerySpec(&freq, &format, &channels), 0);  // the sound device is closed
+  EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::NotReady);
+  EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::NotReady);
+  EXPECT_EQ(app->Screen().Engine().FindButton("startbut0"), nullptr);
+  EXPECT_FALSE(app->FontInstalled());
+  EXPECT_FALSE(app->Game().Flags.GameReady);
+  EXPECT_FALSE(Window().SystemLock().Locked());
+  EXPECT_TRUE(Window().Closing);
+  EXPECT_FALSE(Window().isVisible());
+  // The volumes are in the settings.
+  std::ifstream in(options.SettingsFile);
+  const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("musicvolume=5"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("soundvolume=5"), std::string::npos) << settings;
+  // A second request to end changes nothing.
+  app->FormClose(kExitQuit);
+  EXPECT_EQ(exits.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EveryWayOut,
+    ::testing::Values(TWayOutRow{"MenuQuitAtTheStartMenu", EWayOut::MenuQuit, true, kExitQuit},
+                      TWayOutRow{"MenuQuitAtTheSplash", EWayOut::MenuQuit, false, kExitQuit},
+                      TWayOutRow{"AltF4AtTheStartMenu", EWayOut::AltF4, true, kExitQuit},
+                      TWayOutRow{"AltF4AtTheSplash", EWayOut::AltF4, false, kExitQuit},
+                      TWayOutRow{"TheDesktopClosesTheWindow", EWayOut::WindowClosed, true, kExitQuit},
+                      TWayOutRow{"Sigterm", EWayOut::Signal, true, SignalExitStatus(SIGTERM)},
+                      TWayOutRow{"AStartUpThatFails", EWayOut::FailedStart, false, kExitDamagedData}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane

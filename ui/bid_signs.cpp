@@ -147,7 +147,7 @@ void TScreen::FlyBidSign(char seat) {
   SetTurnClock(kNoSeat);
   if (game_.Flags.NetGame && !game_.Flags.IsGameHost) RedrawScreen();
   if (game_.Flags.InGameMenu) return;
-  game_.Flags.InputBusy = 1;
+  const TBusyUntilDone busy(game_);
   if (Ready()) {
     // A clip's last frame still showing in the face window stays there
     // through the frames.
@@ -190,7 +190,6 @@ void TScreen::FlyBidSign(char seat) {
 
   game_.Seats.BidSignShown[SeatIndex(seat)] = 1;
   RedrawScreen();
-  game_.Flags.InputBusy = 0;
   if (Reactions) Reactions->SetLastClipSeat(kNoSeat);
 }
 

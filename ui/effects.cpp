@@ -82,7 +82,7 @@ void TScreen::RevealScreen() {
     return;
   }
   if (!Ready()) return;
-  game_.Flags.InputBusy = 1;
+  const TBusyUntilDone busy(game_);
   for (const auto& e : Engine().List(EKind::Buttons).Entries()) static_cast<TGEButton&>(*e).Active = false;
   for (auto& [name, button] : runtime_->ActiveButtons) button->Active = false;
   runtime_->HoveredButton = nullptr;
@@ -109,7 +109,6 @@ void TScreen::RevealScreen() {
     }
     host_->Present();
   });
-  game_.Flags.InputBusy = 0;
 }
 
 // ---- The pool sheet's zoom -------------------------------------------------------

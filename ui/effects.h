@@ -40,4 +40,17 @@ class THoldInput {
   uint8_t before_;
 };
 
+// Holds input off for an effect that ends by letting input in again, even
+// when the effect is left by an exception.
+class TBusyUntilDone {
+ public:
+  explicit TBusyUntilDone(GameContext& game) : flag_(game.Flags.InputBusy) { flag_ = 1; }
+  ~TBusyUntilDone() { flag_ = 0; }
+  TBusyUntilDone(const TBusyUntilDone&) = delete;
+  TBusyUntilDone& operator=(const TBusyUntilDone&) = delete;
+
+ private:
+  uint8_t& flag_;
+};
+
 }  // namespace zolvane

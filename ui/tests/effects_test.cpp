@@ -5,6 +5,8 @@
 // does: a step per pump, several steps per pump, or the fast switch.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "game/steps.h"
 #include "ui/qt_pump.h"
 #include "ui/tests/scripted_time.h"
@@ -305,6 +307,20 @@ TEST_F(EffectsTest, WipeRevealsOneDiagonalAStepFromTheBottomRight) {
   EXPECT_TRUE(heldEveryStep);
   EXPECT_FALSE(game.Flags.InputBusy);
   EXPECT_EQ(PixelsOf(*media.PrimarySurface), composed);
+}
+
+// An effect left half-way (the game unwinding through its pump) does not
+// leave the window deaf: input is let in again.
+TEST_F(EffectsTest, AnEffectLeftByAnExceptionLetsInputInAgain) {
+  TrickPlay();
+  Show({"mainscene"});
+  pump.OnPump = [] { throw std::runtime_error("unwound"); };
+  EXPECT_THROW(screen->RevealScreen(), std::runtime_error);
+  EXPECT_FALSE(game.Flags.InputBusy);
+  game.Seats.BidSignShown[0] = 0;
+  EXPECT_THROW(screen->FlyBidSign('A'), std::runtime_error);
+  EXPECT_FALSE(game.Flags.InputBusy);
+  pump.OnPump = nullptr;
 }
 
 TEST_F(EffectsTest, WipeEndsOnTheComposedScreenWhateverTheClock) {

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "net/peer/peer_hex.h"
 #include "net/protocol.h"
 #include "net/session.h"
 
@@ -49,24 +50,6 @@ void Out(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-std::string Hex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
-  if (bytes.empty()) return "-";
-  std::string s;
-  for (unsigned char c : bytes) {
-    s += digits[c >> 4];
-    s += digits[c & 15];
-  }
-  return s;
-}
-
-std::string Unhex(const std::string& hex) {
-  if (hex == "-") return {};
-  std::string s;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) s += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return s;
 }
 
 std::vector<std::string> Words(const std::string& line) {

@@ -14,7 +14,6 @@
 
 using namespace zolvane;
 using namespace zolvane::net;
-using zolvane::net::testing::Hex;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "net/peer/peer_hex.h"
 #include "net/session.h"
 
 namespace zolvane::net::testing {
@@ -219,16 +220,5 @@ class TPeer {
   std::vector<std::string> lines_;
   int syncs_ = 0;
 };
-
-inline std::string Hex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
-  if (bytes.empty()) return "-";
-  std::string s;
-  for (unsigned char c : bytes) {
-    s += digits[c >> 4];
-    s += digits[c & 15];
-  }
-  return s;
-}
 
 }  // namespace zolvane::net::testing

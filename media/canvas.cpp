@@ -44,8 +44,9 @@ TBitmap565 BitmapFromImage(const QImage& image) {
   return out;
 }
 
-bool LoadGameFont(const std::filesystem::path& fontFile, std::string_view faceName) {
-  int id = QFontDatabase::addApplicationFont(QString::fromStdString(fontFile.string()));
+bool LoadGameFont(const std::filesystem::path& fontFile, std::string_view faceName, int* fontId) {
+  const int id = QFontDatabase::addApplicationFont(QString::fromStdString(fontFile.string()));
+  if (fontId) *fontId = id;
   if (id < 0) return false;
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) return false;

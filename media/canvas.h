@@ -34,7 +34,9 @@ TBitmap565 BitmapFromImage(const QImage& image);
 // Adds the game's font file (for "Tmk.ttf") and makes the family it brings
 // answer to the face name the screens ask for ("PresentScript"). False
 // when the file cannot be loaded; text then falls back to a default face.
-bool LoadGameFont(const std::filesystem::path& fontFile, std::string_view faceName);
+// fontId, when given, receives the font database's id of the file (-1 when
+// it was not added), for removing it again.
+bool LoadGameFont(const std::filesystem::path& fontFile, std::string_view faceName, int* fontId = nullptr);
 
 // Colours here are the game's blue-green-red values ($00BBGGRR).
 QColor ColorFromBgr(uint32_t bgr);

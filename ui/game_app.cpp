@@ -48,9 +48,9 @@ void ReportStartupFailure(const std::string& text) {
   if (MessageBoxesSeen()) QMessageBox::critical(nullptr, GameCaption(), QString::fromStdString(text));
 }
 
-bool InstallScreenFonts(const std::filesystem::path& dataDir) {
+bool InstallScreenFonts(const std::filesystem::path& dataDir, int* fontId) {
   QFont::insertSubstitution("Arial Cyr", "Liberation Sans");
-  return media::LoadGameFont(dataDir / "Tmk.ttf", "PresentScript");
+  return media::LoadGameFont(dataDir / "Tmk.ttf", "PresentScript", fontId);
 }
 
 TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) {
@@ -153,14 +153,8 @@ void TGameApp::FormCreate() {
   screen_->ApplyVolume("wave");
 
   // The screens' font.
-  QFont::insertSubstitution("Arial Cyr", "Liberation Sans");
-  if (fontId_ < 0) fontId_ = QFontDatabase::addApplicationFont(QString::fromStdString((data / "Tmk.ttf").string()));
-  if (fontId_ >= 0) {
-    const QStringList families = QFontDatabase::applicationFontFamilies(fontId_);
-    if (!families.isEmpty()) QFont::insertSubstitution("PresentScript", families.front());
-  } else {
+  if (fontId_ < 0 && !InstallScreenFonts(data, &fontId_))
     media::Log("Font Tmk.ttf could not be loaded: the screens use a default face");
-  }
 
   // The rule options, the video switch and the sound, which is always on.
   std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));

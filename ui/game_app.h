@@ -71,8 +71,8 @@ void ReportStartupFailure(const std::string& text);
 // The game's fonts: "Tmk.ttf" of the data folder answers to the screens'
 // "PresentScript", Liberation Sans to "Arial Cyr" (the pool sheet). False
 // when the font file cannot be loaded (text then falls back to a default
-// face).
-bool InstallScreenFonts(const std::filesystem::path& dataDir);
+// face). fontId as media::LoadGameFont takes it.
+bool InstallScreenFonts(const std::filesystem::path& dataDir, int* fontId = nullptr);
 
 struct TGameAppOptions {
   std::filesystem::path DataDir;      // empty: the media layer's default

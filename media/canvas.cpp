@@ -106,57 +106,40 @@ void TCanvas::FillRect(TRect rect, uint32_t bgr) {
   painter_.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ColorFromBgr(bgr));
 }
 
-void TCanvas::TextOut(int x, int y, std::string_view text) {
-  QString s = FromGame(text);
-  QFontMetrics fm(font_);
-  // Glyphs are rasterised on a 32-bit copy of the text's cell and copied
-  // back: Qt's glyph drawing straight onto 16-bit pixels repeats the text
-  // sideways. The round trip 565 -> 888 -> 565 leaves untouched pixels as
-  // they were.
-  const QRect cell(x - 2, y, fm.horizontalAdvance(s) + 4, fm.height());
-  const QRect clipped = cell.intersected(image_.rect());
-  if (clipped.isEmpty()) return;
-  QImage scratch = image_.copy(clipped).convertToFormat(QImage::Format_RGB32);
-  {
-    QPainter p(&scratch);
-    p.setFont(font_);
-    if (brush_)
-      p.fillRect(QRect(x - clipped.left(), y - clipped.top(), fm.horizontalAdvance(s), fm.height()), *brush_);
-    p.setPen(text_);
-    p.drawText(QPoint(x - clipped.left(), y - clipped.top() + fm.ascent()), s);
-  }
-  painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  painter_.drawImage(clipped.topLeft(), scratch.convertToFormat(QImage::Format_RGB16));
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
+void TCanvas::TextOut(int x, int y, std::string_view text) { TextOutAngled(x, y, text, 0); }
 
 void TCanvas::TextOutAngled(int x, int y, std::string_view text, int angleDeg) {
-  if (angleDeg % 360 == 0) {
-    TextOut(x, y, text);
-    return;
-  }
-  QString s = FromGame(text);
-  QFontMetrics fm(font_);
+  const QString s = FromGame(text);
+  if (s.isEmpty()) return;
+  const QFontMetrics fm(font_);
   QTransform turn;
   turn.translate(x, y);
-  turn.rotate(-angleDeg);  // the screen's y runs down: counter-clockwise is negative
-  const QRect cell(-2, 0, fm.horizontalAdvance(s) + 4, fm.height());
-  const QRect clipped = turn.mapRect(cell).adjusted(-1, -1, 1, 1).intersected(image_.rect());
-  if (clipped.isEmpty()) return;
-  // As TextOut: drawn on a 32-bit copy of what the text covers.
-  QImage scratch = image_.copy(clipped).convertToFormat(QImage::Format_RGB32);
+  if (angleDeg % 360 != 0) turn.rotate(-angleDeg);  // the screen's y runs down: counter-clockwise is negative
+  // What the text may change, with its cell's top left corner at (0, 0):
+  // the cell (the background, when there is one) and all of its glyphs'
+  // ink, which stands out of the cell above (the marks over capitals),
+  // below (descenders) and at both ends. Smoothing spills a pixel further.
+  const QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
+  const QRect ink = fm.boundingRect(s).translated(0, fm.ascent());
+  const QRect covered = turn.mapRect(cell.united(ink).adjusted(-2, -2, 2, 2)).intersected(image_.rect());
+  if (covered.isEmpty()) return;
+  // Glyphs are rasterised on a 32-bit copy of what the text covers and
+  // copied back: Qt's glyph drawing straight onto 16-bit pixels repeats the
+  // text sideways. The round trip 565 -> 888 -> 565 leaves untouched pixels
+  // as they were.
+  QImage scratch = image_.copy(covered).convertToFormat(QImage::Format_RGB32);
   {
     QPainter p(&scratch);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(-clipped.left(), -clipped.top());
+    p.translate(-covered.left(), -covered.top());
     p.setTransform(turn, true);
     p.setFont(font_);
-    if (brush_) p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), *brush_);
+    if (brush_) p.fillRect(cell, *brush_);
     p.setPen(text_);
     p.drawText(QPoint(0, fm.ascent()), s);
   }
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  painter_.drawImage(clipped.topLeft(), scratch.convertToFormat(QImage::Format_RGB16));
+  painter_.drawImage(covered.topLeft(), scratch.convertToFormat(QImage::Format_RGB16));
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

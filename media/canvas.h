@@ -1,7 +1,8 @@
 // Drawing on surfaces with Qt: shapes go through a QPainter on a QImage
 // (Format_RGB16) that wraps the surface's own pixels. Text is rasterised on
-// a 32-bit copy of the cells it covers and written back, because Qt's glyph
-// drawing on 16-bit images repeats glyphs sideways. Also the conversions between
+// a 32-bit copy of what it covers (its cell and all of its glyphs' ink) and
+// written back, because Qt's glyph drawing on 16-bit images repeats glyphs
+// sideways. Also the conversions between
 // surfaces, decoded pictures and QImage: the window shows the primary
 // surface through SurfaceToImage.
 //

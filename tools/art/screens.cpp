@@ -129,7 +129,7 @@ void PaintSplash(QPainter& p, const PictureDef& s) {
   sub.setItalic(true);
   DrawShadowText(p, QRectF(0, 200, s.width, 40), QString::fromUtf8("карточная игра на троих"), sub,
                  QColor(240, 226, 180), QColor(0, 0, 0, 160));
-  DrawShadowText(p, QRectF(0, 548, s.width, 28), QString::fromUtf8("Раздаём карты..."), SansFont(16),
+  DrawShadowText(p, QRectF(0, 548, s.width, 28), QString::fromUtf8("Нажмите любую клавишу"), SansFont(16),
                  QColor(220, 206, 160), QColor(0, 0, 0, 160));
 }
 

@@ -210,7 +210,7 @@ TEST_F(ComposeTest, MessageFormWithTitleAndLines) {
   Show({"mainscene"});
   std::string overlay;
   ASSERT_TRUE(screen->BeginMessageForm(kFormMiddle, kFormYes | kFormNo,
-                                       "Игрок Шулер предлагает:\r\nвсе взятки ваши.\r\nСогласны?", "ПРЕДЛОЖЕНИЕ",
+                                       "Игрок Йорик предлагает:\r\nвсе взятки ваши.\r\nСогласны?", "ПРЕДЛОЖЕНИЕ",
                                        overlay));
   screen->RedrawScreen();
   ExpectMatchesGolden(PrimaryPicture(), "form_middle");
@@ -243,7 +243,7 @@ TEST_F(ComposeTest, FormOverThePoolSheetPutsTheSheetBack) {
 TEST_F(ComposeTest, RecordsScreenStopsAtTheFirstOldEntry) {
   TRecordsTable& t = game.Pool.RecordsTable;
   for (size_t i = 0; i < t.size(); ++i) t[i].NewEntry = i < 7 ? 1 : 0;
-  SetRecordNameUtf8(t[2], "Иван");
+  SetRecordNameUtf8(t[2], "Йорик");
   t[2].Score = 321;
   Show({"startscene", "recordscene"});
   ExpectMatchesGolden(PrimaryPicture(), "records");
@@ -270,8 +270,12 @@ TEST_F(ComposeTest, LoginAndSettingsTexts) {
 
 TEST_F(ComposeTest, BubblesAndChat) {
   screen->State.BubbleTextA = ToCp1251("Ну что ж, посмотрим, что у вас на руках, господа хорошие!");
-  screen->State.BubbleTextB = ToCp1251("Пас.");
+  // Capitals with marks over them and letters below the line, whole.
+  screen->State.BubbleTextB = ToCp1251("ДАВАЙ. Ёлки, у друга пас!");
   game.Flags.NetGame = 1;
+  // A network player with the standard picture: the name under the face.
+  game.Seats.SeatCharacter[1] = 5;
+  SetRecordNameUtf8(game.Pool.SeatRecords[1], "Йорик Дрыгунов");
   screen->State.ChatOpen = true;
   screen->State.ChatInput = ToCp1251("Привет всем");
   Show({"mainscene"});

@@ -13,7 +13,6 @@
 #include "base/cp1251.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
-#include "scene/engine_data.h"
 
 namespace zolvane::media {
 
@@ -117,11 +116,6 @@ TVDBitmap* TMediaContext::FindPicture(std::string_view name) const { return Pict
 
 void TMediaContext::GetPictureSurface(std::string_view name, TSurfaceRef& surface) const {
   if (const TVDBitmap* picture = PictureList.Find(name)) surface = picture->Surface;
-}
-
-TVDBitmap* TMediaContext::GetScenePicture(const TEngineData& data, std::string_view sceneName) const {
-  const std::string file = data.GetScenePictureName(sceneName);
-  return file.empty() ? nullptr : PictureList.Find(file);
 }
 
 void TMediaContext::LoadPicture(std::string_view name) {

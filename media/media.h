@@ -36,7 +36,6 @@
 class QWidget;
 
 namespace zolvane {
-class TEngineData;
 }
 
 namespace zolvane::media {
@@ -192,10 +191,6 @@ class TMediaContext {
   // The surface of the registered picture of that name (ignoring case);
   // surface is left as it was when no such picture is registered.
   void GetPictureSurface(std::string_view name, TSurfaceRef& surface) const;
-  // The registered picture of a scene's background: the one named by the
-  // FileName of the bitmap the scene's Background names (looked up ignoring
-  // case); none when the scene, the bitmap or the picture is absent.
-  TVDBitmap* GetScenePicture(const TEngineData& data, std::string_view sceneName) const;
 
   // Copies the whole picture to (x, y) of dest, cut at dest's edges; keyed
   // when transparent. Unknown names and blits that still do not fit draw

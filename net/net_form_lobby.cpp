@@ -110,11 +110,11 @@ std::vector<std::string> TNetForm::SessionCaptions() const {
 void TNetForm::PlayerJoined(const TNetPlayer& player) {
   if (!LobbyActive) return;
   const bool local = player.Id == DXPlay1.LocalId();
-  auto data = std::make_unique<TPlayerData>();
-  data->Form = this;
-  data->Player = player;
-  TPlayerData* d = data.get();
-  PlayerData.push_back(std::move(data));
+  auto entry = std::make_unique<TPlayerData>();
+  entry->Form = this;
+  entry->Player = player;
+  TPlayerData* d = entry.get();
+  PlayerData.push_back(std::move(entry));
   d->SetPicture(kPictureStandard);
   if (!local) {
     const TPlayerData* own = LocalPlayerData();
@@ -378,14 +378,14 @@ void TNetForm::Drop(const TNetPlayer& sender, int32_t kind, const std::string& w
   Log("Lobby message dropped: kind " + KindText(kind) + " from player " + std::to_string(sender.Id) + ": " + why);
 }
 
-void TNetForm::LobbyMessage(const TNetPlayer& sender, std::string_view data) {
-  if (!LobbyActive || data.size() < 4) return;
-  const int32_t kind = static_cast<int32_t>(static_cast<uint8_t>(data[0]) | static_cast<uint8_t>(data[1]) << 8 |
-                                            static_cast<uint8_t>(data[2]) << 16 |
-                                            static_cast<uint32_t>(static_cast<uint8_t>(data[3])) << 24);
+void TNetForm::LobbyMessage(const TNetPlayer& sender, std::string_view bytes) {
+  if (!LobbyActive || bytes.size() < 4) return;
+  const int32_t kind = static_cast<int32_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 |
+                                            static_cast<uint8_t>(bytes[2]) << 16 |
+                                            static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24);
   if (!IsLobbyKind(kind)) return;  // a game message: not the lobby's
   std::string why;
-  std::optional<TLobbyMessage> m = ReadLobbyMessage(data, &why);
+  std::optional<TLobbyMessage> m = ReadLobbyMessage(bytes, &why);
   if (!m) return Drop(sender, kind, why);
   const PlayerId local = DXPlay1.LocalId();
   if (!DXPlay1.FindPlayer(sender.Id)) return Drop(sender, kind, "not a player of the session");

@@ -11,7 +11,6 @@
 #include "media/media.h"
 #include "media/media_log.h"
 #include "media/res_writer.h"
-#include "scene/engine_data.h"
 #include "media_test_util.h"
 
 namespace zolvane::media {
@@ -126,42 +125,6 @@ TEST_F(MediaTest, GetPictureSurfaceFindsFirstAndLaterPictures) {
       EXPECT_EQ(surface, M.BackSurface) << r.name;
     }
   }
-}
-
-TEST_F(MediaTest, GetScenePictureFollowsTheSceneBitmapAndItsFileName) {
-  TResArchiveWriter w;
-  w.Add("bmp\\bg\\mainfon", kResKindBmp, test::SolidBmp(4, 3, 0xFFFFFF));
-  OpenGraphics(w);
-  M.SyncPictures({"bmp\\bg\\mainfon"});
-  TEngineData data;
-  auto scene = [&](const char* name, const char* background) {
-    TGEObject& s = data.AddNew(EKind::Scenes);
-    s.SetProp("name", std::string(name));
-    s.SetProp("background", std::string(background));
-  };
-  auto bitmap = [&](const char* name, const char* file) {
-    TGEObject& b = data.AddNew(EKind::Bitmaps);
-    b.SetProp("name", std::string(name));
-    b.SetProp("filename", std::string(file));
-  };
-  scene("mainscene", "fon");
-  scene("lostscene", "nosuchbitmap");
-  scene("unloaded", "other");
-  scene("blank", "nofile");
-  bitmap("FON", "BMP\\BG\\MainFon");  // both look-ups ignore case
-  bitmap("other", "bmp\\bg\\pylafon");
-  bitmap("nofile", "");
-  struct Row {
-    const char* scene;
-    bool found;
-  } rows[] = {{"mainscene", true}, {"MAINSCENE", true}, {"noscene", false},
-              {"lostscene", false}, {"unloaded", false}, {"blank", false}};
-  for (const Row& r : rows) {
-    TVDBitmap* pic = M.GetScenePicture(data, r.scene);
-    EXPECT_EQ(pic, r.found ? M.FindPicture("bmp\\bg\\mainfon") : nullptr) << r.scene;
-  }
-  ASSERT_NE(M.GetScenePicture(data, "mainscene"), nullptr);
-  EXPECT_EQ(M.GetScenePicture(data, "mainscene")->Width, 4);
 }
 
 TEST_F(MediaTest, LoadPictureOfARegisteredNameChangesNothing) {

@@ -182,6 +182,7 @@ PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& di
   load.Club = club.Status;
   load.Records = LoadRecordsTable(dir);
   pool.RecordsTable = load.Records.Table;
+  pool.RecordsNotice = RecordsDamageNotice(load.Records);
   return load;
 }
 

@@ -108,11 +108,16 @@ SettlementResult SettlePool(GameContext& ctx) {
   // The records file as it stands now takes the new results: one that could
   // not be read at start-up and can be now loses nothing, and one that
   // cannot be read is not written over.
+  // A damaged file is moved aside (the player is told) and the table in
+  // memory goes on; one that cannot be moved is not written over either.
   bool recordsReadable = true;
   if (haveDir) {
     RecordsLoad now = LoadRecordsTable(ctx.UserDataDir);
-    if (now.Status == FileRead::Read) pool.RecordsTable = now.Table;
-    recordsReadable = now.Status != FileRead::Unreadable;
+    if (now.Damaged && !now.SetAsideAs.empty())
+      pool.RecordsNotice = RecordsDamageNotice(now);
+    else if (now.Status == FileRead::Read && !now.Damaged)
+      pool.RecordsTable = now.Table;
+    recordsReadable = now.Status != FileRead::Unreadable && !(now.Damaged && now.SetAsideAs.empty());
   }
   for (int i = 0; i < 3; ++i) pool.SeatRecords[i].Score = pool.FinalScores[i];
   for (char s : kSeats)

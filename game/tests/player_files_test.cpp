@@ -494,6 +494,131 @@ TEST(RecordsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
   }
 }
 
+// Club files with records that are nobody's: every such record and any torn
+// remainder must come back byte for byte after a registration and after a
+// login that rewrites the file.
+struct DamagedClub {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> logins;  // the members the file holds, in order
+};
+
+std::string Member(std::string_view login, std::string_view password) {
+  return EncodePlayerRecord(PlainMember(login, password));
+}
+
+std::string MemberWithByte(std::string_view login, size_t offset, uint8_t value) {
+  std::string b = Member(login, "pw");
+  b[offset] = static_cast<char>(value);
+  return b;
+}
+
+const DamagedClub kDamagedClubs[] = {
+    {"random_400_bytes", RandomBytes(400, 4), {}},
+    {"junk_between_members", Member("ann", "a1") + RandomBytes(168, 5) + Member("bob", "b2") + RandomBytes(50, 6),
+     {"ann", "bob"}},
+    {"one_bad_record", Member("ann", "a1") + MemberWithByte("bob", 41, 0xFF) + Member("cid", "c3"), {"ann", "cid"}},
+    {"name_past_its_field", MemberWithByte("bob", 0, 41) + Member("ann", "a1"), {"ann"}},
+    {"no_login", MemberWithByte("bob", 41, 0) + Member("ann", "a1"), {"ann"}},
+    {"control_character_in_a_login", MemberWithByte("bob", 43, 0x01) + Member("ann", "a1"), {"ann"}},
+    {"short_tail_only", Member("ann", "a1") + "torn", {"ann"}},
+};
+
+class DamagedClubFile : public testing::TestWithParam<DamagedClub> {};
+
+TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
+  const DamagedClub& d = GetParam();
+  TempDir dir;
+  const fs::path club = dir.path / "club.dat";
+  WriteBytes(club, d.bytes);
+  const size_t records = d.bytes.size() / 168;
+  const std::string tail = d.bytes.substr(records * 168);
+  std::vector<size_t> unreadable;
+  for (size_t i = 0; i < records; ++i)
+    if (!IsClubMemberRecord(d.bytes.data() + i * 168)) unreadable.push_back(i);
+  EXPECT_EQ(unreadable.size() + d.logins.size(), records);
+
+  const ClubFileLoad load = ReadClubFile(dir.path);
+  EXPECT_EQ(load.UnreadableRecords, unreadable.size());
+  EXPECT_EQ(load.Damaged(), !unreadable.empty());
+  std::vector<std::string> logins;
+  for (const TPlayerRecord& r : load.Members) logins.push_back(RecordLogin(r));
+  EXPECT_EQ(logins, d.logins);
+
+  // Each unreadable record where it stood, the members readable in their
+  // places and the new one after the last record, the torn tail last.
+  const auto expectKept = [&](const std::vector<std::string>& members, const char* when) {
+    const std::string now = *ReadWholeFile(club);
+    ASSERT_EQ(now.size(), (unreadable.size() + members.size()) * 168 + tail.size()) << when;
+    for (size_t i : unreadable) EXPECT_EQ(now.substr(i * 168, 168), d.bytes.substr(i * 168, 168)) << when << i;
+    EXPECT_EQ(now.substr(now.size() - tail.size()), tail) << when;
+    const ClubFileLoad after = ReadClubFile(dir.path);
+    EXPECT_EQ(after.UnreadableRecords, unreadable.size()) << when;
+    std::vector<std::string> got;
+    for (const TPlayerRecord& r : after.Members) {
+      got.push_back(RecordLogin(r));
+      EXPECT_TRUE(IsHashedRecord(r)) << when << RecordLogin(r);
+    }
+    EXPECT_EQ(got, members) << when;
+  };
+
+  ClubMembers members = load.Members;
+  ASSERT_EQ(AddClubMember(members, dir.path, "dan", "d4", kTestRounds), ClubAdd::Added);
+  std::vector<std::string> withDan = d.logins;
+  withDan.push_back("dan");
+  expectKept(withDan, "registration");
+  EXPECT_TRUE(CheckClubLogin(LoadClubFile(dir.path), "dan", "d4"));
+  // A login that renews the hash rewrites the file once more.
+  ASSERT_TRUE(ClubLogin(members, dir.path, "dan", "d4", kTestRounds + 1));
+  expectKept(withDan, "login");
+  EXPECT_EQ(LoadClubFile(dir.path).back().PasswordRounds, kTestRounds + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedClubFile, testing::ValuesIn(kDamagedClubs),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A login whose rewrite into the protected form fails is still good; the
+// record in memory stays as the file has it, so the next login writes it.
+TEST(Club, AFailedPasswordRewriteIsTriedAgainAtTheNextLogin) {
+  TPlayerRecord hashed = PlainMember("bob", "");
+  ASSERT_TRUE(HashRecordPassword(hashed, "b2", kTestRounds));
+  struct Row {
+    const char* what;
+    TPlayerRecord rec;
+    uint32_t rounds;
+  } rows[] = {
+      {"plain_password", PlainMember("bob", "b2"), kTestRounds},
+      {"hash_with_fewer_rounds", hashed, kTestRounds + 1},
+  };
+  for (const Row& r : rows) {
+    TempDir dir;
+    const fs::path players = dir.path / "players";
+    WriteBytes(players, "not a folder");  // nothing can be written below it
+    ClubMembers members = {r.rec};
+    const ClubLoginResult failed = ClubLogin(members, players, "bob", "b2", r.rounds);
+    EXPECT_TRUE(failed.LoggedIn) << r.what;
+    EXPECT_TRUE(failed.RewriteFailed) << r.what;
+    EXPECT_EQ(EncodePlayerRecord(members[0]), EncodePlayerRecord(r.rec)) << r.what;
+
+    // The folder is there again, holding the old file.
+    fs::remove(players);
+    fs::create_directory(players);
+    WriteBytes(players / "club.dat", EncodePlayerRecord(r.rec));
+    const ClubLoginResult again = ClubLogin(members, players, "bob", "b2", r.rounds);
+    EXPECT_TRUE(again.LoggedIn) << r.what;
+    EXPECT_FALSE(again.RewriteFailed) << r.what;
+    const ClubMembers stored = LoadClubFile(players);
+    ASSERT_EQ(stored.size(), 1u) << r.what;
+    EXPECT_TRUE(IsHashedRecord(stored[0])) << r.what;
+    EXPECT_EQ(stored[0].PasswordRounds, r.rounds) << r.what;
+    EXPECT_EQ(stored[0].PasswordLen, 0) << r.what;
+    EXPECT_TRUE(CheckClubLogin(stored, "bob", "B2")) << r.what;
+    EXPECT_EQ(EncodePlayerRecord(members[0]), EncodePlayerRecord(stored[0])) << r.what;
+    // Nothing is left to do at the next login.
+    EXPECT_FALSE(ClubLogin(members, dir.path / "elsewhere", "bob", "b2", r.rounds).RewriteFailed) << r.what;
+  }
+}
+
 TEST(Club, FailedWriteKeepsMemoryAndFileInStep) {
   TempDir dir;
   WriteBytes(dir.path / "file", "x");

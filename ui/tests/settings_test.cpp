@@ -5,8 +5,10 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 
 #include "base/cp1251.h"
+#include "ui/reaction_screen.h"
 #include "ui/settings.h"
 #include "ui/tests/command_fixture.h"
 
@@ -141,6 +143,33 @@ TEST_F(VolumeTest, AClickOnABarKeepsTheVolume) {
   const TStoredSettings s = TSettingsStore(settingsFile).Read();
   EXPECT_EQ(s.MusicVolume, 8);
   EXPECT_EQ(s.SoundVolume, 15);
+}
+
+// The sounds given up for a clip and taken back after it: both times the
+// sound and the music take the levels of the settings.
+TEST_F(VolumeTest, AClipIsFramedByTheSettingsLevels) {
+  TScreenReactions faces(*screen, nullptr);
+  std::vector<uint16_t> music;
+  screen->MusicVolumeHook = [&](uint16_t level) { music.push_back(level); };
+  const struct {
+    const char* when;
+    std::function<void()> step;
+    int32_t musicSetting, soundSetting;
+    uint16_t musicLevel;
+    int mixer;  // the level's share of the mixer's 128
+  } rows[] = {
+      {"before the clip", [&] { faces.ReleaseSounds(); }, 10, 2, 5 * 5957, 11},
+      {"after the clip", [&] { faces.RestoreSounds(); }, 4, 20, 2 * 5957, 116},
+  };
+  for (const auto& r : rows) {
+    music.clear();
+    media.SetWaveVolume(32768, 32768);  // whatever the sounds had before
+    screen->State.MusicVolume = r.musicSetting;
+    screen->State.SoundVolume = r.soundSetting;
+    r.step();
+    EXPECT_EQ(music, std::vector<uint16_t>{r.musicLevel}) << r.when;
+    EXPECT_EQ(media.WaveMixerVolume(), r.mixer) << r.when;
+  }
 }
 
 TEST_F(VolumeTest, TheSoundSamplePlaysOnTheSettingsScreenOnly) {

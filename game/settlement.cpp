@@ -93,7 +93,13 @@ SettlementResult SettlePool(GameContext& ctx) {
   pool.SettlementRunning = 1;
   result.PulaText = ComputeSettlement(pool);
   const bool haveDir = !ctx.UserDataDir.empty();
-  if (haveDir) result.PulaWritten = WriteFileAtomic(ctx.UserDataDir / kPulaFileName, result.PulaText);
+  if (haveDir) {
+    result.PulaWritten = WriteFileAtomic(ctx.UserDataDir / kPulaFileName, result.PulaText);
+    // The settlement goes on without it; the log says why it is missing.
+    if (!result.PulaWritten)
+      Diagnose(ctx, "Settlement: \"" + std::string(kPulaFileName) + "\" could not be written in " +
+                        ctx.UserDataDir.string());
+  }
 
   // The hand-made final scores are for single play only: in a network game
   // they would be sent to the other players as the result.

@@ -66,12 +66,19 @@ std::optional<std::string> TSettingsStore::ReadString(std::string_view name) con
 
 void TSettingsStore::WriteInt(std::string_view name, int32_t value) {
   settings_->setValue(Key(name), value);
-  settings_->sync();
+  Sync(name);
 }
 
 void TSettingsStore::WriteString(std::string_view name, std::string_view cp1251) {
   settings_->setValue(Key(name), QString::fromStdString(FromCp1251(cp1251)));
+  Sync(name);
+}
+
+void TSettingsStore::Sync(std::string_view name) {
   settings_->sync();
+  // The game goes on with the value in memory; the log says it was not kept.
+  if (settings_->status() != QSettings::NoError)
+    LogLine("Settings: \"" + std::string(name) + "\" could not be saved to " + FileName().string());
 }
 
 TStoredSettings TSettingsStore::Read() const {

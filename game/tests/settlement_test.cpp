@@ -383,10 +383,14 @@ TEST(Settlement, UnwritableFolderStillSettles) {
   TempDir dir;
   std::ofstream(dir.path / "file") << "x";
   GameContext ctx;
+  std::vector<std::string> diagnostics;
+  ctx.Diagnostic = [&](std::string_view line) { diagnostics.emplace_back(line); };
   ctx.UserDataDir = dir.path / "file" / "sub";  // a folder below a plain file cannot exist
   LoadKnownSheet(ctx.Pool);
   SettlementResult r = SettlePool(ctx);
   EXPECT_FALSE(r.PulaWritten);
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_NE(diagnostics[0].find("\"pula.txt\" could not be written"), std::string::npos) << diagnostics[0];
   EXPECT_FALSE(r.ScoresSaved);
   EXPECT_TRUE(r.ScoresFailed);
   EXPECT_EQ(ctx.Pool.FinalScores[2], 21);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "base/cp1251.h"
+#include "media/media_log.h"
 #include "ui/reaction_screen.h"
 #include "ui/settings.h"
 #include "ui/tests/command_fixture.h"
@@ -55,6 +56,30 @@ TEST_F(SettingsFile, WrittenValuesReadBack) {
   EXPECT_EQ(s.LastName, ToCp1251("Иван, 2-й"));
   // Settings that exist without the clip frequency play every clip.
   EXPECT_EQ(s.VideoFreq, 100);
+}
+
+// A value that cannot be put on disk is noted in the log; the game goes on.
+TEST_F(SettingsFile, AWriteThatCannotBeSavedIsNoted) {
+  const std::filesystem::path blocker = std::filesystem::path(dir.path().toStdString()) / "blocker";
+  std::ofstream(blocker) << "not a folder";
+  std::vector<std::string> log;
+  media::SetLogSink([&](std::string_view line) { log.emplace_back(line); });
+  {
+    TSettingsStore good(file);
+    good.WriteInt("soundvolume", 7);
+    good.WriteString("lastname", ToCp1251("Иван"));
+  }
+  EXPECT_TRUE(log.empty());
+  {
+    TSettingsStore blocked(blocker / "zolvane.ini");
+    blocked.WriteInt("soundvolume", 7);
+    blocked.WriteString("lastname", ToCp1251("Иван"));
+  }
+  media::LogDiscard();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].rfind("Settings: \"soundvolume\" could not be saved to ", 0), 0u) << log[0];
+  EXPECT_EQ(log[1].rfind("Settings: \"lastname\" could not be saved to ", 0), 0u) << log[1];
+  EXPECT_EQ(TSettingsStore(file).ReadInt("soundvolume"), 7);
 }
 
 struct ValueRow {

@@ -75,10 +75,18 @@ void TSettingsStore::WriteString(std::string_view name, std::string_view cp1251)
 }
 
 void TSettingsStore::Sync(std::string_view name) {
+  // QSettings keeps its first error for good: whether this write reached
+  // the disk is told by the file, which each good write replaces.
+  const std::filesystem::path file = FileName();
+  std::error_code ec;
+  const auto before = std::filesystem::last_write_time(file, ec);
+  const bool existed = !ec;
   settings_->sync();
+  if (settings_->status() == QSettings::NoError) return;
+  const auto after = std::filesystem::last_write_time(file, ec);
+  if (!ec && (!existed || after != before)) return;
   // The game goes on with the value in memory; the log says it was not kept.
-  if (settings_->status() != QSettings::NoError)
-    LogLine("Settings: \"" + std::string(name) + "\" could not be saved to " + FileName().string());
+  LogLine("Settings: \"" + std::string(name) + "\" could not be saved to " + FileName().string());
 }
 
 TStoredSettings TSettingsStore::Read() const {

@@ -74,6 +74,12 @@ TEST_F(SettingsFile, AWriteThatCannotBeSavedIsNoted) {
     TSettingsStore blocked(blocker / "zolvane.ini");
     blocked.WriteInt("soundvolume", 7);
     blocked.WriteString("lastname", ToCp1251("Иван"));
+    // The folder can be made after all: what is saved from then on is not
+    // noted as lost.
+    std::filesystem::remove(blocker);
+    std::filesystem::create_directory(blocker);
+    blocked.WriteInt("musicvolume", 3);
+    EXPECT_EQ(TSettingsStore(blocker / "zolvane.ini").ReadInt("musicvolume"), 3);
   }
   media::LogDiscard();
   ASSERT_EQ(log.size(), 2u);

@@ -115,12 +115,9 @@ bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Pass
 }
 
 bool IsClubMemberRecord(const void* bytes) {
-  const auto* b = static_cast<const uint8_t*>(bytes);
+  if (!StoredLengthsFit(bytes)) return false;
   const TPlayerRecord r = DecodePlayerRecord(bytes);
-  // Length bytes as stored, before the decoder cuts them to their fields.
-  if (b[offsetof(TPlayerRecord, NameLen)] > sizeof r.Name || b[offsetof(TPlayerRecord, LoginLen)] > sizeof r.Login ||
-      b[offsetof(TPlayerRecord, PasswordLen)] > sizeof r.Password || r.LoginLen == 0)
-    return false;
+  if (r.LoginLen == 0) return false;
   const auto text = [](const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x20; });
   };

@@ -113,13 +113,17 @@ TRecordsTable DefaultRecordsTable() {
 
 int32_t GetLowestRecordScore(const TRecordsTable& table) { return table[kRecordsTableSize - 1].Score; }
 
-bool IsSoundRecordsEntry(const void* bytes) {
-  const auto* b = static_cast<const uint8_t*>(bytes);
-  const TPlayerRecord r = DecodePlayerRecord(bytes);
+bool StoredLengthsFit(const void* bytes) {
   // Length bytes as stored, before the decoder cuts them to their fields.
-  if (b[offsetof(TPlayerRecord, NameLen)] > sizeof r.Name || b[offsetof(TPlayerRecord, LoginLen)] > sizeof r.Login ||
-      b[offsetof(TPlayerRecord, PasswordLen)] > sizeof r.Password)
-    return false;
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  return b[offsetof(TPlayerRecord, NameLen)] <= sizeof TPlayerRecord::Name &&
+         b[offsetof(TPlayerRecord, LoginLen)] <= sizeof TPlayerRecord::Login &&
+         b[offsetof(TPlayerRecord, PasswordLen)] <= sizeof TPlayerRecord::Password;
+}
+
+bool IsSoundRecordsEntry(const void* bytes) {
+  if (!StoredLengthsFit(bytes)) return false;
+  const TPlayerRecord r = DecodePlayerRecord(bytes);
   for (char c : RecordName(r))
     if (static_cast<uint8_t>(c) < 0x20) return false;
   return r.NewEntry <= 1 && r.Score >= 1;
@@ -174,7 +178,8 @@ RecordsLoad LoadRecordsTable(const std::filesystem::path& dir) {
   RecordsLoad load = DecodeRecordsTable(file.Bytes);
   // A damaged file goes aside with every byte it holds; the next write then
   // starts the table afresh instead of covering it.
-  if (load.Damaged) load.SetAsideAs = SetFileAside(dir / kScoresFileName, kDamagedFileTag).value_or(std::filesystem::path());
+  if (load.Damaged)
+    load.SetAsideAs = SetFileAside(dir / kScoresFileName, kDamagedFileTag).value_or(std::filesystem::path());
   return load;
 }
 

@@ -101,6 +101,8 @@ struct RecordsLoad {
   std::filesystem::path SetAsideAs;
 };
 
+// Whether the length bytes of the 168 bytes, as stored, fit their fields.
+bool StoredLengthsFit(const void* bytes);
 // Whether the 168 bytes are an entry a records table can hold.
 bool IsSoundRecordsEntry(const void* bytes);
 // Whether the bytes are a whole records table of sound entries.

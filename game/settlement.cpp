@@ -113,9 +113,9 @@ SettlementResult SettlePool(GameContext& ctx) {
 
   // The records file as it stands now takes the new results: one that could
   // not be read at start-up and can be now loses nothing, and one that
-  // cannot be read is not written over.
-  // A damaged file is moved aside (the player is told) and the table in
-  // memory goes on; one that cannot be moved is not written over either.
+  // cannot be read is not written over. A damaged one is moved aside (the
+  // player is told) and the table in memory goes on; one that cannot be
+  // moved is not written over either.
   bool recordsReadable = true;
   if (haveDir) {
     RecordsLoad now = LoadRecordsTable(ctx.UserDataDir);

@@ -104,6 +104,31 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, size
   return std::move(r.Bytes);
 }
 
+std::optional<std::filesystem::path> SetFileAside(const std::filesystem::path& path, std::string_view tag) {
+  constexpr int kMaxCopies = 1000;
+  const std::string base = path.filename().string() + "." + std::string(tag) + "-";
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    const std::filesystem::path aside = FolderOf(path) / (base + std::to_string(n));
+    // Never over a name that is taken, even one taken a moment ago.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncFolder(path);
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+    // A file system without that kind of rename: a second link, then the
+    // old name goes.
+    if (::link(path.c_str(), aside.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    ::unlink(path.c_str());
+    SyncFolder(path);
+    return aside;
+  }
+  return std::nullopt;
+}
+
 bool IsAtomicTemporaryName(std::string_view name, std::string_view target) {
   if (target.empty() || name.size() <= target.size() + 4) return false;
   if (name.substr(0, target.size()) != target || name.substr(target.size(), 4) != ".tmp") return false;

@@ -43,6 +43,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      mode_t mode = 0644);
 
+// Moves a file out of the way under the first free name
+// "<name>.<tag>-1", "<name>.<tag>-2", ... in the same folder: an earlier
+// copy moved aside is never replaced. Gives the new path, or nothing when
+// the file could not be moved (it then stays where it was).
+std::optional<std::filesystem::path> SetFileAside(const std::filesystem::path& path, std::string_view tag);
+
 // Whether name is a temporary of WriteFileAtomic for a file called target.
 bool IsAtomicTemporaryName(std::string_view name, std::string_view target);
 

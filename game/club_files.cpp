@@ -114,16 +114,51 @@ bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Pass
   return match;
 }
 
+bool IsClubMemberRecord(const void* bytes) {
+  if (!StoredLengthsFit(bytes)) return false;
+  const TPlayerRecord r = DecodePlayerRecord(bytes);
+  if (r.LoginLen == 0) return false;
+  const auto text = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x20; });
+  };
+  return text(RecordName(r)) && text(RecordLogin(r));
+}
+
+namespace {
+
+// The file's bytes and what the game can read of them.
+struct ClubFileBytes {
+  FileRead Status = FileRead::Missing;
+  std::string Bytes;
+  size_t Records = 0;  // whole records
+  ~ClubFileBytes() { Wipe(Bytes); }
+  const char* Record(size_t i) const { return Bytes.data() + i * kPlayerRecordSize; }
+};
+
+ClubFileBytes ReadClubBytes(const std::filesystem::path& dir) {
+  ClubFileBytes file;
+  if (dir.empty()) return file;
+  FileReadResult read = ReadFileChecked(dir / kClubFileName, kMaxClubFileBytes);
+  file.Status = read.Status;
+  file.Bytes.swap(read.Bytes);
+  file.Records = file.Bytes.size() / kPlayerRecordSize;
+  return file;
+}
+
+}  // namespace
+
 ClubFileLoad ReadClubFile(const std::filesystem::path& dir) {
   ClubFileLoad load;
-  if (dir.empty()) return load;
-  FileReadResult file = ReadFileChecked(dir / kClubFileName, kMaxClubFileBytes);
+  const ClubFileBytes file = ReadClubBytes(dir);
   load.Status = file.Status;
-  if (!file.Ok()) return load;
-  size_t n = file.Bytes.size() / kPlayerRecordSize;  // a torn tail is ignored
-  load.Members.reserve(n);
-  for (size_t i = 0; i < n; ++i) load.Members.push_back(DecodePlayerRecord(file.Bytes.data() + i * kPlayerRecordSize));
-  Wipe(file.Bytes);
+  if (file.Status != FileRead::Read) return load;
+  load.Members.reserve(file.Records);
+  for (size_t i = 0; i < file.Records; ++i) {
+    if (IsClubMemberRecord(file.Record(i)))
+      load.Members.push_back(DecodePlayerRecord(file.Record(i)));
+    else
+      ++load.UnreadableRecords;
+  }
   return load;
 }
 
@@ -133,14 +168,30 @@ bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members, uint32
   if (dir.empty()) return false;
   // A file that is there but cannot be read is never replaced: whoever it
   // holds would be gone.
-  if (ReadClubFile(dir).Status == FileRead::Unreadable) return false;
-  ConvertPlainRecords(members, rounds);
+  const ClubFileBytes file = ReadClubBytes(dir);
+  if (file.Status == FileRead::Unreadable) return false;
+  ClubMembers converted = members;
+  ConvertPlainRecords(converted, rounds);
+  // The members take the places of the file's members in order; what is
+  // nobody's keeps its place, new members come after the last record, and a
+  // torn remainder stays last.
   std::string bytes;
-  bytes.reserve(members.size() * kPlayerRecordSize);
-  for (const TPlayerRecord& rec : members) bytes += EncodePlayerRecord(rec);
+  bytes.reserve(file.Bytes.size() + converted.size() * kPlayerRecordSize);
+  size_t next = 0;
+  for (size_t i = 0; i < file.Records; ++i) {
+    if (!IsClubMemberRecord(file.Record(i)))
+      bytes.append(file.Record(i), kPlayerRecordSize);
+    else if (next < converted.size())
+      bytes += EncodePlayerRecord(converted[next++]);
+  }
+  for (; next < converted.size(); ++next) bytes += EncodePlayerRecord(converted[next]);
+  bytes.append(file.Bytes, file.Records * kPlayerRecordSize);
   const std::filesystem::path path = dir / kClubFileName;
   // Members' records are the owner's alone.
-  return WriteFileAtomic(path, bytes, 0600);
+  const bool written = WriteFileAtomic(path, bytes, 0600);
+  Wipe(bytes);
+  if (written) members = std::move(converted);
+  return written;
 }
 
 bool ClubMemberExists(const ClubMembers& members, std::string_view name) {
@@ -159,19 +210,25 @@ bool CheckClubLogin(const ClubMembers& members, std::string_view name, std::stri
   return FindClubLogin(members, name, password) >= 0;
 }
 
-bool ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
-               std::string_view password, uint32_t rounds) {
-  int i = FindClubLogin(members, name, password);
-  if (i < 0) return false;
-  TPlayerRecord& rec = members[i];
+ClubLoginResult ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
+                          std::string_view password, uint32_t rounds) {
+  ClubLoginResult result;
+  const int i = FindClubLogin(members, name, password);
+  if (i < 0) return result;
+  result.LoggedIn = true;
   // A plain record is converted at once; a hash made with fewer rounds than
-  // today's is renewed while the password is at hand.
-  if (!IsHashedRecord(rec)) {
-    SaveClubFile(dir, members, rounds);
-  } else if (rec.PasswordRounds < rounds && HashRecordPassword(rec, password, rounds)) {
-    SaveClubFile(dir, members, rounds);
+  // today's is renewed while the password is at hand. Until the file holds
+  // the new form, memory keeps the old one, so the next login tries again.
+  if (!IsHashedRecord(members[i])) {
+    result.RewriteFailed = !SaveClubFile(dir, members, rounds);
+  } else if (members[i].PasswordRounds < rounds) {
+    const TPlayerRecord before = members[i];
+    if (!HashRecordPassword(members[i], password, rounds) || !SaveClubFile(dir, members, rounds)) {
+      members[i] = before;
+      result.RewriteFailed = true;
+    }
   }
-  return true;
+  return result;
 }
 
 PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& dir) {
@@ -182,6 +239,7 @@ PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& di
   load.Club = club.Status;
   load.Records = LoadRecordsTable(dir);
   pool.RecordsTable = load.Records.Table;
+  pool.RecordsNotice = RecordsDamageNotice(load.Records);
   return load;
 }
 

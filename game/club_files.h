@@ -20,7 +20,11 @@
 //
 // The file is read whole before every rewrite, and a file that exists but
 // cannot be read (no permission, not a regular file, too large) is never
-// written over: its members would be lost.
+// written over: its members would be lost. A record that is not a member's
+// (a text running past its field, no login, a control character in the name
+// or login: what a damaged file holds) counts as nobody, and every rewrite
+// puts it back byte for byte where it stood among the members, as it does
+// with a remainder shorter than a record, which goes after the last record.
 //
 // Names and passwords are compared as code page 1251 bytes, cut to the
 // field (10 bytes), ignoring the case of the Latin letters a to z only.
@@ -49,14 +53,22 @@ using ClubMembers = std::vector<TPlayerRecord>;
 struct ClubFileLoad {
   ClubMembers Members;                  // in file order; none unless Read
   FileRead Status = FileRead::Missing;  // a missing file means no members
+  size_t UnreadableRecords = 0;         // records that are not a member's
+  // The file holds what the game cannot read: records that are nobody's,
+  // or the whole file.
+  bool Damaged() const { return Status == FileRead::Unreadable || UnreadableRecords > 0; }
 };
 // Reads "club.dat" (at most kMaxClubFileBytes).
 ClubFileLoad ReadClubFile(const std::filesystem::path& dir);
 // The members in file order; none for a missing or unreadable file.
 ClubMembers LoadClubFile(const std::filesystem::path& dir);
-// Converts every plain record to the hashed form (in members too), then
-// rewrites "club.dat". False when the file could not be written, or when
-// the file there now cannot be read (it is then left alone).
+// Whether the 168 bytes are a member's record (see above).
+bool IsClubMemberRecord(const void* bytes);
+// Converts every plain record to the hashed form, then rewrites "club.dat"
+// with the records and the remainder of the file that are nobody's kept as
+// they were. Only once the file is written do members take the converted
+// records. False when the file could not be written, or when the file there
+// now cannot be read (it is then left alone).
 bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members,
                   uint32_t rounds = kClubHashRounds);
 
@@ -85,10 +97,15 @@ int FindClubLogin(const ClubMembers& members, std::string_view name, std::string
 bool CheckClubLogin(const ClubMembers& members, std::string_view name, std::string_view password);
 
 // A login that also converts a plain record at once, and renews a hash made
-// with fewer rounds than asked (best effort: a failed rewrite leaves the
-// login good).
-bool ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
-               std::string_view password, uint32_t rounds = kClubHashRounds);
+// with fewer rounds than asked. A failed rewrite leaves the login good and
+// the member's record in memory as it was, so the next login tries again.
+struct ClubLoginResult {
+  bool LoggedIn = false;
+  bool RewriteFailed = false;  // the stored password could not be brought up to date
+  explicit operator bool() const { return LoggedIn; }
+};
+ClubLoginResult ClubLogin(ClubMembers& members, const std::filesystem::path& dir, std::string_view name,
+                          std::string_view password, uint32_t rounds = kClubHashRounds);
 
 // Added: the member is in memory and in the file. Exists: the login is
 // taken. ReadFailed: "club.dat" exists but could not be read; nothing was

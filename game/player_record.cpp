@@ -113,15 +113,43 @@ TRecordsTable DefaultRecordsTable() {
 
 int32_t GetLowestRecordScore(const TRecordsTable& table) { return table[kRecordsTableSize - 1].Score; }
 
+bool StoredLengthsFit(const void* bytes) {
+  // Length bytes as stored, before the decoder cuts them to their fields.
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  return b[offsetof(TPlayerRecord, NameLen)] <= sizeof TPlayerRecord::Name &&
+         b[offsetof(TPlayerRecord, LoginLen)] <= sizeof TPlayerRecord::Login &&
+         b[offsetof(TPlayerRecord, PasswordLen)] <= sizeof TPlayerRecord::Password;
+}
+
+bool IsSoundRecordsEntry(const void* bytes) {
+  if (!StoredLengthsFit(bytes)) return false;
+  const TPlayerRecord r = DecodePlayerRecord(bytes);
+  for (char c : RecordName(r))
+    if (static_cast<uint8_t>(c) < 0x20) return false;
+  return r.NewEntry <= 1 && r.Score >= 1;
+}
+
+bool IsRecordsTableFile(std::string_view bytes) {
+  if (bytes.size() != kRecordsTableSize * kPlayerRecordSize) return false;
+  for (size_t i = 0; i < kRecordsTableSize; ++i)
+    if (!IsSoundRecordsEntry(bytes.data() + i * kPlayerRecordSize)) return false;
+  return true;
+}
+
 RecordsLoad DecodeRecordsTable(std::string_view bytes) {
   RecordsLoad load;
   load.Table = DefaultRecordsTable();
   load.FileFound = true;
   load.Status = FileRead::Read;
-  size_t whole = std::min(bytes.size() / kPlayerRecordSize, kRecordsTableSize);
-  for (size_t i = 0; i < whole; ++i) load.Table[i] = DecodePlayerRecord(bytes.data() + i * kPlayerRecordSize);
-  load.WholeRecords = whole;
-  if (whole < kRecordsTableSize)
+  load.Damaged = !IsRecordsTableFile(bytes);
+  const size_t whole = std::min(bytes.size() / kPlayerRecordSize, kRecordsTableSize);
+  for (size_t i = 0; i < whole; ++i) {
+    const char* entry = bytes.data() + i * kPlayerRecordSize;
+    if (!IsSoundRecordsEntry(entry)) continue;
+    load.Table[i] = DecodePlayerRecord(entry);
+    ++load.WholeRecords;
+  }
+  if (load.Damaged)
     std::stable_sort(load.Table.begin(), load.Table.end(),
                      [](const TPlayerRecord& a, const TPlayerRecord& b) { return a.Score > b.Score; });
   return load;
@@ -139,20 +167,36 @@ constexpr size_t kMaxScoresFileBytes = size_t{1} << 20;
 }
 
 RecordsLoad LoadRecordsTable(const std::filesystem::path& dir) {
-  RecordsLoad none{DefaultRecordsTable(), 0, false, FileRead::Missing};
+  RecordsLoad none;
+  none.Table = DefaultRecordsTable();
   if (dir.empty()) return none;
   FileReadResult file = ReadFileChecked(dir / kScoresFileName, kMaxScoresFileBytes);
   if (!file.Ok()) {
     none.Status = file.Status;
     return none;
   }
-  return DecodeRecordsTable(file.Bytes);
+  RecordsLoad load = DecodeRecordsTable(file.Bytes);
+  // A damaged file goes aside with every byte it holds; the next write then
+  // starts the table afresh instead of covering it.
+  if (load.Damaged)
+    load.SetAsideAs = SetFileAside(dir / kScoresFileName, kDamagedFileTag).value_or(std::filesystem::path());
+  return load;
+}
+
+std::string RecordsDamageNotice(const RecordsLoad& load) {
+  if (!load.Damaged) return std::string();
+  if (load.SetAsideAs.empty())
+    return "Файл рекордов поврежден\r\nи оставлен как был.\r\nНовые рекорды\r\nне будут записаны.";
+  return "Файл рекордов поврежден.\r\nОн сохранен под именем\r\n\"" + load.SetAsideAs.filename().string() +
+         "\",\r\nначата новая таблица.";
 }
 
 bool SaveRecordsTable(const std::filesystem::path& dir, const TRecordsTable& table) {
   if (dir.empty()) return false;
-  // What stands there and cannot be read would be lost for good.
-  if (ReadFileChecked(dir / kScoresFileName, kMaxScoresFileBytes).Status == FileRead::Unreadable) return false;
+  // What stands there and cannot be read, or is no records table, would be
+  // lost for good.
+  const FileReadResult now = ReadFileChecked(dir / kScoresFileName, kMaxScoresFileBytes);
+  if (now.Status == FileRead::Unreadable || (now.Ok() && !IsRecordsTableFile(now.Bytes))) return false;
   return WriteFileAtomic(dir / kScoresFileName, EncodeRecordsTable(table));
 }
 

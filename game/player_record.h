@@ -8,10 +8,14 @@
 // length byte to its field's capacity and keeps reserved bytes as read.
 //
 // "scores.dat" is exactly nine records, best first. A missing file gives the
-// default table; a short or torn file gives the records that are whole, the
-// rest from the defaults, and never stops the program from starting. A file
-// that exists but cannot be read also gives the defaults, and is never
-// written over.
+// default table. A file that is not a records table (another size, a text
+// running past its field, a control character in a name, a new-entry flag
+// other than 0 or 1, a score below 1: no table the game writes has one) is
+// moved aside under a name of its own, so that its bytes are kept, and a
+// fresh table starts: the defaults, with those records of the file that are
+// whole and sound in their places. Nothing of it is ever shown as a record,
+// and it never stops the program from starting. A file that exists but
+// cannot be read also gives the defaults, and is never written over.
 #pragma once
 
 #include <array>
@@ -91,20 +95,37 @@ struct RecordsLoad {
   size_t WholeRecords = 0;  // records taken from the file (0 to 9)
   bool FileFound = false;   // the table was read from a file
   FileRead Status = FileRead::Missing;
+  bool Damaged = false;     // the file read was not a records table
+  // Where the damaged file was moved; empty when it could not be moved and
+  // still stands (it must then not be written over).
+  std::filesystem::path SetAsideAs;
 };
 
-// Decodes the bytes of a records file: whole records first, the missing tail
-// from the defaults, then ordered best first (stable) so that insertion
-// keeps working on a damaged file.
+// Whether the length bytes of the 168 bytes, as stored, fit their fields.
+bool StoredLengthsFit(const void* bytes);
+// Whether the 168 bytes are an entry a records table can hold.
+bool IsSoundRecordsEntry(const void* bytes);
+// Whether the bytes are a whole records table of sound entries.
+bool IsRecordsTableFile(std::string_view bytes);
+
+// Decodes the bytes of a records file: its sound whole records in their
+// places, the other places from the defaults, and when anything was
+// replaced ordered best first (stable) so that insertion keeps working.
 RecordsLoad DecodeRecordsTable(std::string_view bytes);
 std::string EncodeRecordsTable(const TRecordsTable& table);
 
-// "scores.dat" in the given folder.
+// "scores.dat" in the given folder; a damaged one is moved aside.
 RecordsLoad LoadRecordsTable(const std::filesystem::path& dir);
+// The form text that tells the player about a damaged records file: where
+// it was moved, or that it was left as it was. Empty for a sound file.
+std::string RecordsDamageNotice(const RecordsLoad& load);
 // Rewrites "scores.dat" atomically; false when it could not be written, or
-// when the file there now cannot be read (the old file then stands).
+// when the file there now cannot be read or is not a records table (the old
+// file then stands).
 bool SaveRecordsTable(const std::filesystem::path& dir, const TRecordsTable& table);
 
 inline constexpr std::string_view kScoresFileName = "scores.dat";
+// A damaged records file becomes "scores.dat.damaged-<n>".
+inline constexpr std::string_view kDamagedFileTag = "damaged";
 
 }  // namespace zolvane

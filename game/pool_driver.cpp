@@ -212,6 +212,11 @@ bool PlayMisereDeal(GameContext& ctx) {
 
 bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
+  if (!ctx.Pool.RecordsNotice.empty()) {
+    const std::string notice = std::move(ctx.Pool.RecordsNotice);
+    ctx.Pool.RecordsNotice.clear();
+    ctx.Table->ShowMessageForm(kFormSmall, kFormOk, notice, "ОШИБКА", true);
+  }
   if (result.ScoresUnreadable)
     ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось прочитать\r\nтаблицу рекордов:\r\nфайл оставлен как был.",
                                "ОШИБКА", true);

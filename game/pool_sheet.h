@@ -71,6 +71,9 @@ struct PoolState {
   // ---- Players ----
   TPlayerRecord SeatRecords[3] = {};    // name and score of each seat in this pool
   TRecordsTable RecordsTable = DefaultRecordsTable();
+  // What the player is still to be told about a damaged records file
+  // (UTF-8 form text); empty when nothing is due.
+  std::string RecordsNotice;
   std::vector<TPlayerRecord> ClubMembers;
 
   // ---- Readers ----

@@ -93,7 +93,13 @@ SettlementResult SettlePool(GameContext& ctx) {
   pool.SettlementRunning = 1;
   result.PulaText = ComputeSettlement(pool);
   const bool haveDir = !ctx.UserDataDir.empty();
-  if (haveDir) result.PulaWritten = WriteFileAtomic(ctx.UserDataDir / kPulaFileName, result.PulaText);
+  if (haveDir) {
+    result.PulaWritten = WriteFileAtomic(ctx.UserDataDir / kPulaFileName, result.PulaText);
+    // The settlement goes on without it; the log says why it is missing.
+    if (!result.PulaWritten)
+      Diagnose(ctx, "Settlement: \"" + std::string(kPulaFileName) + "\" could not be written in " +
+                        ctx.UserDataDir.string());
+  }
 
   // The hand-made final scores are for single play only: in a network game
   // they would be sent to the other players as the result.
@@ -107,12 +113,17 @@ SettlementResult SettlePool(GameContext& ctx) {
 
   // The records file as it stands now takes the new results: one that could
   // not be read at start-up and can be now loses nothing, and one that
-  // cannot be read is not written over.
+  // cannot be read is not written over. A damaged one is moved aside (the
+  // player is told) and the table in memory goes on; one that cannot be
+  // moved is not written over either.
   bool recordsReadable = true;
   if (haveDir) {
     RecordsLoad now = LoadRecordsTable(ctx.UserDataDir);
-    if (now.Status == FileRead::Read) pool.RecordsTable = now.Table;
-    recordsReadable = now.Status != FileRead::Unreadable;
+    if (now.Damaged && !now.SetAsideAs.empty())
+      pool.RecordsNotice = RecordsDamageNotice(now);
+    else if (now.Status == FileRead::Read && !now.Damaged)
+      pool.RecordsTable = now.Table;
+    recordsReadable = now.Status != FileRead::Unreadable && !(now.Damaged && now.SetAsideAs.empty());
   }
   for (int i = 0; i < 3; ++i) pool.SeatRecords[i].Score = pool.FinalScores[i];
   for (char s : kSeats)

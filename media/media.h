@@ -212,6 +212,8 @@ class TMediaContext {
   // Volume of the game's sounds, 0 to 65535 per side (the mixer takes the
   // mean of both).
   void SetWaveVolume(uint16_t left, uint16_t right);
+  // The mixer's level for the game's sounds, 0 to 128, as last set.
+  int WaveMixerVolume() const { return volume_; }
 
   void DoneMedia();
 

@@ -91,19 +91,37 @@ void TCommandInterpreter::EnterOk() {
   const std::string& password = state_.LoginPassword;
   // A good login also brings a member's stored password up to today's form
   // (without a folder for the club file there is nothing to rewrite).
-  const bool ok = state_.TextEntryOn && (game_.UserDataDir.empty()
-                                             ? CheckClubLogin(members, name, password)
-                                             : ClubLogin(members, game_.UserDataDir, name, password, ClubHashRounds));
+  bool ok = false;
+  if (state_.TextEntryOn && game_.UserDataDir.empty()) {
+    ok = CheckClubLogin(members, name, password);
+  } else if (state_.TextEntryOn) {
+    const ClubLoginResult login = ClubLogin(members, game_.UserDataDir, name, password, ClubHashRounds);
+    ok = login.LoggedIn;
+    if (login.RewriteFailed)
+      Diagnose(game_, "Club file: a member's password could not be stored in the protected form; "
+                      "the next login tries again");
+  }
   if (ok) return LoginSucceeded();
 
+  // A club file with records that cannot be read may hold this member.
+  const bool damaged = !game_.UserDataDir.empty() && ReadClubFile(game_.UserDataDir).Damaged();
   Close();
   game_.SceneStack = {"startscene", "startmenuscene"};
   state_.TextEntryOn = false;
   screen_.Scenes().HoveredButton = nullptr;
-  const int32_t answer = Form(kFormMiddle, kFormOk,
-                              "Возможно пользователя c таким\r\nименем нет или пароль был введен\r\n неверно.\r\n"
-                              "  Используйте пункт меню :\r\n'Вступить в клуб' для регистрации\r\nнового игрока.",
-                              "");
+  int32_t answer = 0;
+  if (damaged) {
+    ErrorColours();
+    answer = Form(kFormMiddle, kFormOk,
+                  "Вход не удался: файл членов\r\nклуба повреждён, часть записей\r\nне читается.\r\n"
+                  "Возможно, пользователя нет,\r\nпароль введен неверно или\r\nзапись о нем повреждена.",
+                  "ОШИБКА");
+  } else {
+    answer = Form(kFormMiddle, kFormOk,
+                  "Возможно пользователя c таким\r\nименем нет или пароль был введен\r\n неверно.\r\n"
+                  "  Используйте пункт меню :\r\n'Вступить в клуб' для регистрации\r\nнового игрока.",
+                  "");
+  }
   if (answer == 0) return;
   Sync();
   Open();

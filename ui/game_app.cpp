@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -262,6 +263,16 @@ void TGameApp::InitGame() {
   screen_->MakeBack();
   screen_->RevealScreen();
   screen_->RedrawScreen();
+  // From the event loop, so that the start-up itself never waits on a form.
+  // (A network game hears of it at its first settlement.)
+  if (!game_.Pool.RecordsNotice.empty()) QTimer::singleShot(0, window_.get(), [this] { TellRecordsNotice(); });
+}
+
+void TGameApp::TellRecordsNotice() {
+  if (game_.Pool.RecordsNotice.empty() || closed_) return;
+  const std::string notice = std::move(game_.Pool.RecordsNotice);
+  game_.Pool.RecordsNotice.clear();
+  screen_->ShowMessageForm(kFormSmall, kFormOk, notice, "ОШИБКА", true);
 }
 
 void TGameApp::DoneGame() {

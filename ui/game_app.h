@@ -110,6 +110,9 @@ class TGameApp {
   // screen and the sounds and, in single play, shows the start menu.
   // Throws StartupError.
   void InitGame();
+  // Tells the player, once, what the start-up found wrong with the records
+  // file (a form over the start menu); nothing when all was well.
+  void TellRecordsNotice();
   // Frees the engine data, the form lines and the media layer.
   void DoneGame();
   // The ordered end (see above), then ExitProcess(status). Runs once.

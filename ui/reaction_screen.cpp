@@ -56,12 +56,19 @@ void TScreenReactions::ReleaseSounds() {
   media::TMediaContext& m = screen_.Media();
   m.FreeAllSounds();
   m.ReleaseSound();
+  // The clip is heard at the player's levels.
+  ApplyVolumes();
+}
+
+void TScreenReactions::ApplyVolumes() {
+  screen_.ApplyVolume("wave");
+  screen_.ApplyVolume("music");
 }
 
 void TScreenReactions::RestoreSounds() {
   media::TMediaContext& m = screen_.Media();
   m.InitSound();
-  screen_.ApplyVolume("wave");
+  ApplyVolumes();
   // The sounds come from their own archive; the pictures' one is opened
   // again after them.
   const bool archives = m.Res.ArchiveOpen;

@@ -45,6 +45,9 @@ class TScreenReactions : public IReactionScreen, public IResultClipKeys {
   void Stop() override;
 
  private:
+  // The "wave" and "music" volumes of the settings, before a clip and after.
+  void ApplyVolumes();
+
   TScreen& screen_;
   media::TMusicPlayer* music_;
   std::unique_ptr<media::TClipPlayer> clips_;

@@ -66,12 +66,27 @@ std::optional<std::string> TSettingsStore::ReadString(std::string_view name) con
 
 void TSettingsStore::WriteInt(std::string_view name, int32_t value) {
   settings_->setValue(Key(name), value);
-  settings_->sync();
+  Sync(name);
 }
 
 void TSettingsStore::WriteString(std::string_view name, std::string_view cp1251) {
   settings_->setValue(Key(name), QString::fromStdString(FromCp1251(cp1251)));
+  Sync(name);
+}
+
+void TSettingsStore::Sync(std::string_view name) {
+  // QSettings keeps its first error for good: whether this write reached
+  // the disk is told by the file, which each good write replaces.
+  const std::filesystem::path file = FileName();
+  std::error_code ec;
+  const auto before = std::filesystem::last_write_time(file, ec);
+  const bool existed = !ec;
   settings_->sync();
+  if (settings_->status() == QSettings::NoError) return;
+  const auto after = std::filesystem::last_write_time(file, ec);
+  if (!ec && (!existed || after != before)) return;
+  // The game goes on with the value in memory; the log says it was not kept.
+  LogLine("Settings: \"" + std::string(name) + "\" could not be saved to " + FileName().string());
 }
 
 TStoredSettings TSettingsStore::Read() const {

@@ -86,6 +86,9 @@ class TSettingsStore {
   std::filesystem::path FileName() const;
 
  private:
+  // Puts the values on disk; a failure is noted in the diagnostic log.
+  void Sync(std::string_view name);
+
   std::unique_ptr<QSettings> settings_;
 };
 

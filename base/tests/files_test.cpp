@@ -125,3 +125,25 @@ TEST(WriteFileAtomic, RemovesOnlyOurOwnStaleTemporaries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SetFileAside, TakesTheFirstFreeNameAndNeverReplacesACopy) {
+  Folder f;
+  f.Put("scores.dat.damaged-1", "first");
+  f.Put("scores.dat.damaged-3", "third");
+  f.Put("scores.dat", "second");
+  EXPECT_EQ(SetFileAside(f.path / "scores.dat", "damaged"), f.path / "scores.dat.damaged-2");
+  EXPECT_FALSE(fs::exists(f.path / "scores.dat"));
+  EXPECT_EQ(ReadWholeFile(f.path / "scores.dat.damaged-1"), "first");
+  EXPECT_EQ(ReadWholeFile(f.path / "scores.dat.damaged-2"), "second");
+  EXPECT_EQ(ReadWholeFile(f.path / "scores.dat.damaged-3"), "third");
+  f.Put("scores.dat", "fourth");
+  EXPECT_EQ(SetFileAside(f.path / "scores.dat", "damaged"), f.path / "scores.dat.damaged-4");
+  EXPECT_EQ(ReadWholeFile(f.path / "scores.dat.damaged-4"), "fourth");
+  // Nothing there, nothing moved.
+  EXPECT_EQ(SetFileAside(f.path / "scores.dat", "damaged"), std::nullopt);
+  EXPECT_FALSE(fs::exists(f.path / "scores.dat.damaged-5"));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "base/cp1251.h"
@@ -143,6 +144,132 @@ TEST(RecordsFile, TornFileKeepsWhatIsWhole) {
   EXPECT_EQ(load.Table[5].Score, 150);
   EXPECT_EQ(load.Table[8].Score, 10);
   for (int i = 1; i < 9; ++i) EXPECT_GE(load.Table[i - 1].Score, load.Table[i].Score);
+}
+
+// Bytes that no writer of the game made: the same every run.
+std::string RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen() & 0xFF);
+  return s;
+}
+
+// A sound table of nine distinct players, best first.
+std::string NamedTable() {
+  TRecordsTable t = DefaultRecordsTable();
+  for (int i = 0; i < 9; ++i) {
+    SetRecordName(t[i], "P" + std::to_string(i));
+    t[i].Score = 900 - 100 * i;
+    t[i].NewEntry = i % 2;
+  }
+  return EncodeRecordsTable(t);
+}
+
+// Damages one byte of the sound table: record, offset and value.
+std::string WithByte(size_t record, size_t offset, uint8_t value) {
+  std::string b = NamedTable();
+  b[record * 168 + offset] = static_cast<char>(value);
+  return b;
+}
+
+struct DamagedRecords {
+  const char* what;
+  std::string bytes;
+  size_t sound;  // whole sound records in it, kept in the fresh table
+};
+
+const DamagedRecords kDamagedRecords[] = {
+    {"random_bytes", RandomBytes(1000, 1), 0},
+    {"random_table_size", RandomBytes(1512, 2), 0},
+    {"cut_short", NamedTable().substr(0, 8 * 168 + 100), 8},
+    {"short_tail_after_the_table", NamedTable() + "tail", 9},
+    {"empty", "", 0},
+    {"name_past_its_field", WithByte(3, 0, 41), 8},
+    {"login_past_its_field", WithByte(0, 41, 11), 8},
+    {"control_character_in_a_name", WithByte(5, 1, 0x07), 8},
+    {"new_entry_flag_2", WithByte(8, 164, 2), 8},
+    {"score_0", [] {
+       std::string b = NamedTable();
+       for (int k = 0; k < 4; ++k) b[2 * 168 + 160 + k] = 0;
+       return b;
+     }(), 8},
+    {"negative_score", WithByte(7, 163, 0x80), 8},
+};
+
+class DamagedRecordsFile : public testing::TestWithParam<DamagedRecords> {};
+
+TEST_P(DamagedRecordsFile, IsSetAsideWholeAndAFreshTableStarts) {
+  const DamagedRecords& d = GetParam();
+  TempDir dir;
+  const fs::path scores = dir.path / "scores.dat";
+  const fs::path first = dir.path / "scores.dat.damaged-1";
+  WriteBytes(scores, d.bytes);
+  RecordsLoad load = LoadRecordsTable(dir.path);
+  EXPECT_TRUE(load.Damaged);
+  EXPECT_EQ(load.SetAsideAs, first);
+  // Every byte of the old file is kept, under its new name.
+  EXPECT_FALSE(fs::exists(scores));
+  EXPECT_EQ(ReadWholeFile(first), d.bytes);
+  // Nothing of the damage reaches the table: its sound records in their
+  // places, the defaults elsewhere, best first.
+  EXPECT_EQ(load.WholeRecords, d.sound);
+  const std::string table = EncodeRecordsTable(load.Table);
+  EXPECT_TRUE(IsRecordsTableFile(table));
+  for (int i = 1; i < 9; ++i) EXPECT_GE(load.Table[i - 1].Score, load.Table[i].Score) << i;
+  size_t fromFile = 0;
+  for (const TPlayerRecord& r : load.Table) fromFile += RecordName(r).rfind('P', 0) == 0 ? 1 : 0;
+  EXPECT_EQ(fromFile, d.sound);
+  const std::string notice = RecordsDamageNotice(load);
+  EXPECT_NE(notice.find("\"scores.dat.damaged-1\""), std::string::npos) << notice;
+
+  // The fresh table is written; the next damaged file takes the next name
+  // and the first copy stays as it was.
+  ASSERT_TRUE(SaveRecordsTable(dir.path, load.Table));
+  EXPECT_EQ(ReadWholeFile(scores), table);
+  WriteBytes(scores, d.bytes + "again");
+  EXPECT_EQ(LoadRecordsTable(dir.path).SetAsideAs, dir.path / "scores.dat.damaged-2");
+  EXPECT_EQ(ReadWholeFile(first), d.bytes);
+  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat.damaged-2"), d.bytes + "again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordsFile, testing::ValuesIn(kDamagedRecords),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(RecordsFile, ASoundTableIsReadAsItIsAndStaysInPlace) {
+  TempDir dir;
+  // Not in order, old flags, stray bytes in the unused parts: still a table.
+  std::string b = NamedTable();
+  std::swap_ranges(b.begin(), b.begin() + 168, b.begin() + 4 * 168);
+  b[30] = 'z';          // past the name's length
+  b[100] = '\x5A';      // the password area
+  b[167] = '\x01';      // reserved
+  WriteBytes(dir.path / "scores.dat", b);
+  RecordsLoad load = LoadRecordsTable(dir.path);
+  EXPECT_FALSE(load.Damaged);
+  EXPECT_TRUE(load.SetAsideAs.empty());
+  EXPECT_EQ(load.WholeRecords, 9u);
+  EXPECT_EQ(EncodeRecordsTable(load.Table), b);
+  EXPECT_EQ(RecordsDamageNotice(load), "");
+  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat"), b);
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir.path)) (void)e, ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(RecordsFile, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
+  TempDir dir;
+  // Every name a copy could take is taken.
+  for (int n = 1; n <= 1000; ++n) WriteBytes(dir.path / ("scores.dat.damaged-" + std::to_string(n)), "old");
+  const std::string bytes = RandomBytes(700, 3);
+  WriteBytes(dir.path / "scores.dat", bytes);
+  RecordsLoad load = LoadRecordsTable(dir.path);
+  EXPECT_TRUE(load.Damaged);
+  EXPECT_TRUE(load.SetAsideAs.empty());
+  EXPECT_NE(RecordsDamageNotice(load).find("оставлен как был"), std::string::npos);
+  EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(DefaultRecordsTable()));
+  EXPECT_FALSE(SaveRecordsTable(dir.path, load.Table));
+  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat"), bytes);
+  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat.damaged-1000"), "old");
 }
 
 TEST(PlayerFiles, StartUpReadNeverFails) {
@@ -364,6 +491,131 @@ TEST(RecordsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_FALSE(load.FileFound) << u.what;
     EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(DefaultRecordsTable())) << u.what;
     EXPECT_FALSE(SaveRecordsTable(dir.path, DefaultRecordsTable())) << u.what;
+  }
+}
+
+// Club files with records that are nobody's: every such record and any torn
+// remainder must come back byte for byte after a registration and after a
+// login that rewrites the file.
+struct DamagedClub {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> logins;  // the members the file holds, in order
+};
+
+std::string Member(std::string_view login, std::string_view password) {
+  return EncodePlayerRecord(PlainMember(login, password));
+}
+
+std::string MemberWithByte(std::string_view login, size_t offset, uint8_t value) {
+  std::string b = Member(login, "pw");
+  b[offset] = static_cast<char>(value);
+  return b;
+}
+
+const DamagedClub kDamagedClubs[] = {
+    {"random_400_bytes", RandomBytes(400, 4), {}},
+    {"junk_between_members", Member("ann", "a1") + RandomBytes(168, 5) + Member("bob", "b2") + RandomBytes(50, 6),
+     {"ann", "bob"}},
+    {"one_bad_record", Member("ann", "a1") + MemberWithByte("bob", 41, 0xFF) + Member("cid", "c3"), {"ann", "cid"}},
+    {"name_past_its_field", MemberWithByte("bob", 0, 41) + Member("ann", "a1"), {"ann"}},
+    {"no_login", MemberWithByte("bob", 41, 0) + Member("ann", "a1"), {"ann"}},
+    {"control_character_in_a_login", MemberWithByte("bob", 43, 0x01) + Member("ann", "a1"), {"ann"}},
+    {"short_tail_only", Member("ann", "a1") + "torn", {"ann"}},
+};
+
+class DamagedClubFile : public testing::TestWithParam<DamagedClub> {};
+
+TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
+  const DamagedClub& d = GetParam();
+  TempDir dir;
+  const fs::path club = dir.path / "club.dat";
+  WriteBytes(club, d.bytes);
+  const size_t records = d.bytes.size() / 168;
+  const std::string tail = d.bytes.substr(records * 168);
+  std::vector<size_t> unreadable;
+  for (size_t i = 0; i < records; ++i)
+    if (!IsClubMemberRecord(d.bytes.data() + i * 168)) unreadable.push_back(i);
+  EXPECT_EQ(unreadable.size() + d.logins.size(), records);
+
+  const ClubFileLoad load = ReadClubFile(dir.path);
+  EXPECT_EQ(load.UnreadableRecords, unreadable.size());
+  EXPECT_EQ(load.Damaged(), !unreadable.empty());
+  std::vector<std::string> logins;
+  for (const TPlayerRecord& r : load.Members) logins.push_back(RecordLogin(r));
+  EXPECT_EQ(logins, d.logins);
+
+  // Each unreadable record where it stood, the members readable in their
+  // places and the new one after the last record, the torn tail last.
+  const auto expectKept = [&](const std::vector<std::string>& members, const char* when) {
+    const std::string now = *ReadWholeFile(club);
+    ASSERT_EQ(now.size(), (unreadable.size() + members.size()) * 168 + tail.size()) << when;
+    for (size_t i : unreadable) EXPECT_EQ(now.substr(i * 168, 168), d.bytes.substr(i * 168, 168)) << when << i;
+    EXPECT_EQ(now.substr(now.size() - tail.size()), tail) << when;
+    const ClubFileLoad after = ReadClubFile(dir.path);
+    EXPECT_EQ(after.UnreadableRecords, unreadable.size()) << when;
+    std::vector<std::string> got;
+    for (const TPlayerRecord& r : after.Members) {
+      got.push_back(RecordLogin(r));
+      EXPECT_TRUE(IsHashedRecord(r)) << when << RecordLogin(r);
+    }
+    EXPECT_EQ(got, members) << when;
+  };
+
+  ClubMembers members = load.Members;
+  ASSERT_EQ(AddClubMember(members, dir.path, "dan", "d4", kTestRounds), ClubAdd::Added);
+  std::vector<std::string> withDan = d.logins;
+  withDan.push_back("dan");
+  expectKept(withDan, "registration");
+  EXPECT_TRUE(CheckClubLogin(LoadClubFile(dir.path), "dan", "d4"));
+  // A login that renews the hash rewrites the file once more.
+  ASSERT_TRUE(ClubLogin(members, dir.path, "dan", "d4", kTestRounds + 1));
+  expectKept(withDan, "login");
+  EXPECT_EQ(LoadClubFile(dir.path).back().PasswordRounds, kTestRounds + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedClubFile, testing::ValuesIn(kDamagedClubs),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A login whose rewrite into the protected form fails is still good; the
+// record in memory stays as the file has it, so the next login writes it.
+TEST(Club, AFailedPasswordRewriteIsTriedAgainAtTheNextLogin) {
+  TPlayerRecord hashed = PlainMember("bob", "");
+  ASSERT_TRUE(HashRecordPassword(hashed, "b2", kTestRounds));
+  struct Row {
+    const char* what;
+    TPlayerRecord rec;
+    uint32_t rounds;
+  } rows[] = {
+      {"plain_password", PlainMember("bob", "b2"), kTestRounds},
+      {"hash_with_fewer_rounds", hashed, kTestRounds + 1},
+  };
+  for (const Row& r : rows) {
+    TempDir dir;
+    const fs::path players = dir.path / "players";
+    WriteBytes(players, "not a folder");  // nothing can be written below it
+    ClubMembers members = {r.rec};
+    const ClubLoginResult failed = ClubLogin(members, players, "bob", "b2", r.rounds);
+    EXPECT_TRUE(failed.LoggedIn) << r.what;
+    EXPECT_TRUE(failed.RewriteFailed) << r.what;
+    EXPECT_EQ(EncodePlayerRecord(members[0]), EncodePlayerRecord(r.rec)) << r.what;
+
+    // The folder is there again, holding the old file.
+    fs::remove(players);
+    fs::create_directory(players);
+    WriteBytes(players / "club.dat", EncodePlayerRecord(r.rec));
+    const ClubLoginResult again = ClubLogin(members, players, "bob", "b2", r.rounds);
+    EXPECT_TRUE(again.LoggedIn) << r.what;
+    EXPECT_FALSE(again.RewriteFailed) << r.what;
+    const ClubMembers stored = LoadClubFile(players);
+    ASSERT_EQ(stored.size(), 1u) << r.what;
+    EXPECT_TRUE(IsHashedRecord(stored[0])) << r.what;
+    EXPECT_EQ(stored[0].PasswordRounds, r.rounds) << r.what;
+    EXPECT_EQ(stored[0].PasswordLen, 0) << r.what;
+    EXPECT_TRUE(CheckClubLogin(stored, "bob", "B2")) << r.what;
+    EXPECT_EQ(EncodePlayerRecord(members[0]), EncodePlayerRecord(stored[0])) << r.what;
+    // Nothing is left to do at the next login.
+    EXPECT_FALSE(ClubLogin(members, dir.path / "elsewhere", "bob", "b2", r.rounds).RewriteFailed) << r.what;
   }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "game/pool_driver.h"
 #include "game/proposals.h"
 #include "game/steps.h"
@@ -358,6 +364,31 @@ TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
   EXPECT_EQ(t.net.Count(kMsgBalances, '*'), 1u);
   EXPECT_EQ(t.ctx.Pool.SettlementRunning, 0);
   EXPECT_EQ(t.ctx.Flow.PoolRunning, 0);
+}
+
+TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("zolvane-pool-records-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Table t;
+  t.ctx.UserDataDir = dir;
+  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
+  t.ctx.Pool.PoolSize = 1;
+  for (int i = 0; i < 3; ++i)
+    for (auto b : {std::pair{5, 1}, std::pair{3, 0}, std::pair{3, 0}}) t.ai.bids.push_back(b);
+  t.ai.whist = kBidPass;
+  t.pump.responder = [&] { t.ActAsLocalUser(); };
+  std::ofstream(dir / "scores.dat", std::ios::binary) << std::string(300, '\xEE');
+  PlayPool(t.ctx);
+  ASSERT_TRUE(t.ctx.Pool.PoolIsFull());
+  const std::string notice = "ОШИБКА|Файл рекордов поврежден.\r\nОн сохранен под именем\r\n"
+                             "\"scores.dat.damaged-1\",\r\nначата новая таблица.";
+  EXPECT_EQ(std::count(t.ui.forms.begin(), t.ui.forms.end(), notice), 1);
+  EXPECT_TRUE(t.ctx.Pool.RecordsNotice.empty());
+  EXPECT_EQ(std::filesystem::file_size(dir / "scores.dat"), 1512u);
+  EXPECT_EQ(std::filesystem::file_size(dir / "scores.dat.damaged-1"), 300u);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PlayPool, IsNotEnteredTwice) {

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/files.h"
+#include "game/club_files.h"
 #include "game/scoring.h"
 #include "game/settlement.h"
 
@@ -345,14 +348,49 @@ TEST(Settlement, ARecordsFileReadableAgainKeepsItsRecords) {
   EXPECT_EQ(RecordName(back.Table[8]), "R7");
 }
 
+// A records file damaged before the start-up or while the pool ran: it is
+// moved aside whole, the player is to be told where, and the results go
+// into a fresh table.
+TEST(Settlement, ADamagedRecordsFileIsSetAsideAndTheResultsGoToAFreshTable) {
+  for (const bool beforeStartUp : {true, false}) {
+    TempDir dir;
+    GameContext ctx;
+    ctx.UserDataDir = dir.path;
+    std::string damaged(1000, '\0');
+    std::mt19937 gen(7);
+    for (char& c : damaged) c = static_cast<char>(gen() & 0xFF);
+    if (beforeStartUp) std::ofstream(dir.path / "scores.dat", std::ios::binary) << damaged;
+    LoadPlayerFiles(ctx.Pool, dir.path);
+    EXPECT_EQ(ctx.Pool.RecordsNotice.empty(), !beforeStartUp);
+    if (!beforeStartUp) std::ofstream(dir.path / "scores.dat", std::ios::binary) << damaged;
+    LoadKnownSheet(ctx.Pool);  // C ends with 21
+    SettlementResult r = SettlePool(ctx);
+    EXPECT_TRUE(r.ScoresSaved) << beforeStartUp;
+    EXPECT_FALSE(r.ScoresFailed) << beforeStartUp;
+    EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat.damaged-1"), damaged) << beforeStartUp;
+    EXPECT_NE(ctx.Pool.RecordsNotice.find("scores.dat.damaged-1"), std::string::npos) << beforeStartUp;
+    const std::optional<std::string> fresh = ReadWholeFile(dir.path / "scores.dat");
+    ASSERT_TRUE(fresh) << beforeStartUp;
+    ASSERT_TRUE(IsRecordsTableFile(*fresh)) << beforeStartUp;
+    TRecordsTable want = DefaultRecordsTable();
+    ctx.Pool.RecordsTable = want;
+    AddRecord(ctx.Pool, 'C');
+    EXPECT_EQ(*fresh, EncodeRecordsTable(ctx.Pool.RecordsTable)) << beforeStartUp;
+  }
+}
+
 TEST(Settlement, UnwritableFolderStillSettles) {
   TempDir dir;
   std::ofstream(dir.path / "file") << "x";
   GameContext ctx;
+  std::vector<std::string> diagnostics;
+  ctx.Diagnostic = [&](std::string_view line) { diagnostics.emplace_back(line); };
   ctx.UserDataDir = dir.path / "file" / "sub";  // a folder below a plain file cannot exist
   LoadKnownSheet(ctx.Pool);
   SettlementResult r = SettlePool(ctx);
   EXPECT_FALSE(r.PulaWritten);
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_NE(diagnostics[0].find("\"pula.txt\" could not be written"), std::string::npos) << diagnostics[0];
   EXPECT_FALSE(r.ScoresSaved);
   EXPECT_TRUE(r.ScoresFailed);
   EXPECT_EQ(ctx.Pool.FinalScores[2], 21);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+
+#include "base/files.h"
 
 #include "game/club_files.h"
 #include "ui/tests/command_fixture.h"
@@ -128,6 +131,88 @@ INSTANTIATE_TEST_SUITE_P(Rows, Login,
                                            LoginRow{"NoSuchMember", "olga", "Secret1", false},
                                            LoginRow{"Empty", "", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A login that fails on a club file the game cannot read whole says so,
+// since the member may well be in the part that cannot be read.
+TEST_F(ClubTest, AFailedLoginOnADamagedClubFileSaysTheFileIsDamaged) {
+  TPlayerRecord ivan = EmptyPlayerRecord();
+  SetRecordName(ivan, "ivan");
+  SetRecordLogin(ivan, "ivan");
+  std::string junk(168, '\xC3');  // its texts run past their fields
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  } rows[] = {
+      {"a record that is nobody's",
+       [&](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << EncodePlayerRecord(ivan) << junk; }},
+      {"a file that cannot be read", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::filesystem::path club = userDir / "club.dat";
+    std::filesystem::remove_all(club);
+    r.make(club);
+    player->forms.clear();
+    Show(kStartMenu);
+    Run("start 1");
+    Type("olga", "pw");
+    player->answers.push_back("ok");
+    Run("enterok");
+    EXPECT_EQ(game.SceneStack, kStartMenu);
+    ASSERT_EQ(player->forms.size(), 1u);
+    EXPECT_EQ(LastForm().Scene, "middleform");
+    EXPECT_EQ(LastForm().Title, "ОШИБКА");
+    EXPECT_EQ(LastForm().Text,
+              "Вход не удался: файл членов\nклуба повреждён, часть записей\nне читается.\n"
+              "Возможно, пользователя нет,\nпароль введен неверно или\nзапись о нем повреждена.");
+    EXPECT_EQ(LastForm().TextColor, kRed);
+  }
+  // The file's bytes are as they were: a failed login writes nothing.
+  std::filesystem::remove_all(userDir / "club.dat");
+  std::ofstream(userDir / "club.dat", std::ios::binary) << junk;
+  Run("start 1");
+  Type("olga", "pw");
+  player->answers.push_back("ok");
+  Run("enterok");
+  EXPECT_EQ(ReadWholeFile(userDir / "club.dat"), junk);
+}
+
+// The rewrite that protects a plain password is only noted when it fails
+// (never with the password), and the next login writes it.
+TEST_F(ClubTest, APasswordThatCouldNotBeProtectedIsNotedAndProtectedAtTheNextLogin) {
+  TPlayerRecord ivan = EmptyPlayerRecord();
+  SetRecordName(ivan, "ivan");
+  SetRecordLogin(ivan, "ivan");
+  SetRecordPassword(ivan, "Secret7");
+  const std::filesystem::path players = userDir / "players";
+  std::ofstream(players) << "not a folder";
+  game.UserDataDir = players;
+  game.Pool.ClubMembers = {ivan};
+  Run("start 1");
+  Type("ivan", "Secret7");
+  Run("enterok");
+  EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_NE(diagnostics[0].find("could not be stored in the protected form"), std::string::npos) << diagnostics[0];
+  for (const char* secret : {"Secret7", "SECRET7", "secret7"})
+    EXPECT_EQ(diagnostics[0].find(secret), std::string::npos);
+  EXPECT_FALSE(IsHashedRecord(game.Pool.ClubMembers[0]));
+
+  // The folder is back with the old file; the next login protects it.
+  std::filesystem::remove(players);
+  std::filesystem::create_directory(players);
+  std::ofstream(players / "club.dat", std::ios::binary) << EncodePlayerRecord(ivan);
+  Show(kStartMenu);
+  player->answers = {"yes"};  // go on as ivan
+  Run("start 1");
+  EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
+  const ClubMembers stored = LoadClubFile(players);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(IsHashedRecord(stored[0]));
+  EXPECT_EQ(stored[0].PasswordLen, 0);
+  EXPECT_TRUE(CheckClubLogin(stored, "ivan", "Secret7"));
+  EXPECT_EQ(diagnostics.size(), 1u);
+}
 
 TEST_F(ClubTest, ANewGameOffersToGoOnUnderTheNameLoggedInBefore) {
   Register("ivan", "secret");

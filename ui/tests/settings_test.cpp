@@ -5,8 +5,11 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 
 #include "base/cp1251.h"
+#include "media/media_log.h"
+#include "ui/reaction_screen.h"
 #include "ui/settings.h"
 #include "ui/tests/command_fixture.h"
 
@@ -53,6 +56,36 @@ TEST_F(SettingsFile, WrittenValuesReadBack) {
   EXPECT_EQ(s.LastName, ToCp1251("Иван, 2-й"));
   // Settings that exist without the clip frequency play every clip.
   EXPECT_EQ(s.VideoFreq, 100);
+}
+
+// A value that cannot be put on disk is noted in the log; the game goes on.
+TEST_F(SettingsFile, AWriteThatCannotBeSavedIsNoted) {
+  const std::filesystem::path blocker = std::filesystem::path(dir.path().toStdString()) / "blocker";
+  std::ofstream(blocker) << "not a folder";
+  std::vector<std::string> log;
+  media::SetLogSink([&](std::string_view line) { log.emplace_back(line); });
+  {
+    TSettingsStore good(file);
+    good.WriteInt("soundvolume", 7);
+    good.WriteString("lastname", ToCp1251("Иван"));
+  }
+  EXPECT_TRUE(log.empty());
+  {
+    TSettingsStore blocked(blocker / "zolvane.ini");
+    blocked.WriteInt("soundvolume", 7);
+    blocked.WriteString("lastname", ToCp1251("Иван"));
+    // The folder can be made after all: what is saved from then on is not
+    // noted as lost.
+    std::filesystem::remove(blocker);
+    std::filesystem::create_directory(blocker);
+    blocked.WriteInt("musicvolume", 3);
+    EXPECT_EQ(TSettingsStore(blocker / "zolvane.ini").ReadInt("musicvolume"), 3);
+  }
+  media::LogDiscard();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].rfind("Settings: \"soundvolume\" could not be saved to ", 0), 0u) << log[0];
+  EXPECT_EQ(log[1].rfind("Settings: \"lastname\" could not be saved to ", 0), 0u) << log[1];
+  EXPECT_EQ(TSettingsStore(file).ReadInt("soundvolume"), 7);
 }
 
 struct ValueRow {
@@ -141,6 +174,33 @@ TEST_F(VolumeTest, AClickOnABarKeepsTheVolume) {
   const TStoredSettings s = TSettingsStore(settingsFile).Read();
   EXPECT_EQ(s.MusicVolume, 8);
   EXPECT_EQ(s.SoundVolume, 15);
+}
+
+// The sounds given up for a clip and taken back after it: both times the
+// sound and the music take the levels of the settings.
+TEST_F(VolumeTest, AClipIsFramedByTheSettingsLevels) {
+  TScreenReactions faces(*screen, nullptr);
+  std::vector<uint16_t> music;
+  screen->MusicVolumeHook = [&](uint16_t level) { music.push_back(level); };
+  const struct {
+    const char* when;
+    std::function<void()> step;
+    int32_t musicSetting, soundSetting;
+    uint16_t musicLevel;
+    int mixer;  // the level's share of the mixer's 128
+  } rows[] = {
+      {"before the clip", [&] { faces.ReleaseSounds(); }, 10, 2, 5 * 5957, 11},
+      {"after the clip", [&] { faces.RestoreSounds(); }, 4, 20, 2 * 5957, 116},
+  };
+  for (const auto& r : rows) {
+    music.clear();
+    media.SetWaveVolume(32768, 32768);  // whatever the sounds had before
+    screen->State.MusicVolume = r.musicSetting;
+    screen->State.SoundVolume = r.soundSetting;
+    r.step();
+    EXPECT_EQ(music, std::vector<uint16_t>{r.musicLevel}) << r.when;
+    EXPECT_EQ(media.WaveMixerVolume(), r.mixer) << r.when;
+  }
 }
 
 TEST_F(VolumeTest, TheSoundSamplePlaysOnTheSettingsScreenOnly) {

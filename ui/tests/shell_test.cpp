@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include <csignal>
 #include <fstream>
 
+#include "base/cp1251.h"
+#include "game/player_record.h"
 #include "media/play_tests/clip_writer.h"
 #include "ui/commands.h"
 #include "ui/keys.h"
@@ -477,6 +480,41 @@ TEST_F(ShellTest, TheStoredSettingsReachTheGame) {
               std::vector<uint8_t>(r.options, r.options + 10));
     app.reset();
   }
+}
+
+// A records file that is no records table: moved aside at the start-up, the
+// player told once over the start menu, the defaults on the records screen.
+TEST_F(ShellTest, ADamagedRecordsFileIsMovedAsideAndToldOnceOverTheStartMenu) {
+  const fs::path user = options.UserDataDir;
+  fs::create_directories(user);
+  const std::string damaged(1000, '\x5A');
+  std::ofstream(user / "scores.dat", std::ios::binary) << damaged;
+  Make();
+  ToStartMenu();
+  EXPECT_FALSE(fs::exists(user / "scores.dat"));
+  std::ifstream aside(user / "scores.dat.damaged-1", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
+  EXPECT_EQ(EncodeRecordsTable(app->Game().Pool.RecordsTable), EncodeRecordsTable(DefaultRecordsTable()));
+
+  // The form comes from the event loop; it is answered as a click on OK would.
+  std::vector<std::vector<std::string>> forms;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    const std::vector<std::string>& stack = app->Game().SceneStack;
+    if (stack.size() < 2 || stack[1] != "smallform") return;
+    forms.push_back(app->Screen().State.FormLines);
+    app->Screen().DoCommand("modal 2");
+  });
+  answer.start(0);
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  answer.stop();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(FromCp1251(forms[0][0]), "ОШИБКА");
+  std::string text;
+  for (size_t i = 1; i < forms[0].size(); ++i) text += FromCp1251(forms[0][i]) + "|";
+  EXPECT_EQ(text, "Файл рекордов поврежден.|Он сохранен под именем|\"scores.dat.damaged-1\",|начата новая таблица.|");
+  EXPECT_EQ(app->Game().SceneStack, (std::vector<std::string>{"startscene", "startmenuscene"}));
+  EXPECT_TRUE(app->Game().Pool.RecordsNotice.empty());
 }
 
 // ---- Every way out ---------------------------------------------------------------

@@ -349,9 +349,7 @@ void TNetForm::AddChatLine(const std::string& utf8) {
 }
 
 void TNetForm::SendButClick() {
-  std::string text;
-  for (char c : ToCp1251(ChatText->text().toStdString()))
-    if (static_cast<unsigned char>(c) >= 0x20) text.push_back(c);
+  std::string text = WithoutControlBytes(ToCp1251(ChatText->text().toStdString()));
   if (text.size() > kMaxLobbyChat) text.resize(kMaxLobbyChat);
   ChatText->clear();
   if (text.empty() || !DXPlay1.IsOpen()) return;

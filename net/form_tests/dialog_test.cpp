@@ -122,6 +122,10 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   player.F().ChatText->setText("Привет");
   player.F().SendBut->click();
   ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Петя>Привет") && player.HasChat("Петя>Привет"); }));
+  // What the player types goes without its control bytes, DEL too.
+  player.F().ChatText->setText(QString::fromUtf8("По\x7Fка\x7F"));
+  player.F().SendBut->click();
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Петя>Пока") && player.HasChat("Петя>Пока"); }));
 
   // The start: the player's lobby closes when the host's start comes.
   host.F().NextBut->click();

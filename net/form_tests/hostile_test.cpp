@@ -199,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
               return b.petya->HasChat("Злодей>xВас отключил сервер") && !b.petya->HasChat("Вас отключил сервер") &&
                      !b.petya->F().KickTimer->isActive();
             }},
+        Row{"a chat line with DEL in it", "Злодей",
+            [](TBed& b) {
+              if (!b.Say(b.Petya(), WriteLobbyChat(std::string("x\x7Fy\x7F")), *b.petya)) return false;
+              for (const std::string& line : b.petya->F().ChatLines())
+                if (line.find('\x7F') != std::string::npos) return false;
+              return b.petya->HasChat("Злодей>xy");
+            }},
         Row{"a flood of photo requests", "Злодей",
             [](TBed& b) {
               for (int i = 0; i < 20; ++i) b.bad->Session.SendTo(b.Petya(), Kind(kLobbyPhotoRequest));

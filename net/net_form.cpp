@@ -243,7 +243,7 @@ void TNetForm::IPEdit2Change() {
   UpdateBut->setEnabled(!refreshing_ && (text.empty() || IsValidIP(text) || !IsTCP->isChecked()));
 }
 
-std::string TNetForm::LocalIPText() const { return net::LocalIPText(LocalIPAddress()); }
+std::string TNetForm::LocalIPText() const { return net::LocalIPText(LocalIPAddress(options_.BindAddress)); }
 
 // ---- Pages -----------------------------------------------------------------
 

@@ -31,6 +31,7 @@ TEST(SetupDialog, OffersTcpAndShowsTheModemDisabled) {
   EXPECT_FALSE(f.IsMod->isChecked());
   EXPECT_TRUE(f.YourIP->isVisible());
   EXPECT_TRUE(IsValidIP(f.YourIP->text().toStdString())) << f.YourIP->text().toStdString();
+  EXPECT_EQ(f.YourIP->text().toStdString(), "127.0.0.1") << "the address the host listens on";
   EXPECT_FALSE(f.IPEdit->isVisible()) << "a host types no address";
   EXPECT_FALSE(f.NextBut->isEnabled()) << "no name yet";
   f.PName->setText("Ivan");
@@ -43,6 +44,23 @@ TEST(SetupDialog, OffersTcpAndShowsTheModemDisabled) {
   f.IPEdit->setText("10.0.0.1");
   EXPECT_TRUE(f.NextBut->isEnabled());
   EXPECT_EQ(f.IPEdit->styleSheet(), "color: #1430B4;");
+}
+
+// "Ваш IP адрес" is the address the host is told to listen on, never the
+// address of another interface that nobody could reach it at (nothing
+// listens here: page 0 only shows it).
+TEST(SetupDialog, ShowsTheAddressTheHostListensOn) {
+  App();
+  for (const char* bind : {"127.0.0.1", "127.0.0.2"}) {
+    TNetSession session;
+    TNetFormOptions o;
+    o.BindAddress = bind;
+    TNetForm f(session, o);
+    f.LobbyActive = true;
+    f.show();
+    EXPECT_TRUE(f.YourIP->isVisible());
+    EXPECT_EQ(f.YourIP->text().toStdString(), bind);
+  }
 }
 
 // A host and a player meet: the session is listed by its name, the player

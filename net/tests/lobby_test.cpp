@@ -211,6 +211,20 @@ TEST(LocalAddress, FirstUsableInterface) {
   };
   for (const Row& r : rows) EXPECT_EQ(ChooseLocalAddress(r.addresses), r.chosen) << r.name;
   EXPECT_EQ(LocalIPText(0xC0A80105), "192.168.1.5");
+
+  // The host told where to listen shows that address, the one its players
+  // can reach; "any" and a text that is no address leave the choice above.
+  const std::vector<TInterfaceAddress> lan = {{0x7F000001, true, true}, {0xC0A80105, true, false}};
+  struct Bound {
+    const char* bind;
+    std::vector<TInterfaceAddress> addresses;
+    uint32_t shown;
+  } bound[] = {
+      {"127.0.0.1", lan, 0x7F000001}, {"10.1.2.3", lan, 0x0A010203}, {"10.1.2.3", {}, 0x0A010203},
+      {"", lan, 0xC0A80105},          {"0.0.0.0", lan, 0xC0A80105},  {"localhost", lan, 0xC0A80105},
+      {"", {}, kFallbackLocalAddress},
+  };
+  for (const Bound& b : bound) EXPECT_EQ(ShownLocalAddress(b.bind, b.addresses), b.shown) << '"' << b.bind << '"';
   EXPECT_EQ(LocalIPText(kFallbackLocalAddress), "127.0.0.1");
 }
 

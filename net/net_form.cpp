@@ -16,11 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/cp1251.h"
@@ -139,7 +142,28 @@ QImage TNetForm::KeyedPicture(const std::string& name) {
 
 // ---- Showing, closing ------------------------------------------------------
 
+QPoint CentredOnScreen(const QRect& available, const QSize& size) {
+  return {available.x() + std::max(0, (available.width() - size.width()) / 2),
+          available.y() + std::max(0, (available.height() - size.height()) / 2)};
+}
+
+void TNetForm::setVisible(bool visible) {
+  // The dialog box stands in the middle of the screen. Left to itself a
+  // dialog without a parent makes room for a window frame and a title bar
+  // that a screen without a window manager never draws, and so lands in
+  // the corner of a screen hardly larger than itself.
+  if (visible && !isVisible()) Centre();
+  QDialog::setVisible(visible);
+}
+
+void TNetForm::Centre() {
+  if (const QScreen* s = screen()) move(CentredOnScreen(s->availableGeometry(), frameGeometry().size()));
+}
+
 void TNetForm::showEvent(QShowEvent* e) {
+  // Once shown the frame is known, if there is one: the box and its frame
+  // stand in the middle.
+  if (!e->spontaneous()) Centre();
   QDialog::showEvent(e);
   FormShow();
 }

@@ -59,6 +59,10 @@ namespace zolvane::net {
 class TNetForm;
 class TSeatView;
 
+// Where a box of the given size stands centred on a screen's free area; at
+// the area's top left when it is larger than the area.
+QPoint CentredOnScreen(const QRect& available, const QSize& size);
+
 // One session player as the lobby knows it.
 struct TPlayerData {
   TNetForm* Form = nullptr;
@@ -223,6 +227,7 @@ class TNetForm : public QDialog {
   void SendLobbyToAllOneByOne(std::string_view message, bool includingSelf);
 
  protected:
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -232,6 +237,7 @@ class TNetForm : public QDialog {
 
  private:
   void BuildPages();
+  void Centre();
   void ApplyStyle();
   QImage GamePicture(const std::string& name);
   QImage KeyedPicture(const std::string& name);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +45,32 @@ TEST(SetupDialog, OffersTcpAndShowsTheModemDisabled) {
   f.IPEdit->setText("10.0.0.1");
   EXPECT_TRUE(f.NextBut->isEnabled());
   EXPECT_EQ(f.IPEdit->styleSheet(), "color: #1430B4;");
+}
+
+// The dialog box stands in the middle of the screen, on a screen of its own
+// size or larger, wherever the screen lies among others; at the top left of
+// a smaller one.
+TEST(SetupDialog, StandsInTheMiddleOfTheScreen) {
+  struct Row {
+    QRect screen;
+    QSize box;
+    QPoint at;
+  } rows[] = {
+      {{0, 0, 800, 600}, {780, 580}, {10, 10}},     {{0, 0, 1024, 768}, {780, 580}, {122, 94}},
+      {{0, 0, 1920, 1080}, {780, 580}, {570, 250}}, {{1920, 0, 1280, 1024}, {780, 580}, {2170, 222}},
+      {{0, 24, 800, 576}, {780, 580}, {10, 24}},    {{0, 0, 640, 480}, {780, 580}, {0, 0}},
+      {{0, 0, 780, 580}, {780, 580}, {0, 0}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(CentredOnScreen(r.screen, r.box), r.at) << r.screen.width() << "x" << r.screen.height();
+
+  TTempDir dir;
+  TDialog d(dir.Path() / "p", 0);
+  const QRect screen = d.F().screen()->availableGeometry();
+  EXPECT_EQ(d.F().size(), QSize(780, 580));
+  const QRect box = d.F().frameGeometry();
+  EXPECT_EQ(box.topLeft(), CentredOnScreen(screen, box.size())) << "on a screen of " << screen.width() << "x" << screen.height();
+  EXPECT_LE(std::abs(box.center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(box.center().y() - screen.center().y()), 1);
 }
 
 // "Ваш IP адрес" is the address the host is told to listen on, never the

@@ -303,7 +303,11 @@ void TNetForm::UpdatePage() {
       RulesBox->setEnabled(host);
       PylaChngUp->setVisible(host);
       PylaChngDown->setVisible(host);
-      for (QToolButton* b : {PLASUp, PLASDown, PLBSUp, PLBSDown}) b->setVisible(host);
+      // Every player sees the seats' spin buttons; only the host's turn them.
+      for (QToolButton* b : {PLASUp, PLASDown, PLBSUp, PLBSDown}) {
+        b->setVisible(true);
+        b->setEnabled(host);
+      }
       ShowSeat(1);
       ShowSeat(2);
       RefreshPlayerList();

@@ -199,6 +199,42 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   EXPECT_EQ(pg.Pool.PoolSize, 5);
 }
 
+// A joined player sees the seats' spin buttons as the host does, and they
+// change nothing: not its own view, not the host's seats.
+TEST(SetupDialog, APlayersSpinButtonsShowAndDoNothing) {
+  TTempDir dir;
+  TDialog host(dir.Path() / "host", 0);
+  host.Host("Хозяин");
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  host.F().CompClick(1, 2);
+  TDialog player(dir.Path() / "player", host.Session.Port());
+  player.Join("Петя", "Хозяин&Company");
+  ASSERT_EQ(player.F().Page, 2);
+  ASSERT_TRUE(PumpUntil([&] { return player.F().SeatCaption(1) == "Любитель"; })) << "the host's table";
+  const TLobbySeats hostSeats = host.F().Seats, playerSeats = player.F().Seats;
+  for (QToolButton* b : {player.F().PLASUp, player.F().PLASDown, player.F().PLBSUp, player.F().PLBSDown}) {
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(b->isEnabled()) << "greyed: the host's alone";
+    b->click();
+  }
+  for (int seat = 1; seat <= 2; ++seat) {
+    player.F().PLASUpClick(seat);
+    player.F().PLASDownClick(seat);
+  }
+  // Whatever the player sent has come before its chat line.
+  player.F().ChatText->setText("тут");
+  player.F().SendBut->click();
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Петя>тут"); }));
+  EXPECT_EQ(player.F().Seats, playerSeats);
+  EXPECT_EQ(player.F().SeatCaption(1), "Любитель");
+  EXPECT_EQ(player.F().SeatCaption(2), "Чайник");
+  EXPECT_EQ(host.F().Seats, hostSeats);
+  for (QToolButton* b : {host.F().PLASUp, host.F().PLASDown, host.F().PLBSUp, host.F().PLBSDown}) {
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->isEnabled());
+  }
+}
+
 // A session that went away between the list and the join: the player
 // stays on the list page, is told so, and the list is searched again.
 TEST(SetupDialog, AJoinThatFailsStaysOnTheList) {

@@ -78,6 +78,7 @@ TNetForm::TNetForm(TNetSession& dxplay, TNetFormOptions options, QWidget* parent
   });
   connect(KickTimer, &QTimer::timeout, this, [this] { KickTimerTimer(); });
   connect(StartTime, &QTimer::timeout, this, [this] { StartTimeTimer(); });
+  connect(photoWait_, &QTimer::timeout, this, [this] { CheckPhotoWaits(); });
   connect(searchTimer_, &QTimer::timeout, this, [this] {
     if (searchFrames_.empty()) return;
     searchFrame_ = (searchFrame_ + 1) % static_cast<int>(searchFrames_.size());
@@ -493,6 +494,7 @@ void TNetForm::PrevButClick() {
   chat_.clear();
   ServerGoneShown = false;
   photoAsked_.clear();
+  photoWait_->stop();
   photoAnswered_.clear();
   KickTimer->stop();
 }

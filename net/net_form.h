@@ -208,6 +208,11 @@ class TNetForm : public QDialog {
   void Opt1Click();
   void PylaChngUpClick();
   void PylaChngDownClick();
+  // A photo asked for that has not come within kPhotoWaitMs (on the
+  // options' clock) is given up: its seat shows the standard picture again.
+  // Run by a timer while photos are on their way.
+  static constexpr uint64_t kPhotoWaitMs = 10000;
+  void CheckPhotoWaits();
 
   // ---- What the dialog shows, for its users and its tests ----
   bool Hosting() const;
@@ -246,6 +251,7 @@ class TNetForm : public QDialog {
   void Drop(const TNetPlayer& sender, int32_t kind, const std::string& why);
   void AnswerPhotoRequest(const TNetPlayer& requester);
   void TakePhoto(const TNetPlayer& sender, const std::string& bytes);
+  void PhotoFailed(PlayerId player, const std::string& why);
   void SetPoolLabel(int32_t pool);
   void UncheckProtocols();
   void RunSearchAnimation(bool on);
@@ -267,9 +273,10 @@ class TNetForm : public QDialog {
   // Joining: set while a join waits for the host's answer.
   enum class TJoin { Idle, Waiting, Joined, Failed } join_ = TJoin::Idle;
   bool refreshing_ = false;
-  // Photos this machine asked for and has not had, and when each player's
-  // last request to us was answered.
-  std::set<PlayerId> photoAsked_;
+  // Photos this machine asked for and has not had (with when it asked),
+  // and when each player's last request to us was answered.
+  std::map<PlayerId, uint64_t> photoAsked_;
+  QTimer* photoWait_ = nullptr;
   std::map<PlayerId, uint64_t> photoAnswered_;
   bool destroyed_ = false;
 };

@@ -277,10 +277,8 @@ void TNetForm::BuildPages() {
       view->SetFrame(KeyedPicture("bmp\\net\\seatframe"));
       box->addWidget(view, 0, Qt::AlignHCenter);
       auto* row = new QHBoxLayout;
-      caption = new QLabel(startGame);
+      caption = new TSeatCaption(startGame);
       caption->setObjectName("caption");
-      caption->setAlignment(Qt::AlignCenter);
-      caption->setMinimumWidth(130);
       up = Arrow(Qt::UpArrow, startGame);
       down = Arrow(Qt::DownArrow, startGame);
       row->addStretch();
@@ -393,6 +391,8 @@ void TNetForm::BuildPages() {
     const int w = frame.width() / 8;
     searchFrames_.push_back(frame.copy(i * w, 0, w, frame.height()));
   }
+  photoWait_ = new QTimer(this);
+  photoWait_->setInterval(500);
   searchTimer_ = new QTimer(this);
   searchTimer_->setInterval(90);
 }

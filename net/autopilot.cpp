@@ -221,6 +221,10 @@ void TNetFormAutopilot::Watch() {
   std::string sessions;
   for (const std::string& s : f->SessionCaptions()) sessions += (sessions.empty() ? "" : "|") + s;
   now["SESSIONS"] = sessions;
+  std::string notice;
+  for (QLabel* l : {f->CreateFailed, f->SessionGone})
+    if (l->isVisible()) notice = l->text().toStdString();
+  now["NOTICE"] = notice;
   if (f->DXPlay1.IsOpen() && f->DXPlay1.IsHost()) now["PORT"] = std::to_string(f->DXPlay1.Port());
   for (const auto& [key, value] : now) {
     auto it = shown_.find(key);

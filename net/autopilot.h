@@ -25,7 +25,8 @@
 //
 // State lines: PAGE <n>, NEXT <0|1>, SEAT <1|2> <picture> <caption>,
 // PLAYERS <name:icon,...>, RULES <boxes> <pool>, SESSIONS <captions|...>,
-// CHAT <line>, PORT <port> (the host's listening port).
+// CHAT <line>, PORT <port> (the host's listening port), NOTICE <the red
+// line of page 0 or 1, when one shows>.
 #pragma once
 
 #include <QObject>

@@ -200,6 +200,18 @@ void TNetForm::FormClose() {
 
 // ---- Page 0 ----------------------------------------------------------------
 
+std::string JoinFailureText(std::optional<TJoinRefusal> refusal, std::string_view utf8Name) {
+  // The player's name is the one thing the player can mend: the line says
+  // so, for the name is typed on the first page.
+  if (refusal == TJoinRefusal::DuplicateName)
+    return "Игрок с именем \"" + std::string(utf8Name) +
+           "\" уже есть в этой игре. Вернитесь назад и выберите другое имя.";
+  if (refusal == TJoinRefusal::BadName)
+    return "Сервер не принял Ваше имя: в нем больше 40 знаков или недопустимые знаки. "
+           "Вернитесь назад и исправьте его.";
+  return "Данной сессии уже нет.";
+}
+
 bool TNetForm::Hosting() const { return IsServer->isChecked(); }
 
 void TNetForm::UncheckProtocols() {
@@ -444,6 +456,7 @@ void TNetForm::NextButClick() {
     join.Port = options_.Port;
     PrevBut->setEnabled(false);
     join_ = TJoin::Waiting;
+    refusal_.reset();
     if (!caption.empty() && DXPlay1.Join(join, caption, Cp(PName->text()))) {
       // The host's answer comes as the session's events.
       QEventLoop wait;
@@ -463,7 +476,7 @@ void TNetForm::NextButClick() {
       DXPlay1.Close();
       Page = 1;
       NextBut->setEnabled(false);
-      SessionGone->setText(U("Данной сессии уже нет."));
+      SessionGone->setText(U(JoinFailureText(refusal_, PName->text().toStdString())));
       SessionGone->show();
       RefreshSessionList();
     }
@@ -514,6 +527,7 @@ void TNetForm::DXPlayClosed(const TNetEvent& event) {
     Log(std::string("join refused: ") + CloseReasonName(event.Reason) +
         (event.Reason == TCloseReason::JoinRefused ? std::string(" ") + RefusalName(event.Refusal) : ""));
     join_ = TJoin::Failed;
+    if (event.Reason == TCloseReason::JoinRefused) refusal_ = event.Refusal;
     return;
   }
   if (!LobbyActive) return;

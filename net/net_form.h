@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ class TSeatView;
 // Where a box of the given size stands centred on a screen's free area; at
 // the area's top left when it is larger than the area.
 QPoint CentredOnScreen(const QRect& available, const QSize& size);
+
+// The line a player reads on the session list when its join failed (UTF-8):
+// why, when the host refused the player's name; otherwise that the session
+// is gone.
+std::string JoinFailureText(std::optional<TJoinRefusal> refusal, std::string_view utf8Name);
 
 // One session player as the lobby knows it.
 struct TPlayerData {
@@ -272,6 +278,8 @@ class TNetForm : public QDialog {
   std::string tcpHost_;
   // Joining: set while a join waits for the host's answer.
   enum class TJoin { Idle, Waiting, Joined, Failed } join_ = TJoin::Idle;
+  // Why the host refused the last join, when it said so.
+  std::optional<TJoinRefusal> refusal_;
   bool refreshing_ = false;
   // Photos this machine asked for and has not had (with when it asked),
   // and when each player's last request to us was answered.

@@ -246,6 +246,7 @@ void TNetForm::BuildPages() {
     v->addLayout(h, 1);
     SessionGone = new QLabel(serverList);
     SessionGone->setObjectName("warning");
+    SessionGone->setWordWrap(true);
     SessionGone->hide();
     v->addWidget(SessionGone);
     v->addWidget(Hint("  Для продолжения Вам нужно выбрать сервер", serverList));

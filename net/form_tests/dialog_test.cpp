@@ -266,6 +266,50 @@ TEST(SetupDialog, AJoinThatFailsStaysOnTheList) {
   }
 }
 
+// A name the session refuses (taken, in any letter case, or with a control
+// byte in it) reaches the player as a red line on the session list, which
+// says what to mend; the session is still there, and with another name the
+// join goes through.
+TEST(SetupDialog, ARefusedNameIsToldOnThePage) {
+  TTempDir dir;
+  TDialog host(dir.Path() / "host", 0);
+  host.Host("Хозяин");
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  TDialog first(dir.Path() / "first", host.Session.Port());
+  first.Join("Петя", "Хозяин&Company");
+  ASSERT_EQ(first.F().Page, 2);
+  struct Row {
+    const char* name;  // UTF-8
+    const char* told;
+  } rows[] = {
+      {"Хозяин", "Игрок с именем \"Хозяин\" уже есть в этой игре. Вернитесь назад и выберите другое имя."},
+      {"ПЕТЯ", "Игрок с именем \"ПЕТЯ\" уже есть в этой игре. Вернитесь назад и выберите другое имя."},
+      {"Пе\x7Fтя", "Сервер не принял Ваше имя: в нем больше 40 знаков или недопустимые знаки. Вернитесь назад и исправьте его."},
+  };
+  for (const Row& r : rows) {
+    TDialog p(dir.Path() / "p", host.Session.Port());
+    p.Join(r.name, "Хозяин&Company");
+    EXPECT_EQ(p.F().Page, 1) << r.name;
+    EXPECT_FALSE(p.Session.IsOpen()) << r.name;
+    EXPECT_TRUE(p.F().SessionGone->isVisible()) << r.name;
+    EXPECT_EQ(p.F().SessionGone->text().toStdString(), r.told);
+    EXPECT_EQ(p.F().SessionGone->objectName(), "warning") << "the red line";
+    EXPECT_EQ(p.F().SessionCaptions(), std::vector<std::string>{"Хозяин&Company"}) << "the session is still there";
+    // Back, another name, and in.
+    p.F().PrevBut->click();
+    ASSERT_EQ(p.F().Page, 0);
+    p.F().PName->setText("Маша");
+    p.F().NextBut->click();
+    p.F().UpdateBut->click();
+    p.F().ServerList->setCurrentItem(p.F().ServerList->topLevelItem(0));
+    p.F().NextBut->click();
+    EXPECT_EQ(p.F().Page, 2) << r.name;
+    p.F().PrevBut->click();
+    ASSERT_TRUE(PumpUntil([&] { return host.Session.Players().size() == 2; }));
+  }
+  EXPECT_EQ(host.Session.Players().size(), 2u);
+}
+
 // A kicked player, and every player when the host leaves, are back at the
 // first page with their sessions closed; the others see them go.
 TEST(SetupDialog, KickedAndLeftBehindPlayersGoBackToTheFirstPage) {

@@ -79,6 +79,7 @@ QPushButton:disabled { color: #9A8E78; border-color: #8C8270; background: #D8D0B
 QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF8E6, stop:1 #E6D3A6);
               border: 1px solid #B08A3C; border-radius: 4px; }
 QToolButton:pressed { background: #D9C493; }
+QToolButton:disabled { background: #D8D0BE; border-color: #8C8270; }
 QRadioButton, QCheckBox { background: transparent; spacing: 7px; }
 QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid #6B3F1C; border-radius: 8px;
                           background: #FCF9F0; }

@@ -298,11 +298,7 @@ TEST(SetupDialog, ARefusedNameIsToldOnThePage) {
     // Back, another name, and in.
     p.F().PrevBut->click();
     ASSERT_EQ(p.F().Page, 0);
-    p.F().PName->setText("Маша");
-    p.F().NextBut->click();
-    p.F().UpdateBut->click();
-    p.F().ServerList->setCurrentItem(p.F().ServerList->topLevelItem(0));
-    p.F().NextBut->click();
+    p.Join("Маша", "Хозяин&Company");
     EXPECT_EQ(p.F().Page, 2) << r.name;
     p.F().PrevBut->click();
     ASSERT_TRUE(PumpUntil([&] { return host.Session.Players().size() == 2; }));

@@ -97,6 +97,22 @@ void LeftClick(zolvane::test::TXServer& x, QPoint at) {
   x.Xdo({"click", "1"});
 }
 
+// Right-clicks at a point and goes down the menu's entries (each but the
+// last opens a submenu as the mouse rests on it), each shown and enabled;
+// the last entry.
+std::optional<TRect> Open(zolvane::test::TXServer& x, TProgram& p, QPoint at, const std::vector<std::string>& path) {
+  RightClick(x, at);
+  std::optional<TRect> entry;
+  for (const std::string& text : path) {
+    entry = Entry(p, text);
+    if (!entry) return std::nullopt;
+    EXPECT_TRUE(entry->enabled) << text;
+    ExpectShown(x, *entry, text);
+    Hover(x, entry->Centre());
+  }
+  return entry;
+}
+
 TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   App();
   zolvane::test::TXServer x;
@@ -133,57 +149,37 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   // The seat menu and its submenu of computer players: a level is chosen.
   const std::optional<TRect> seat = Where(host, "seat 1");
   ASSERT_TRUE(seat);
-  RightClick(x, seat->Centre());
-  std::optional<TRect> comp = Entry(host, "Компьютерные игроки");
-  ASSERT_TRUE(comp);
-  ExpectShown(x, *comp, "Компьютерные игроки");
-  Hover(x, comp->Centre());
-  std::optional<TRect> pro = Entry(host, "Профи");
-  ASSERT_TRUE(pro && pro->enabled);
-  ExpectShown(x, *pro, "Профи");
+  std::optional<TRect> entry = Open(x, host, seat->Centre(), {"Компьютерные игроки", "Профи"});
+  ASSERT_TRUE(entry);
   size_t from = host.Lines();
-  LeftClick(x, pro->Centre());
+  LeftClick(x, entry->Centre());
   ASSERT_TRUE(host.WaitFor("SEAT 1 face3 Профи", from));
 
   // Its submenu of network players: the player who joined before the seat
   // was set is seated.
-  RightClick(x, seat->Centre());
-  std::optional<TRect> net = Entry(host, "Сетевые игроки");
-  ASSERT_TRUE(net);
-  ExpectShown(x, *net, "Сетевые игроки");
-  Hover(x, net->Centre());
-  std::optional<TRect> player = Entry(host, "Петя");
-  ASSERT_TRUE(player && player->enabled);
-  ExpectShown(x, *player, "Петя");
+  entry = Open(x, host, seat->Centre(), {"Сетевые игроки", "Петя"});
+  ASSERT_TRUE(entry);
   from = host.Lines();
-  LeftClick(x, player->Centre());
+  LeftClick(x, entry->Centre());
   ASSERT_TRUE(host.WaitFor("SEAT 1 face5 Петя", from));
   EXPECT_EQ(host.Last("NEXT "), "NEXT 1") << "the host can start";
 
   // The own line's menu and its submenu of pictures.
   const std::optional<TRect> own = Where(host, "player Иван");
   ASSERT_TRUE(own);
-  RightClick(x, own->Centre());
-  std::optional<TRect> pick = Entry(host, "Выбрать свою картинку");
-  ASSERT_TRUE(pick);
-  ExpectShown(x, *pick, "Выбрать свою картинку");
-  Hover(x, pick->Centre());
-  std::optional<TRect> standard = Entry(host, "Компмэн");
-  ASSERT_TRUE(standard && standard->enabled);
-  ExpectShown(x, *standard, "Компмэн");
-  LeftClick(x, standard->Centre());
+  entry = Open(x, host, own->Centre(), {"Выбрать свою картинку", "Компмэн"});
+  ASSERT_TRUE(entry);
+  LeftClick(x, entry->Centre());
   ASSERT_TRUE(PumpUntil([&] { return !Where(host, "menu Компмэн"); }, 5000)) << "the menu closed on the click";
 
   // The other player's line: "Выгнать" sends the player away.
   const std::optional<TRect> line = Where(host, "player Петя");
   ASSERT_TRUE(line);
-  RightClick(x, line->Centre());
-  std::optional<TRect> kick = Entry(host, "Выгнать");
-  ASSERT_TRUE(kick && kick->enabled);
-  ExpectShown(x, *kick, "Выгнать");
+  entry = Open(x, host, line->Centre(), {"Выгнать"});
+  ASSERT_TRUE(entry);
   const size_t petyaFrom = petya.Lines();
   from = host.Lines();
-  LeftClick(x, kick->Centre());
+  LeftClick(x, entry->Centre());
   ASSERT_TRUE(petya.WaitFor("CHAT Вас отключил сервер", petyaFrom));
   ASSERT_TRUE(petya.WaitFor("PAGE 0", petyaFrom));
   ASSERT_TRUE(host.WaitFor("CHAT Петя покинул(а) игру", from));

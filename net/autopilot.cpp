@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "net/lobby_widgets.h"
 #include "net/net_form.h"
 
 namespace zolvane::net {
@@ -46,6 +47,42 @@ bool Trigger(QAction* a) {
   if (!a || !a->isEnabled()) return false;
   a->trigger();
   return true;
+}
+
+std::string RectText(const QRect& r) {
+  return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " +
+         std::to_string(r.height());
+}
+
+// Where a part of the dialog shows on the screen, for tests that point at
+// it with the X server's own mouse: "dialog", "seat 1|2", "player <name>",
+// or "menu <entry>" (an entry of a menu that is open).
+std::string Where(TNetForm& f, const std::string& what) {
+  if (what == "dialog") return RectText(f.frameGeometry());
+  if (what == "seat 1" || what == "seat 2") {
+    QWidget* seat = what == "seat 1" ? static_cast<QWidget*>(f.PLAI) : static_cast<QWidget*>(f.PLBI);
+    return RectText(QRect(seat->mapToGlobal(QPoint(0, 0)), seat->size()));
+  }
+  if (what.rfind("player ", 0) == 0) {
+    for (int i = 0; i < f.PlayerList->count(); ++i) {
+      QListWidgetItem* item = f.PlayerList->item(i);
+      if (item->text() != U(what.substr(7))) continue;
+      const QRect r = f.PlayerList->visualItemRect(item);
+      return RectText(QRect(f.PlayerList->viewport()->mapToGlobal(r.topLeft()), r.size()));
+    }
+  }
+  if (what.rfind("menu ", 0) == 0) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(w);
+      if (!menu || !menu->isVisible()) continue;
+      for (QAction* a : menu->actions())
+        if (a->text() == U(what.substr(5))) {
+          const QRect r = menu->actionGeometry(a);
+          return RectText(QRect(menu->mapToGlobal(r.topLeft()), r.size())) + (a->isEnabled() ? " on" : " off");
+        }
+    }
+  }
+  return "none";
 }
 
 bool Click(QAbstractButton* b) {
@@ -195,6 +232,8 @@ void TNetFormAutopilot::Run(const std::string& line) {
     ok = n >= 1 && n <= kRuleBoxes && Click(f->Opt[n - 1]);
   } else if (verb == "pool") {
     ok = rest == "up" ? Click(f->PylaChngUp) : rest == "down" ? Click(f->PylaChngDown) : false;
+  } else if (verb == "where") {
+    Print("WHERE " + rest + " " + Where(*f, rest));
   } else if (verb == "close") {
     f->close();
   } else {
@@ -221,6 +260,10 @@ void TNetFormAutopilot::Watch() {
   std::string sessions;
   for (const std::string& s : f->SessionCaptions()) sessions += (sessions.empty() ? "" : "|") + s;
   now["SESSIONS"] = sessions;
+  std::string notice;
+  for (QLabel* l : {f->CreateFailed, f->SessionGone})
+    if (l->isVisible()) notice = l->text().toStdString();
+  now["NOTICE"] = notice;
   if (f->DXPlay1.IsOpen() && f->DXPlay1.IsHost()) now["PORT"] = std::to_string(f->DXPlay1.Port());
   for (const auto& [key, value] : now) {
     auto it = shown_.find(key);

@@ -19,13 +19,18 @@
 //   pool up|down         the pool size's spin buttons
 //   close                the dialog's close box
 //   quit                 closes the dialog if it shows and ends the program
+//   where <part>         answers "WHERE <part> x y w h" (global pixels) or
+//                        "WHERE <part> none": dialog, seat 1|2, player <name>,
+//                        menu <entry> (an entry of an open menu, then "on" or
+//                        "off" as it is enabled or not)
 //   echo <word>          answers "ECHO <word>" once every earlier command ran
 // A command that the dialog does not allow now (a disabled button, a menu
 // item that is not there) answers "REFUSED <command>".
 //
 // State lines: PAGE <n>, NEXT <0|1>, SEAT <1|2> <picture> <caption>,
 // PLAYERS <name:icon,...>, RULES <boxes> <pool>, SESSIONS <captions|...>,
-// CHAT <line>, PORT <port> (the host's listening port).
+// CHAT <line>, PORT <port> (the host's listening port), NOTICE <the red
+// line of page 0 or 1, when one shows>.
 #pragma once
 
 #include <QObject>

@@ -40,6 +40,13 @@ TLobbySeat ReadSeat(ByteReader& r) {
 
 }  // namespace
 
+std::string WithoutControlBytes(std::string_view cp1251) {
+  std::string out;
+  for (char c : cp1251)
+    if (!IsControlByte(static_cast<unsigned char>(c))) out.push_back(c);
+  return out;
+}
+
 std::string WriteLobbyBare(int32_t kind) {
   ByteWriter w;
   w.I32(kind);
@@ -92,8 +99,7 @@ std::optional<TLobbyMessage> ReadLobbyMessage(std::string_view bytes, std::strin
       case kLobbyChat: {
         const int32_t n = r.I32();
         Check(n >= 0 && static_cast<size_t>(n) <= kMaxLobbyChat, "chat text too long");
-        for (char c : r.Bytes(static_cast<size_t>(n)))
-          if (static_cast<unsigned char>(c) >= 0x20) m.Text.push_back(c);
+        m.Text = WithoutControlBytes(r.Bytes(static_cast<size_t>(n)));
         break;
       }
       case kLobbyRules:

@@ -101,6 +101,10 @@ struct TLobbyMessage {
   std::string Photo;     // photo data: the JPEG bytes as received
 };
 
+// A chat text with its control bytes (below 0x20, and DEL) taken out, so
+// that a line can neither break into others nor carry what names refuse.
+std::string WithoutControlBytes(std::string_view cp1251);
+
 std::string WriteLobbyBare(int32_t kind);
 std::string WriteLobbyChat(std::string_view cp1251);
 std::string WriteLobbyRules(const TLobbyRules& rules);
@@ -112,7 +116,7 @@ std::string WriteLobbyPhoto(std::string_view jpeg);
 // lobby's used kinds, a size other than its kind's, or a field out of range
 // (box states and seat bytes 0 or 1, pool 5 to 250, seat kinds 0 to 5, a
 // player id 1 to 2^31 - 1 and the two seats never the same player, picture 0
-// or 1, chat at most 200 bytes, a photo of 1 byte to 512 KiB). why, when
+// or 1, chat at most 200 bytes (its control bytes taken out), a photo of 1 byte to 512 KiB). why, when
 // given, says what was wrong.
 std::optional<TLobbyMessage> ReadLobbyMessage(std::string_view bytes, std::string* why = nullptr);
 

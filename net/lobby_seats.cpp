@@ -1,5 +1,7 @@
 #include "net/lobby_seats.h"
 
+#include <optional>
+
 #include "base/cp1251.h"
 #include "game/player_record.h"
 
@@ -76,6 +78,11 @@ uint32_t ChooseLocalAddress(const std::vector<TInterfaceAddress>& addresses) {
     if (a.Up && !loopback && !linkLocal && a.Address != 0) return a.Address;
   }
   return kFallbackLocalAddress;
+}
+
+uint32_t ShownLocalAddress(std::string_view bindAddress, const std::vector<TInterfaceAddress>& addresses) {
+  if (std::optional<uint32_t> bound = ParseIPv4(bindAddress); bound && *bound != 0) return *bound;
+  return ChooseLocalAddress(addresses);
 }
 
 uint8_t PlayerCharacter(const TLobbyPlayer& player) {

@@ -54,6 +54,11 @@ constexpr uint32_t kFallbackLocalAddress = 0x7F000001u;
 // The address to show as the machine's own: the first IPv4 address of an
 // interface that is up, not loopback and not link-local (169.254/16).
 uint32_t ChooseLocalAddress(const std::vector<TInterfaceAddress>& addresses);
+// The address the players are shown as this machine's: the one the host
+// listens on when it is told one (a dotted address other than 0.0.0.0),
+// for that is the only one its players can reach; otherwise the chosen
+// interface address.
+uint32_t ShownLocalAddress(std::string_view bindAddress, const std::vector<TInterfaceAddress>& addresses);
 
 // What the lobby ended with on this machine, in its own letters.
 struct TLobbyPlayer {

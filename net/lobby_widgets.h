@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,6 +70,40 @@ class TSeatView : public QWidget {
   QImage frame_;
   QImage face_;
   QString strip_;
+};
+
+// A seat's caption (the level's or the player's name, or what the seat
+// waits for) in a line of fixed width, so that a longer caption never moves
+// the seat's picture: a text too wide is set smaller, and cut short when
+// even that is too wide.
+class TSeatCaption : public QLabel {
+ public:
+  static constexpr int kWidth = 130;
+  static constexpr int kSmallestPixelSize = 10;
+
+  explicit TSeatCaption(QWidget* parent = nullptr) : QLabel(parent) {
+    setFixedWidth(kWidth);
+    setAlignment(Qt::AlignCenter);
+  }
+  // The font the caption is drawn in.
+  QFont Fitted() const {
+    QFont f = font();
+    int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    f.setPixelSize(size);
+    while (size > kSmallestPixelSize && QFontMetrics(f).horizontalAdvance(text()) > contentsRect().width())
+      f.setPixelSize(--size);
+    return f;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFont f = Fitted();
+    p.setFont(f);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), static_cast<int>(alignment()),
+               QFontMetrics(f).elidedText(text(), Qt::ElideRight, contentsRect().width()));
+  }
 };
 
 class TRuleBox : public QCheckBox {

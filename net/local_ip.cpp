@@ -6,7 +6,7 @@
 
 namespace zolvane::net {
 
-uint32_t LocalIPAddress() {
+uint32_t LocalIPAddress(std::string_view bindAddress) {
   std::vector<TInterfaceAddress> addresses;
   for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
     const auto flags = iface.flags();
@@ -18,7 +18,7 @@ uint32_t LocalIPAddress() {
                            flags.testFlag(QNetworkInterface::IsLoopBack)});
     }
   }
-  return ChooseLocalAddress(addresses);
+  return ShownLocalAddress(bindAddress, addresses);
 }
 
 }  // namespace zolvane::net

@@ -16,11 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/cp1251.h"
@@ -75,6 +78,7 @@ TNetForm::TNetForm(TNetSession& dxplay, TNetFormOptions options, QWidget* parent
   });
   connect(KickTimer, &QTimer::timeout, this, [this] { KickTimerTimer(); });
   connect(StartTime, &QTimer::timeout, this, [this] { StartTimeTimer(); });
+  connect(photoWait_, &QTimer::timeout, this, [this] { CheckPhotoWaits(); });
   connect(searchTimer_, &QTimer::timeout, this, [this] {
     if (searchFrames_.empty()) return;
     searchFrame_ = (searchFrame_ + 1) % static_cast<int>(searchFrames_.size());
@@ -139,7 +143,28 @@ QImage TNetForm::KeyedPicture(const std::string& name) {
 
 // ---- Showing, closing ------------------------------------------------------
 
+QPoint CentredOnScreen(const QRect& available, const QSize& size) {
+  return {available.x() + std::max(0, (available.width() - size.width()) / 2),
+          available.y() + std::max(0, (available.height() - size.height()) / 2)};
+}
+
+void TNetForm::setVisible(bool visible) {
+  // The dialog box stands in the middle of the screen. Left to itself a
+  // dialog without a parent makes room for a window frame and a title bar
+  // that a screen without a window manager never draws, and so lands in
+  // the corner of a screen hardly larger than itself.
+  if (visible && !isVisible()) Centre();
+  QDialog::setVisible(visible);
+}
+
+void TNetForm::Centre() {
+  if (const QScreen* s = screen()) move(CentredOnScreen(s->availableGeometry(), frameGeometry().size()));
+}
+
 void TNetForm::showEvent(QShowEvent* e) {
+  // Once shown the frame is known, if there is one: the box and its frame
+  // stand in the middle.
+  if (!e->spontaneous()) Centre();
   QDialog::showEvent(e);
   FormShow();
 }
@@ -174,6 +199,18 @@ void TNetForm::FormClose() {
 }
 
 // ---- Page 0 ----------------------------------------------------------------
+
+std::string JoinFailureText(std::optional<TJoinRefusal> refusal, std::string_view utf8Name) {
+  // The player's name is the one thing the player can mend: the line says
+  // so, for the name is typed on the first page.
+  if (refusal == TJoinRefusal::DuplicateName)
+    return "Игрок с именем \"" + std::string(utf8Name) +
+           "\" уже есть в этой игре. Вернитесь назад и выберите другое имя.";
+  if (refusal == TJoinRefusal::BadName)
+    return "Сервер не принял Ваше имя: в нем больше 40 знаков или недопустимые знаки. "
+           "Вернитесь назад и исправьте его.";
+  return "Данной сессии уже нет.";
+}
 
 bool TNetForm::Hosting() const { return IsServer->isChecked(); }
 
@@ -243,7 +280,7 @@ void TNetForm::IPEdit2Change() {
   UpdateBut->setEnabled(!refreshing_ && (text.empty() || IsValidIP(text) || !IsTCP->isChecked()));
 }
 
-std::string TNetForm::LocalIPText() const { return net::LocalIPText(LocalIPAddress()); }
+std::string TNetForm::LocalIPText() const { return net::LocalIPText(LocalIPAddress(options_.BindAddress)); }
 
 // ---- Pages -----------------------------------------------------------------
 
@@ -279,7 +316,11 @@ void TNetForm::UpdatePage() {
       RulesBox->setEnabled(host);
       PylaChngUp->setVisible(host);
       PylaChngDown->setVisible(host);
-      for (QToolButton* b : {PLASUp, PLASDown, PLBSUp, PLBSDown}) b->setVisible(host);
+      // Every player sees the seats' spin buttons; only the host's turn them.
+      for (QToolButton* b : {PLASUp, PLASDown, PLBSUp, PLBSDown}) {
+        b->setVisible(true);
+        b->setEnabled(host);
+      }
       ShowSeat(1);
       ShowSeat(2);
       RefreshPlayerList();
@@ -415,6 +456,7 @@ void TNetForm::NextButClick() {
     join.Port = options_.Port;
     PrevBut->setEnabled(false);
     join_ = TJoin::Waiting;
+    refusal_.reset();
     if (!caption.empty() && DXPlay1.Join(join, caption, Cp(PName->text()))) {
       // The host's answer comes as the session's events.
       QEventLoop wait;
@@ -434,7 +476,7 @@ void TNetForm::NextButClick() {
       DXPlay1.Close();
       Page = 1;
       NextBut->setEnabled(false);
-      SessionGone->setText(U("Данной сессии уже нет."));
+      SessionGone->setText(U(JoinFailureText(refusal_, PName->text().toStdString())));
       SessionGone->show();
       RefreshSessionList();
     }
@@ -465,6 +507,7 @@ void TNetForm::PrevButClick() {
   chat_.clear();
   ServerGoneShown = false;
   photoAsked_.clear();
+  photoWait_->stop();
   photoAnswered_.clear();
   KickTimer->stop();
 }
@@ -484,6 +527,7 @@ void TNetForm::DXPlayClosed(const TNetEvent& event) {
     Log(std::string("join refused: ") + CloseReasonName(event.Reason) +
         (event.Reason == TCloseReason::JoinRefused ? std::string(" ") + RefusalName(event.Refusal) : ""));
     join_ = TJoin::Failed;
+    if (event.Reason == TCloseReason::JoinRefused) refusal_ = event.Refusal;
     return;
   }
   if (!LobbyActive) return;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,6 +59,15 @@ namespace zolvane::net {
 
 class TNetForm;
 class TSeatView;
+
+// Where a box of the given size stands centred on a screen's free area; at
+// the area's top left when it is larger than the area.
+QPoint CentredOnScreen(const QRect& available, const QSize& size);
+
+// The line a player reads on the session list when its join failed (UTF-8):
+// why, when the host refused the player's name; otherwise that the session
+// is gone.
+std::string JoinFailureText(std::optional<TJoinRefusal> refusal, std::string_view utf8Name);
 
 // One session player as the lobby knows it.
 struct TPlayerData {
@@ -204,6 +214,11 @@ class TNetForm : public QDialog {
   void Opt1Click();
   void PylaChngUpClick();
   void PylaChngDownClick();
+  // A photo asked for that has not come within kPhotoWaitMs (on the
+  // options' clock) is given up: its seat shows the standard picture again.
+  // Run by a timer while photos are on their way.
+  static constexpr uint64_t kPhotoWaitMs = 10000;
+  void CheckPhotoWaits();
 
   // ---- What the dialog shows, for its users and its tests ----
   bool Hosting() const;
@@ -223,6 +238,7 @@ class TNetForm : public QDialog {
   void SendLobbyToAllOneByOne(std::string_view message, bool includingSelf);
 
  protected:
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -232,6 +248,7 @@ class TNetForm : public QDialog {
 
  private:
   void BuildPages();
+  void Centre();
   void ApplyStyle();
   QImage GamePicture(const std::string& name);
   QImage KeyedPicture(const std::string& name);
@@ -240,6 +257,7 @@ class TNetForm : public QDialog {
   void Drop(const TNetPlayer& sender, int32_t kind, const std::string& why);
   void AnswerPhotoRequest(const TNetPlayer& requester);
   void TakePhoto(const TNetPlayer& sender, const std::string& bytes);
+  void PhotoFailed(PlayerId player, const std::string& why);
   void SetPoolLabel(int32_t pool);
   void UncheckProtocols();
   void RunSearchAnimation(bool on);
@@ -260,10 +278,13 @@ class TNetForm : public QDialog {
   std::string tcpHost_;
   // Joining: set while a join waits for the host's answer.
   enum class TJoin { Idle, Waiting, Joined, Failed } join_ = TJoin::Idle;
+  // Why the host refused the last join, when it said so.
+  std::optional<TJoinRefusal> refusal_;
   bool refreshing_ = false;
-  // Photos this machine asked for and has not had, and when each player's
-  // last request to us was answered.
-  std::set<PlayerId> photoAsked_;
+  // Photos this machine asked for and has not had (with when it asked),
+  // and when each player's last request to us was answered.
+  std::map<PlayerId, uint64_t> photoAsked_;
+  QTimer* photoWait_ = nullptr;
   std::map<PlayerId, uint64_t> photoAnswered_;
   bool destroyed_ = false;
 };

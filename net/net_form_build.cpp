@@ -79,6 +79,7 @@ QPushButton:disabled { color: #9A8E78; border-color: #8C8270; background: #D8D0B
 QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFF8E6, stop:1 #E6D3A6);
               border: 1px solid #B08A3C; border-radius: 4px; }
 QToolButton:pressed { background: #D9C493; }
+QToolButton:disabled { background: #D8D0BE; border-color: #8C8270; }
 QRadioButton, QCheckBox { background: transparent; spacing: 7px; }
 QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid #6B3F1C; border-radius: 8px;
                           background: #FCF9F0; }
@@ -246,6 +247,7 @@ void TNetForm::BuildPages() {
     v->addLayout(h, 1);
     SessionGone = new QLabel(serverList);
     SessionGone->setObjectName("warning");
+    SessionGone->setWordWrap(true);
     SessionGone->hide();
     v->addWidget(SessionGone);
     v->addWidget(Hint("  Для продолжения Вам нужно выбрать сервер", serverList));
@@ -277,10 +279,8 @@ void TNetForm::BuildPages() {
       view->SetFrame(KeyedPicture("bmp\\net\\seatframe"));
       box->addWidget(view, 0, Qt::AlignHCenter);
       auto* row = new QHBoxLayout;
-      caption = new QLabel(startGame);
+      caption = new TSeatCaption(startGame);
       caption->setObjectName("caption");
-      caption->setAlignment(Qt::AlignCenter);
-      caption->setMinimumWidth(130);
       up = Arrow(Qt::UpArrow, startGame);
       down = Arrow(Qt::DownArrow, startGame);
       row->addStretch();
@@ -393,6 +393,8 @@ void TNetForm::BuildPages() {
     const int w = frame.width() / 8;
     searchFrames_.push_back(frame.copy(i * w, 0, w, frame.height()));
   }
+  photoWait_ = new QTimer(this);
+  photoWait_->setInterval(500);
   searchTimer_ = new QTimer(this);
   searchTimer_->setInterval(90);
 }

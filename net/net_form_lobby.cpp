@@ -141,6 +141,7 @@ void TNetForm::PlayerLeft(const TNetPlayer& player) {
   AddChatLine(FromCp1251(player.Name) + " покинул(а) игру");
   RemovePlayerData(player.Id);
   photoAsked_.erase(player.Id);
+  if (photoAsked_.empty()) photoWait_->stop();
   photoAnswered_.erase(player.Id);
   for (TLobbySeat& seat : Seats.Seat)
     if (seat.Player == player.Id) seat.Player = 0;
@@ -195,8 +196,11 @@ void TNetForm::ShowSeat(int seat) {
     }
     if (d->Picture != kPictureLoading) {
       // Ask its owner for the photo; the seat shows it is on its way.
-      if (!photoAsked_.count(d->Player.Id)) SendLobbyMessage(d->Player.Id, WriteLobbyBare(kLobbyPhotoRequest));
-      photoAsked_.insert(d->Player.Id);
+      if (!photoAsked_.count(d->Player.Id)) {
+        SendLobbyMessage(d->Player.Id, WriteLobbyBare(kLobbyPhotoRequest));
+        photoAsked_[d->Player.Id] = options_.NowMs();
+        photoWait_->start();
+      }
       d->Picture = kPictureLoading;
       caption->setText(U("[Загрузка фото...]"));
     }
@@ -349,9 +353,7 @@ void TNetForm::AddChatLine(const std::string& utf8) {
 }
 
 void TNetForm::SendButClick() {
-  std::string text;
-  for (char c : ToCp1251(ChatText->text().toStdString()))
-    if (static_cast<unsigned char>(c) >= 0x20) text.push_back(c);
+  std::string text = WithoutControlBytes(ToCp1251(ChatText->text().toStdString()));
   if (text.size() > kMaxLobbyChat) text.resize(kMaxLobbyChat);
   ChatText->clear();
   if (text.empty() || !DXPlay1.IsOpen()) return;
@@ -386,7 +388,12 @@ void TNetForm::LobbyMessage(const TNetPlayer& sender, std::string_view bytes) {
   if (!IsLobbyKind(kind)) return;  // a game message: not the lobby's
   std::string why;
   std::optional<TLobbyMessage> m = ReadLobbyMessage(bytes, &why);
-  if (!m) return Drop(sender, kind, why);
+  if (!m) {
+    Drop(sender, kind, why);
+    // The photo that was asked for came, and is none.
+    if (kind == kLobbyPhotoData && photoAsked_.count(sender.Id)) PhotoFailed(sender.Id, why);
+    return;
+  }
   const PlayerId local = DXPlay1.LocalId();
   if (!DXPlay1.FindPlayer(sender.Id)) return Drop(sender, kind, "not a player of the session");
   if (sender.Id == local && kind != kLobbyChat) return Drop(sender, kind, "from this machine");
@@ -462,16 +469,39 @@ void TNetForm::TakePhoto(const TNetPlayer& sender, const std::string& bytes) {
   if (!photoAsked_.count(sender.Id)) return Drop(sender, kLobbyPhotoData, "not asked for");
   std::string why;
   std::optional<std::string> photo = ReencodeReceivedPhoto(bytes, &why);
-  if (!photo) return Drop(sender, kLobbyPhotoData, why);
-  photoAsked_.erase(sender.Id);
-  if (!StorePhoto(options_.PhotoFolder, sender.Name, *photo)) {
-    Log("cannot store the photo of player " + std::to_string(sender.Id));
-    return;
+  if (!photo) {
+    Drop(sender, kLobbyPhotoData, why);
+    return PhotoFailed(sender.Id, why);
   }
+  if (!StorePhoto(options_.PhotoFolder, sender.Name, *photo))
+    return PhotoFailed(sender.Id, "cannot store the photo of player " + std::to_string(sender.Id));
+  photoAsked_.erase(sender.Id);
   if (TPlayerData* d = FindPlayerData(sender.Id); d && d->Picture == kPictureLoading) d->Picture = kPictureOwnPhoto;
   ShowSeat(1);
   ShowSeat(2);
   RefreshPlayerList();
+}
+
+void TNetForm::PhotoFailed(PlayerId player, const std::string& why) {
+  // No photo to show: the player's seat goes back to the standard picture
+  // with the player's name, as the game will show it, instead of waiting
+  // for ever. A photo the player shows afresh is asked for again.
+  Log("no photo of player " + std::to_string(player) + ": " + why);
+  photoAsked_.erase(player);
+  if (photoAsked_.empty()) photoWait_->stop();
+  if (TPlayerData* d = FindPlayerData(player); d && d->Picture == kPictureLoading) d->Picture = kPictureStandard;
+  ShowSeat(1);
+  ShowSeat(2);
+  RefreshPlayerList();
+}
+
+void TNetForm::CheckPhotoWaits() {
+  const uint64_t now = options_.NowMs();
+  std::vector<PlayerId> late;
+  for (const auto& [player, asked] : photoAsked_)
+    if (now - asked >= kPhotoWaitMs) late.push_back(player);
+  for (PlayerId player : late) PhotoFailed(player, "it did not come");
+  if (photoAsked_.empty()) photoWait_->stop();
 }
 
 }  // namespace zolvane::net

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <cstring>
+
 #include "base/files.h"
 #include "media/res_archive.h"
 
@@ -44,12 +46,18 @@ QImage Decode(std::string_view bytes, bool jpegOnly, int maxSide, std::string* w
 }
 
 // Scaled to cover the seat picture and cut to it round the middle, so that
-// the game's stretching to the seat never distorts it.
+// the game's stretching to the seat never distorts it. Only the pixels are
+// kept: the texts a picture file carries (comments, descriptions) would
+// otherwise be written again into the JPEG that is sent or stored.
 QImage ToSeatPicture(const QImage& img) {
   const QImage cover = img.convertToFormat(QImage::Format_RGB32)
                            .scaled(kPhotoWidth, kPhotoHeight, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  return cover.copy((cover.width() - kPhotoWidth) / 2, (cover.height() - kPhotoHeight) / 2, kPhotoWidth,
-                    kPhotoHeight);
+  const QImage cut = cover.copy((cover.width() - kPhotoWidth) / 2, (cover.height() - kPhotoHeight) / 2, kPhotoWidth,
+                                kPhotoHeight);
+  QImage pixels(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kPhotoHeight; ++y)
+    std::memcpy(pixels.scanLine(y), cut.constScanLine(y), static_cast<size_t>(kPhotoWidth) * 4);
+  return pixels;
 }
 
 std::optional<std::string> Encode(const QImage& img) {

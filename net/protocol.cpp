@@ -90,10 +90,7 @@ size_t TFrameReader::Wanted() const {
 
 bool IsValidName(std::string_view name, size_t maxLength) {
   if (name.empty() || name.size() > maxLength) return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
-  });
+  return std::none_of(name.begin(), name.end(), [](char c) { return IsControlByte(static_cast<unsigned char>(c)); });
 }
 
 bool SameName(std::string_view a, std::string_view b) { return LowerCp1251(a) == LowerCp1251(b); }

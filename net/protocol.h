@@ -134,6 +134,9 @@ class TFrameReader {
   bool failed_ = false;
 };
 
+// The control bytes of code page 1251 texts: below 0x20, and DEL.
+constexpr bool IsControlByte(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
 // Names are code page 1251 bytes: 1 to maxLength bytes, no control bytes.
 bool IsValidName(std::string_view name, size_t maxLength);
 // Names compare without regard to letter case (Latin and Cyrillic).

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +32,7 @@ TEST(SetupDialog, OffersTcpAndShowsTheModemDisabled) {
   EXPECT_FALSE(f.IsMod->isChecked());
   EXPECT_TRUE(f.YourIP->isVisible());
   EXPECT_TRUE(IsValidIP(f.YourIP->text().toStdString())) << f.YourIP->text().toStdString();
+  EXPECT_EQ(f.YourIP->text().toStdString(), "127.0.0.1") << "the address the host listens on";
   EXPECT_FALSE(f.IPEdit->isVisible()) << "a host types no address";
   EXPECT_FALSE(f.NextBut->isEnabled()) << "no name yet";
   f.PName->setText("Ivan");
@@ -43,6 +45,49 @@ TEST(SetupDialog, OffersTcpAndShowsTheModemDisabled) {
   f.IPEdit->setText("10.0.0.1");
   EXPECT_TRUE(f.NextBut->isEnabled());
   EXPECT_EQ(f.IPEdit->styleSheet(), "color: #1430B4;");
+}
+
+// The dialog box stands in the middle of the screen, on a screen of its own
+// size or larger, wherever the screen lies among others; at the top left of
+// a smaller one.
+TEST(SetupDialog, StandsInTheMiddleOfTheScreen) {
+  struct Row {
+    QRect screen;
+    QSize box;
+    QPoint at;
+  } rows[] = {
+      {{0, 0, 800, 600}, {780, 580}, {10, 10}},     {{0, 0, 1024, 768}, {780, 580}, {122, 94}},
+      {{0, 0, 1920, 1080}, {780, 580}, {570, 250}}, {{1920, 0, 1280, 1024}, {780, 580}, {2170, 222}},
+      {{0, 24, 800, 576}, {780, 580}, {10, 24}},    {{0, 0, 640, 480}, {780, 580}, {0, 0}},
+      {{0, 0, 780, 580}, {780, 580}, {0, 0}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(CentredOnScreen(r.screen, r.box), r.at) << r.screen.width() << "x" << r.screen.height();
+
+  TTempDir dir;
+  TDialog d(dir.Path() / "p", 0);
+  const QRect screen = d.F().screen()->availableGeometry();
+  EXPECT_EQ(d.F().size(), QSize(780, 580));
+  const QRect box = d.F().frameGeometry();
+  EXPECT_EQ(box.topLeft(), CentredOnScreen(screen, box.size())) << "on a screen of " << screen.width() << "x" << screen.height();
+  EXPECT_LE(std::abs(box.center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(box.center().y() - screen.center().y()), 1);
+}
+
+// "Ваш IP адрес" is the address the host is told to listen on, never the
+// address of another interface that nobody could reach it at (nothing
+// listens here: page 0 only shows it).
+TEST(SetupDialog, ShowsTheAddressTheHostListensOn) {
+  App();
+  for (const char* bind : {"127.0.0.1", "127.0.0.2"}) {
+    TNetSession session;
+    TNetFormOptions o;
+    o.BindAddress = bind;
+    TNetForm f(session, o);
+    f.LobbyActive = true;
+    f.show();
+    EXPECT_TRUE(f.YourIP->isVisible());
+    EXPECT_EQ(f.YourIP->text().toStdString(), bind);
+  }
 }
 
 // A host and a player meet: the session is listed by its name, the player
@@ -122,6 +167,10 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   player.F().ChatText->setText("Привет");
   player.F().SendBut->click();
   ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Петя>Привет") && player.HasChat("Петя>Привет"); }));
+  // What the player types goes without its control bytes, DEL too.
+  player.F().ChatText->setText(QString::fromUtf8("По\x7Fка\x7F"));
+  player.F().SendBut->click();
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Петя>Пока") && player.HasChat("Петя>Пока"); }));
 
   // The start: the player's lobby closes when the host's start comes.
   host.F().NextBut->click();
@@ -148,6 +197,42 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(hg.Options.Options[i], pg.Options.Options[i]) << i;
   EXPECT_EQ(hg.Pool.PoolSize, 5);
   EXPECT_EQ(pg.Pool.PoolSize, 5);
+}
+
+// A joined player sees the seats' spin buttons as the host does, and they
+// change nothing: not its own view, not the host's seats.
+TEST(SetupDialog, APlayersSpinButtonsShowAndDoNothing) {
+  TTempDir dir;
+  TDialog host(dir.Path() / "host", 0);
+  host.Host("Хозяин");
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  host.F().CompClick(1, 2);
+  TDialog player(dir.Path() / "player", host.Session.Port());
+  player.Join("Петя", "Хозяин&Company");
+  ASSERT_EQ(player.F().Page, 2);
+  ASSERT_TRUE(PumpUntil([&] { return player.F().SeatCaption(1) == "Любитель"; })) << "the host's table";
+  const TLobbySeats hostSeats = host.F().Seats, playerSeats = player.F().Seats;
+  for (QToolButton* b : {player.F().PLASUp, player.F().PLASDown, player.F().PLBSUp, player.F().PLBSDown}) {
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(b->isEnabled()) << "greyed: the host's alone";
+    b->click();
+  }
+  for (int seat = 1; seat <= 2; ++seat) {
+    player.F().PLASUpClick(seat);
+    player.F().PLASDownClick(seat);
+  }
+  // Whatever the player sent has come before its chat line.
+  player.F().ChatText->setText("тут");
+  player.F().SendBut->click();
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Петя>тут"); }));
+  EXPECT_EQ(player.F().Seats, playerSeats);
+  EXPECT_EQ(player.F().SeatCaption(1), "Любитель");
+  EXPECT_EQ(player.F().SeatCaption(2), "Чайник");
+  EXPECT_EQ(host.F().Seats, hostSeats);
+  for (QToolButton* b : {host.F().PLASUp, host.F().PLASDown, host.F().PLBSUp, host.F().PLBSDown}) {
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->isEnabled());
+  }
 }
 
 // A session that went away between the list and the join: the player
@@ -179,6 +264,46 @@ TEST(SetupDialog, AJoinThatFailsStaysOnTheList) {
     EXPECT_FALSE(probe.F().NextBut->isEnabled());
     EXPECT_FALSE(probe.Session.IsOpen());
   }
+}
+
+// A name the session refuses (taken, in any letter case, or with a control
+// byte in it) reaches the player as a red line on the session list, which
+// says what to mend; the session is still there, and with another name the
+// join goes through.
+TEST(SetupDialog, ARefusedNameIsToldOnThePage) {
+  TTempDir dir;
+  TDialog host(dir.Path() / "host", 0);
+  host.Host("Хозяин");
+  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  TDialog first(dir.Path() / "first", host.Session.Port());
+  first.Join("Петя", "Хозяин&Company");
+  ASSERT_EQ(first.F().Page, 2);
+  struct Row {
+    const char* name;  // UTF-8
+    const char* told;
+  } rows[] = {
+      {"Хозяин", "Игрок с именем \"Хозяин\" уже есть в этой игре. Вернитесь назад и выберите другое имя."},
+      {"ПЕТЯ", "Игрок с именем \"ПЕТЯ\" уже есть в этой игре. Вернитесь назад и выберите другое имя."},
+      {"Пе\x7Fтя", "Сервер не принял Ваше имя: в нем больше 40 знаков или недопустимые знаки. Вернитесь назад и исправьте его."},
+  };
+  for (const Row& r : rows) {
+    TDialog p(dir.Path() / "p", host.Session.Port());
+    p.Join(r.name, "Хозяин&Company");
+    EXPECT_EQ(p.F().Page, 1) << r.name;
+    EXPECT_FALSE(p.Session.IsOpen()) << r.name;
+    EXPECT_TRUE(p.F().SessionGone->isVisible()) << r.name;
+    EXPECT_EQ(p.F().SessionGone->text().toStdString(), r.told);
+    EXPECT_EQ(p.F().SessionGone->objectName(), "warning") << "the red line";
+    EXPECT_EQ(p.F().SessionCaptions(), std::vector<std::string>{"Хозяин&Company"}) << "the session is still there";
+    // Back, another name, and in.
+    p.F().PrevBut->click();
+    ASSERT_EQ(p.F().Page, 0);
+    p.Join("Маша", "Хозяин&Company");
+    EXPECT_EQ(p.F().Page, 2) << r.name;
+    p.F().PrevBut->click();
+    ASSERT_TRUE(PumpUntil([&] { return host.Session.Players().size() == 2; }));
+  }
+  EXPECT_EQ(host.Session.Players().size(), 2u);
 }
 
 // A kicked player, and every player when the host leaves, are back at the

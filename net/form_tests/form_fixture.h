@@ -100,6 +100,8 @@ struct TDialog {
   std::filesystem::path Photos;
   std::vector<TLobbyRules> SavedRules;
   std::vector<std::string> Log;
+  // The dialog's clock, in milliseconds; a test moves it on.
+  uint64_t NowMs = 1000000;
   std::unique_ptr<TNetForm> Form;
 
   TDialog(const std::filesystem::path& photos, uint16_t port) : Photos(photos) {
@@ -111,6 +113,7 @@ struct TDialog {
     o.BindAddress = "127.0.0.1";
     o.SaveRules = [this](const TLobbyRules& r) { SavedRules.push_back(r); };
     o.Diagnostic = [this](std::string_view line) { Log.emplace_back(line); };
+    o.NowMs = [this] { return NowMs; };
     Form = std::make_unique<TNetForm>(Session, o);
     Session.SetEventHandler([this](const TNetEvent& e) { Form->DXPlayEvent(e); });
     Form->LobbyActive = true;

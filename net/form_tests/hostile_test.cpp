@@ -5,6 +5,7 @@
 // to forge others, and a name full of path characters. Nothing is ever
 // written outside the players' photo folders.
 #include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 #include "base/files.h"
 
 #include "net/form_tests/form_fixture.h"
+#include "net/lobby_widgets.h"
 #include "net/photo.h"
 
 using namespace zolvane;
@@ -121,11 +123,13 @@ bool ToHostChangesNothing(TBed& b, const std::string& message) {
          b.host->F().Page == 2;
 }
 
-// A bad photo answer to the host's question: dropped, the seat still waits.
+// A bad photo answer to the host's question: dropped, nothing stored, and
+// the seat waits no more: it shows the standard picture with the name.
 bool BadPhotoToHost(TBed& b, const std::string& jpeg) {
   if (!b.SeatedWithAPhotoAsked()) return false;
   if (!b.Say(b.Host(), WriteLobbyPhoto(jpeg), *b.host)) return false;
-  return b.host->F().SeatPicture(2) == "face7" && !PhotoStored(b.host->Photos, b.badName);
+  return b.host->F().SeatPicture(2) == "face5" && b.host->F().SeatCaption(2) == b.BadUtf8() &&
+         b.host->F().FindPlayerData(b.Bad())->Picture == kPictureStandard && !PhotoStored(b.host->Photos, b.badName);
 }
 
 class HostileLobby : public ::testing::TestWithParam<Row> {};
@@ -199,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
               return b.petya->HasChat("Злодей>xВас отключил сервер") && !b.petya->HasChat("Вас отключил сервер") &&
                      !b.petya->F().KickTimer->isActive();
             }},
+        Row{"a chat line with DEL in it", "Злодей",
+            [](TBed& b) {
+              if (!b.Say(b.Petya(), WriteLobbyChat(std::string("x\x7Fy\x7F")), *b.petya)) return false;
+              for (const std::string& line : b.petya->F().ChatLines())
+                if (line.find('\x7F') != std::string::npos) return false;
+              return b.petya->HasChat("Злодей>xy");
+            }},
         Row{"a flood of photo requests", "Злодей",
             [](TBed& b) {
               for (int i = 0; i < 20; ++i) b.bad->Session.SendTo(b.Petya(), Kind(kLobbyPhotoRequest));
@@ -223,6 +234,74 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return n;
     });
+
+// Where the seats and the player list stand on the host's page.
+std::vector<QRect> Places(TNetForm& f) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the layout settles
+  std::vector<QRect> out;
+  for (QWidget* w : std::initializer_list<QWidget*>{f.PLAI, f.PLBI, f.PlayerList, f.PAN, f.PBN})
+    out.push_back(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()));
+  return out;
+}
+
+// A photo asked for that never comes: the seat shows "[Загрузка фото...]"
+// and the hourglass while it may still come, then the standard picture with
+// the player's name; a photo coming after that is not taken. Whatever the
+// caption says, a long name or the loading line, the seats and the list
+// keep their places.
+TEST(LobbyPhotos, APhotoThatNeverComesGivesBackTheStandardPicture) {
+  const std::string longName = ToCp1251("Константин Константинович Константинов");
+  ASSERT_LE(longName.size(), 40u);
+  TBed b(longName);
+  TNetForm& f = b.host->F();
+  f.CompClick(2, 0);
+  ASSERT_EQ(f.SeatCaption(2), "Чайник");
+  const std::vector<QRect> places = Places(f);
+
+  f.PLBSDown->click();
+  ASSERT_EQ(f.SeatCaption(2), "Свободно");
+  EXPECT_EQ(Places(f), places) << "a free seat";
+  f.NetClick(2, b.Bad());
+  ASSERT_EQ(f.SeatCaption(2), b.BadUtf8());
+  EXPECT_EQ(Places(f), places) << "a long name";
+
+  b.bad->Session.SendToAll(WriteLobbyPicture(kPictureOwnPhoto));
+  ASSERT_TRUE(PumpUntil([&] { return f.SeatPicture(2) == "face7"; }));
+  EXPECT_EQ(f.SeatCaption(2), "[Загрузка фото...]");
+  EXPECT_EQ(Places(f), places) << "the loading line";
+  const QFont fitted = static_cast<TSeatCaption*>(f.PBN)->Fitted();
+  EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(f.PBN->text()), f.PBN->contentsRect().width())
+      << "the loading line is set small enough to be read whole";
+
+  // Not yet: the photo may still come.
+  b.host->NowMs += TNetForm::kPhotoWaitMs - 1;
+  f.CheckPhotoWaits();
+  EXPECT_EQ(f.SeatPicture(2), "face7");
+  b.host->NowMs += 1;
+  f.CheckPhotoWaits();
+  EXPECT_EQ(f.SeatPicture(2), "face5");
+  EXPECT_EQ(f.SeatCaption(2), b.BadUtf8());
+  EXPECT_EQ(f.FindPlayerData(b.Bad())->Picture, kPictureStandard);
+  EXPECT_EQ(Places(f), places) << "back to the name";
+  EXPECT_EQ(f.PlayerLines().back(), b.BadUtf8() + ":0");
+
+  // Too late: not taken.
+  ASSERT_TRUE(b.Say(b.Host(), WriteLobbyPhoto(Jpeg()), *b.host));
+  EXPECT_TRUE(b.host->Dropped("not asked for"));
+  EXPECT_EQ(f.SeatPicture(2), "face5");
+  EXPECT_FALSE(PhotoStored(b.host->Photos, b.badName));
+  EXPECT_EQ(b.bad->CountFrom(kLobbyPhotoRequest, b.Host()), 1u);
+
+  // The player shows its photo afresh: it is asked for again, and this time
+  // it comes on the timer's own watch.
+  b.bad->Session.SendToAll(WriteLobbyPicture(kPictureStandard));
+  b.bad->Session.SendToAll(WriteLobbyPicture(kPictureOwnPhoto));
+  ASSERT_TRUE(PumpUntil([&] { return b.bad->CountFrom(kLobbyPhotoRequest, b.Host()) == 2; }));
+  EXPECT_EQ(f.SeatPicture(2), "face7");
+  b.host->NowMs += TNetForm::kPhotoWaitMs;
+  ASSERT_TRUE(PumpUntil([&] { return f.SeatPicture(2) == "face5"; }));
+  EXPECT_TRUE(b.GoesOn());
+}
 
 // A photo that comes as asked is kept re-encoded at the seat picture's
 // size, never as the bytes that came.

@@ -1,6 +1,7 @@
 // Where a player's photo lives and how it is kept: always a file right in
 // the photo folder, named after the player made safe, the one the game
 // shows at the seat.
+#include "base/files.h"
 #include "media/media.h"
 #include "net/form_tests/form_fixture.h"
 #include "net/photo.h"
@@ -74,4 +75,58 @@ TEST(ReceivedPhoto, OnlyABoundedJpegIsTaken) {
   }
 }
 
+// A JPEG with texts of its sender in it: a comment (as the picture's
+// "Description") and an EXIF block with an image description.
+std::string JpegWithTexts(const std::string& comment, const std::string& exifText) {
+  QImage img(200, 150, QImage::Format_RGB32);
+  img.fill(QColor(30, 120, 200));
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, "jpeg");
+  if (!comment.empty()) writer.setText("Description", QString::fromStdString(comment));
+  writer.write(img);
+  std::string jpeg(out.constData(), static_cast<size_t>(out.size()));
+  if (exifText.empty()) return jpeg;
+  // TIFF header (little-endian), one IFD entry: ImageDescription, ASCII.
+  std::string tiff = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4);
+  const std::string value = exifText + '\0';
+  auto u16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+  auto u32 = [&](int v) { return u16(v & 0xFFFF) + u16(v >> 16 & 0xFFFF); };
+  tiff += u16(1) + u16(0x010E) + u16(2) + u32(static_cast<int>(value.size())) + u32(26) + u32(0) + value;
+  const std::string payload = std::string("Exif\0\0", 6) + tiff;
+  const int length = static_cast<int>(payload.size()) + 2;
+  const std::string app1 = std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
+  return jpeg.substr(0, 2) + app1 + jpeg.substr(2);
+}
+
+// Neither a received photo as stored nor the own photo as sent keeps any
+// text of the file it came from: only the picture goes on.
+TEST(ReceivedPhoto, KeepsNoTextOfTheSender) {
+  TTempDir dir;
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"a comment", JpegWithTexts("secret-comment Ivanov, Moscow", "")},
+      {"an EXIF description", JpegWithTexts("", "secret-exif Camera owner")},
+      {"both", JpegWithTexts("secret-comment", "secret-exif")},
+  };
+  for (const Row& r : rows) {
+    const QImage in = QImage::fromData(reinterpret_cast<const uchar*>(r.bytes.data()), static_cast<int>(r.bytes.size()));
+    ASSERT_FALSE(in.isNull()) << r.name;
+    const std::optional<std::string> stored = ReencodeReceivedPhoto(r.bytes);
+    ASSERT_TRUE(stored) << r.name;
+    ASSERT_TRUE(WriteFileAtomic(dir.Path() / "own.jpg", r.bytes, 0644));
+    const std::optional<std::string> sent = LoadOwnPhoto(dir.Path(), "own");
+    ASSERT_TRUE(sent) << r.name;
+    for (const std::string* out : {&*stored, &*sent}) {
+      EXPECT_EQ(out->find("secret"), std::string::npos) << r.name;
+      EXPECT_EQ(out->find("Exif"), std::string::npos) << r.name;
+      const QImage img = QImage::fromData(reinterpret_cast<const uchar*>(out->data()), static_cast<int>(out->size()));
+      EXPECT_EQ(img.size(), QSize(kPhotoWidth, kPhotoHeight)) << r.name;
+      EXPECT_TRUE(img.textKeys().isEmpty()) << r.name << ": " << img.textKeys().join(',').toStdString();
+    }
+  }
+}
 }  // namespace

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (m->Kind == kLobbyChat) {
     if (m->Text.size() > kMaxLobbyChat) std::abort();
     for (char c : m->Text)
-      if (static_cast<unsigned char>(c) < 0x20) std::abort();
+      if (IsControlByte(static_cast<unsigned char>(c))) std::abort();
     return 0;
   }
   if (Rewrite(*m) != bytes) std::abort();

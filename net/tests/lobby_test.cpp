@@ -69,6 +69,25 @@ TEST(LobbyMessages, ReadBackAsWritten) {
   EXPECT_EQ(photo->Photo.size(), kMaxPhotoBytes);
 }
 
+// Every control byte leaves a chat line, DEL too, as names refuse them all;
+// the code page's other bytes stay.
+TEST(LobbyMessages, ChatLosesEveryControlByte) {
+  struct Row {
+    int byte;
+    bool kept;
+  } rows[] = {{0x00, false}, {0x01, false}, {0x09, false}, {0x0A, false}, {0x0D, false}, {0x1B, false},
+              {0x1F, false}, {0x7F, false}, {0x20, true},  {0x21, true},  {0x7E, true},  {0x80, true},
+              {0x98, true},  {0xA0, true},  {0xC0, true},  {0xFF, true}};
+  for (const Row& r : rows) {
+    const std::string text = std::string("a") + static_cast<char>(r.byte) + "b";
+    auto m = ReadLobbyMessage(WriteLobbyChat(text));
+    ASSERT_TRUE(m) << r.byte;
+    EXPECT_EQ(m->Text, r.kept ? text : "ab") << r.byte;
+    EXPECT_EQ(WithoutControlBytes(text), m->Text) << r.byte;
+    EXPECT_EQ(IsValidName(std::string("a") + static_cast<char>(r.byte), kMaxPlayerName), r.kept) << r.byte;
+  }
+}
+
 TEST(LobbyMessages, MalformedIsNotALobbyMessage) {
   const std::string seats = WriteLobbySeats({{{5, kP}, {2, 0}}});
   struct Row {
@@ -192,6 +211,20 @@ TEST(LocalAddress, FirstUsableInterface) {
   };
   for (const Row& r : rows) EXPECT_EQ(ChooseLocalAddress(r.addresses), r.chosen) << r.name;
   EXPECT_EQ(LocalIPText(0xC0A80105), "192.168.1.5");
+
+  // The host told where to listen shows that address, the one its players
+  // can reach; "any" and a text that is no address leave the choice above.
+  const std::vector<TInterfaceAddress> lan = {{0x7F000001, true, true}, {0xC0A80105, true, false}};
+  struct Bound {
+    const char* bind;
+    std::vector<TInterfaceAddress> addresses;
+    uint32_t shown;
+  } bound[] = {
+      {"127.0.0.1", lan, 0x7F000001}, {"10.1.2.3", lan, 0x0A010203}, {"10.1.2.3", {}, 0x0A010203},
+      {"", lan, 0xC0A80105},          {"0.0.0.0", lan, 0xC0A80105},  {"localhost", lan, 0xC0A80105},
+      {"", {}, kFallbackLocalAddress},
+  };
+  for (const Bound& b : bound) EXPECT_EQ(ShownLocalAddress(b.bind, b.addresses), b.shown) << '"' << b.bind << '"';
   EXPECT_EQ(LocalIPText(kFallbackLocalAddress), "127.0.0.1");
 }
 

@@ -18,6 +18,7 @@
 
 #include "base/cp1251.h"
 #include "game/player_record.h"
+#include "media/media_log.h"
 #include "media/play_tests/clip_writer.h"
 #include "ui/commands.h"
 #include "ui/keys.h"
@@ -618,6 +619,102 @@ INSTANTIATE_TEST_SUITE_P(
                       TWayOutRow{"TheDesktopClosesTheWindow", EWayOut::WindowClosed, true, kExitQuit},
                       TWayOutRow{"Sigterm", EWayOut::Signal, true, SignalExitStatus(SIGTERM)},
                       TWayOutRow{"AStartUpThatFails", EWayOut::FailedStart, false, kExitDamagedData}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Failures inside the game ----------------------------------------------------
+
+// Collaborators that fail once, as a broken device or a fault of the game
+// would; afterwards they answer, so the ordered end can use them.
+class TFailingRandom : public IRandom {
+ public:
+  void Reseed() override { throw std::runtime_error("no random source"); }
+  uint32_t Below(uint32_t) override { return 0; }
+};
+class TFailingOnceClock : public IClock {
+ public:
+  uint64_t NowMs() override {
+    if (!failed_) {
+      failed_ = true;
+      throw std::runtime_error("the clock stopped");
+    }
+    return 0;
+  }
+
+ private:
+  bool failed_ = false;
+};
+class TFailingReactions : public IReactionPort {
+ public:
+  void PlayReaction(int32_t, std::string_view, char) override { throw std::runtime_error("the clip is broken"); }
+};
+
+enum class EEntry { IntroStartUp, IdleTimer, MediaTick };
+
+struct TEntryRow {
+  const char* name;
+  EEntry entry;
+  bool network;      // a network game: the others are told first
+  const char* line;  // the diagnostic line
+};
+
+class EveryEntryOfTheLoop : public ShellTest, public ::testing::WithParamInterface<TEntryRow> {
+ protected:
+  void TearDown() override {
+    ShellTest::TearDown();
+    media::LogDiscard();
+  }
+  TFailingRandom random;
+  TFailingOnceClock clock;
+  TFailingReactions reactions;
+};
+
+TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
+  const TEntryRow& r = GetParam();
+  std::vector<std::string> log;
+  media::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
+  Make();
+  std::vector<std::string> told;
+  if (r.network) app->LeaveNetworkGame = [&told] { told.push_back("left"); };
+  GameContext& g = app->Game();
+  switch (r.entry) {
+    case EEntry::IntroStartUp:
+      ToSplash();
+      Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
+      g.Random = &random;
+      Tick();
+      break;
+    case EEntry::IdleTimer:
+      ToStartMenu();
+      g.SceneStack = {"mainscene"};
+      g.Flags.GameRunning = 1;
+      g.Deal.Phase = kPhaseTrickPlay;
+      g.Reactions = &reactions;
+      Window().WaitTimeTimer();
+      break;
+    case EEntry::MediaTick:
+      ToStartMenu();
+      g.Clock = &clock;
+      Window().MediaTick();
+      break;
+  }
+  ASSERT_TRUE(app->Closed());
+  EXPECT_EQ(exits, std::vector<int>{kExitFault});
+  EXPECT_NE(std::find(log.begin(), log.end(), r.line), log.end()) << r.line;
+  std::vector<std::string> released{"font", "desktop", "engine data and media", "clips", "music",
+                                    "archive", "settings"};
+  if (r.network) released.insert(released.begin(), "network game left");
+  EXPECT_EQ(app->ReleaseLog(), released);
+  EXPECT_EQ(told, r.network ? std::vector<std::string>{"left"} : std::vector<std::string>{});
+  EXPECT_FALSE(Window().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EveryEntryOfTheLoop,
+    ::testing::Values(
+        TEntryRow{"TheIntrosStartUp", EEntry::IntroStartUp, false, "Intro step failed: no random source"},
+        TEntryRow{"TheIdleTimer", EEntry::IdleTimer, false, "Idle timer failed: the clip is broken"},
+        TEntryRow{"TheMediaTick", EEntry::MediaTick, false, "Media tick failed: the clock stopped"},
+        TEntryRow{"TheIdleTimerOfANetworkGame", EEntry::IdleTimer, true, "Idle timer failed: the clip is broken"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

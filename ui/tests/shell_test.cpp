@@ -539,6 +539,7 @@ struct TWayOutRow {
   EWayOut way;
   bool started;  // the game's start-up has run
   int status;
+  bool network = false;  // a network game: the others are told first
 };
 
 class EveryWayOut : public ShellTest, public ::testing::WithParamInterface<TWayOutRow> {};
@@ -559,6 +560,7 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   std::vector<std::string> held;
   app->HoldUntilExit("first held", [&] { held.push_back("first"); });
   app->HoldUntilExit("last held", [&] { held.push_back("last"); });
+  if (r.network) app->LeaveNetworkGame = [&] { held.push_back("left the network game"); };
   if (r.started) ToStartMenu();
   else ToSplash();
   TQuitSignals quitSignals;
@@ -578,9 +580,15 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   }
   ASSERT_TRUE(app->Closed());
   EXPECT_EQ(exits, std::vector<int>{r.status});
-  EXPECT_EQ(app->ReleaseLog(), (std::vector<std::string>{"font", "desktop", "engine data and media", "clips", "music",
-                                                        "archive", "settings", "last held", "first held"}));
-  EXPECT_EQ(held, (std::vector<std::string>{"last", "first"}));
+  std::vector<std::string> released{"font",    "desktop",  "engine data and media", "clips",     "music",
+                                    "archive", "settings", "last held",             "first held"};
+  std::vector<std::string> given{"last", "first"};
+  if (r.network) {
+    released.insert(released.begin(), "network game left");
+    given.insert(given.begin(), "left the network game");
+  }
+  EXPECT_EQ(app->ReleaseLog(), released);
+  EXPECT_EQ(held, given);
   // Nothing of the start-up is held any more.
   media::TMediaContext& m = app->Media();
   EXPECT_FALSE(m.DirectDrawReady());
@@ -618,7 +626,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TWayOutRow{"AltF4AtTheSplash", EWayOut::AltF4, false, kExitQuit},
                       TWayOutRow{"TheDesktopClosesTheWindow", EWayOut::WindowClosed, true, kExitQuit},
                       TWayOutRow{"Sigterm", EWayOut::Signal, true, SignalExitStatus(SIGTERM)},
-                      TWayOutRow{"AStartUpThatFails", EWayOut::FailedStart, false, kExitDamagedData}),
+                      TWayOutRow{"AStartUpThatFails", EWayOut::FailedStart, false, kExitDamagedData},
+                      TWayOutRow{"MenuQuitInANetworkGame", EWayOut::MenuQuit, true, kExitQuit, true},
+                      TWayOutRow{"AltF4InANetworkGame", EWayOut::AltF4, true, kExitQuit, true},
+                      TWayOutRow{"TheDesktopClosesANetworkGame", EWayOut::WindowClosed, true, kExitQuit, true},
+                      TWayOutRow{"SigtermInANetworkGame", EWayOut::Signal, true, SignalExitStatus(SIGTERM), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Failures inside the game ----------------------------------------------------

@@ -1,0 +1,96 @@
+// A network game's ends as processes see them: a host and a player meet in
+// the lobby through their dialogs' own controls and start; then one of them
+// leaves, by a signal or by closing the game's window. Whichever leaves
+// gives back its single-instance lock, writes its settings and tells the
+// other, who hears of it as a player leaving cleanly, not as a connection
+// lost.
+#include <QThread>
+
+#include "ui/program_tests/program_fixture.h"
+
+namespace zolvane::test {
+namespace {
+
+// Waits until the text shows in the home's log (a guard against a hang,
+// never a measure of speed).
+bool LogShows(const THome& home, const std::string& text) {
+  for (int i = 0; i < 1000; ++i) {
+    if (LogOf(home).find(text) != std::string::npos) return true;
+    QThread::msleep(20);
+  }
+  ADD_FAILURE() << "the log never showed \"" << text << "\":\n" << LogOf(home);
+  return false;
+}
+
+enum class ENetWay { Sigterm, Sigint, Sighup, WindowClosed };
+
+struct TNetWayRow {
+  const char* name;
+  bool hostLeaves;
+  ENetWay way;
+  int status;
+};
+
+class NetworkWayOut : public ::testing::TestWithParam<TNetWayRow> {};
+
+TEST_P(NetworkWayOut, ReleasesTheLockWritesTheSettingsAndTellsTheOther) {
+  const TNetWayRow& r = GetParam();
+  THome hostHome(std::string(r.name) + "-host"), playerHome(std::string(r.name) + "-player");
+  hostHome.WriteSettings("multiplay=1\n");
+  playerHome.WriteSettings("multiplay=1\n");
+  TGame host(hostHome, NetworkLaunch(hostHome));
+  const std::optional<std::string> port = HostASession(host);
+  ASSERT_TRUE(port);
+  TGame player(playerHome, NetworkLaunch(playerHome, *port));
+  ASSERT_TRUE(JoinTheSession(player, "Anna"));
+  const size_t seated = host.OutputLines();
+  host.Send("seat 1 net Anna");
+  ASSERT_TRUE(host.WaitLine("SEAT 1 face5 Anna", seated));
+  ASSERT_TRUE(StartTheGame(host));
+  ASSERT_TRUE(player.WaitLine("STARTED", 0, 30000));
+
+  TGame& leaver = r.hostLeaves ? host : player;
+  TGame& other = r.hostLeaves ? player : host;
+  const THome& leaverHome = r.hostLeaves ? hostHome : playerHome;
+  const THome& otherHome = r.hostLeaves ? playerHome : hostHome;
+  EXPECT_TRUE(fs::exists(leaverHome.LockFile()));
+  switch (r.way) {
+    case ENetWay::Sigterm: leaver.Signal(SIGTERM); break;
+    case ENetWay::Sigint: leaver.Signal(SIGINT); break;
+    case ENetWay::Sighup: leaver.Signal(SIGHUP); break;
+    case ENetWay::WindowClosed: leaver.Send("quit"); break;
+  }
+  EXPECT_EQ(leaver.WaitExit(), r.status) << leaver.Errors();
+  EXPECT_FALSE(fs::exists(leaverHome.LockFile()));
+  const std::string settings = leaverHome.Settings();
+  for (const char* value : {"multiplay=1", "musicvolume=5", "soundvolume=5"})
+    EXPECT_NE(settings.find(value), std::string::npos) << value << " in " << settings;
+  EXPECT_NE(LogOf(leaverHome).find("Closed with status " + std::to_string(r.status)), std::string::npos);
+
+  // The other was told: its game is over, and the session saw a player
+  // leave, not a connection drop.
+  ASSERT_TRUE(LogShows(otherHome, "The game is over: a player left"));
+  if (r.hostLeaves) EXPECT_TRUE(LogShows(otherHome, "the host closed the session"));
+  else EXPECT_EQ(LogOf(otherHome).find("dropped player"), std::string::npos) << LogOf(otherHome);
+  // Its notice is up; closing its window ends it in order too.
+  EXPECT_TRUE(other.Running());
+  other.Send("quit");
+  EXPECT_EQ(other.WaitExit(), kQuit) << other.Errors();
+  EXPECT_FALSE(fs::exists(otherHome.LockFile()));
+  for (const THome* h : {&hostHome, &playerHome}) EXPECT_TRUE(FilesIn(h->WorkingFolder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NetworkWayOut,
+    ::testing::Values(TNetWayRow{"HostSigterm", true, ENetWay::Sigterm, 128 + SIGTERM},
+                      TNetWayRow{"HostSigint", true, ENetWay::Sigint, 128 + SIGINT},
+                      TNetWayRow{"HostSighup", true, ENetWay::Sighup, 128 + SIGHUP},
+                      TNetWayRow{"HostClosesTheWindow", true, ENetWay::WindowClosed, kQuit},
+                      TNetWayRow{"PlayerSigterm", false, ENetWay::Sigterm, 128 + SIGTERM},
+                      TNetWayRow{"PlayerSigint", false, ENetWay::Sigint, 128 + SIGINT},
+                      TNetWayRow{"PlayerSighup", false, ENetWay::Sighup, 128 + SIGHUP},
+                      TNetWayRow{"PlayerClosesTheWindow", false, ENetWay::WindowClosed, kQuit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane::test

@@ -17,9 +17,11 @@
 #include <fstream>
 
 #include "base/cp1251.h"
+#include "game/net_kinds.h"
 #include "game/player_record.h"
 #include "media/media_log.h"
 #include "media/play_tests/clip_writer.h"
+#include "net/net_game.h"
 #include "ui/commands.h"
 #include "ui/keys.h"
 #include "ui/main_window.h"
@@ -659,8 +661,12 @@ class TFailingReactions : public IReactionPort {
  public:
   void PlayReaction(int32_t, std::string_view, char) override { throw std::runtime_error("the clip is broken"); }
 };
+class TFailingTable : public ITablePort {
+ public:
+  void SyncPictures() override { throw std::runtime_error("the screen is gone"); }
+};
 
-enum class EEntry { IntroStartUp, IdleTimer, MediaTick };
+enum class EEntry { IntroStartUp, IdleTimer, MediaTick, DeferredTick };
 
 struct TEntryRow {
   const char* name;
@@ -672,12 +678,17 @@ struct TEntryRow {
 class EveryEntryOfTheLoop : public ShellTest, public ::testing::WithParamInterface<TEntryRow> {
  protected:
   void TearDown() override {
+    netGame.reset();
+    session.reset();
     ShellTest::TearDown();
     media::LogDiscard();
   }
   TFailingRandom random;
   TFailingOnceClock clock;
   TFailingReactions reactions;
+  TFailingTable table;
+  std::unique_ptr<net::TNetSession> session;
+  std::unique_ptr<net::TNetGame> netGame;
 };
 
 TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
@@ -708,6 +719,23 @@ TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
       g.Clock = &clock;
       Window().MediaTick();
       break;
+    case EEntry::DeferredTick: {
+      // A client whose host says the game is over: the end runs from the
+      // deferred actions' timer, and the screen fails it.
+      ToStartMenu();
+      session = std::make_unique<net::TNetSession>();
+      netGame = std::make_unique<net::TNetGame>(g, *session, net::TNetGame::TRole::Client);
+      netGame->SetGuard(&app->Guard());
+      app->LeaveNetworkGame = [&told, this] {
+        netGame->Leave();
+        told.push_back("left");
+      };
+      g.Table = &table;
+      const uint8_t aborted[4] = {static_cast<uint8_t>(kMsgGameAborted), 0, 0, 0};
+      netGame->Dispatch().Receive(kHostSeat, aborted);
+      for (int i = 0; i < 1000 && !app->Closed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      break;
+    }
   }
   ASSERT_TRUE(app->Closed());
   EXPECT_EQ(exits, std::vector<int>{kExitFault});
@@ -726,7 +754,8 @@ INSTANTIATE_TEST_SUITE_P(
         TEntryRow{"TheIntrosStartUp", EEntry::IntroStartUp, false, "Intro step failed: no random source"},
         TEntryRow{"TheIdleTimer", EEntry::IdleTimer, false, "Idle timer failed: the clip is broken"},
         TEntryRow{"TheMediaTick", EEntry::MediaTick, false, "Media tick failed: the clock stopped"},
-        TEntryRow{"TheIdleTimerOfANetworkGame", EEntry::IdleTimer, true, "Idle timer failed: the clip is broken"}),
+        TEntryRow{"TheIdleTimerOfANetworkGame", EEntry::IdleTimer, true, "Idle timer failed: the clip is broken"},
+        TEntryRow{"TheDeferredActionTick", EEntry::DeferredTick, true, "Network action failed: the screen is gone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,8 @@
 // player left is answered.
 #include <QThread>
 
+#include <memory>
+
 #include "ui/program_tests/program_fixture.h"
 
 namespace zolvane::test {
@@ -23,6 +25,43 @@ bool LogShows(const THome& home, const std::string& text) {
   return false;
 }
 
+// A host and a player, Anna, in homes of their own (and on X servers of
+// their own when displays are given), who meet in the lobby with Anna at
+// seat A and start the game.
+class TTwoMachines {
+ public:
+  explicit TTwoMachines(const std::string& name, std::string hostDisplay = "", std::string playerDisplay = "")
+      : hostHome(name + "-host"), playerHome(name + "-player"), playerDisplay_(std::move(playerDisplay)) {
+    hostHome.WriteSettings("multiplay=1\n");
+    playerHome.WriteSettings("multiplay=1\n");
+    host = std::make_unique<TGame>(hostHome, OnDisplay(NetworkLaunch(hostHome), hostDisplay));
+  }
+  // False (with the failure noted) when they do not get as far.
+  bool Start() {
+    const std::optional<std::string> port = HostASession(*host);
+    if (!port) return false;
+    player = std::make_unique<TGame>(playerHome, OnDisplay(NetworkLaunch(playerHome, *port), playerDisplay_));
+    if (!JoinTheSession(*player, "Anna")) return false;
+    const size_t seated = host->OutputLines();
+    host->Send("seat 1 net Anna");
+    return host->WaitLine("SEAT 1 face5 Anna", seated) && StartTheGame(*host) &&
+           player->WaitLine("STARTED", 0, 30000);
+  }
+
+  THome hostHome, playerHome;
+  std::unique_ptr<TGame> host, player;
+
+ private:
+  static TGame::TLaunch OnDisplay(TGame::TLaunch launch, const std::string& display) {
+    if (!display.empty()) {
+      launch.Platform = "xcb";
+      launch.Display = display;
+    }
+    return launch;
+  }
+  std::string playerDisplay_;
+};
+
 enum class ENetWay { Sigterm, Sigint, Sighup, WindowClosed };
 
 struct TNetWayRow {
@@ -36,24 +75,12 @@ class NetworkWayOut : public ::testing::TestWithParam<TNetWayRow> {};
 
 TEST_P(NetworkWayOut, ReleasesTheLockWritesTheSettingsAndTellsTheOther) {
   const TNetWayRow& r = GetParam();
-  THome hostHome(std::string(r.name) + "-host"), playerHome(std::string(r.name) + "-player");
-  hostHome.WriteSettings("multiplay=1\n");
-  playerHome.WriteSettings("multiplay=1\n");
-  TGame host(hostHome, NetworkLaunch(hostHome));
-  const std::optional<std::string> port = HostASession(host);
-  ASSERT_TRUE(port);
-  TGame player(playerHome, NetworkLaunch(playerHome, *port));
-  ASSERT_TRUE(JoinTheSession(player, "Anna"));
-  const size_t seated = host.OutputLines();
-  host.Send("seat 1 net Anna");
-  ASSERT_TRUE(host.WaitLine("SEAT 1 face5 Anna", seated));
-  ASSERT_TRUE(StartTheGame(host));
-  ASSERT_TRUE(player.WaitLine("STARTED", 0, 30000));
-
-  TGame& leaver = r.hostLeaves ? host : player;
-  TGame& other = r.hostLeaves ? player : host;
-  const THome& leaverHome = r.hostLeaves ? hostHome : playerHome;
-  const THome& otherHome = r.hostLeaves ? playerHome : hostHome;
+  TTwoMachines m(r.name);
+  ASSERT_TRUE(m.Start());
+  TGame& leaver = r.hostLeaves ? *m.host : *m.player;
+  TGame& other = r.hostLeaves ? *m.player : *m.host;
+  const THome& leaverHome = r.hostLeaves ? m.hostHome : m.playerHome;
+  const THome& otherHome = r.hostLeaves ? m.playerHome : m.hostHome;
   EXPECT_TRUE(fs::exists(leaverHome.LockFile()));
   switch (r.way) {
     case ENetWay::Sigterm: leaver.Signal(SIGTERM); break;
@@ -78,7 +105,7 @@ TEST_P(NetworkWayOut, ReleasesTheLockWritesTheSettingsAndTellsTheOther) {
   other.Send("quit");
   EXPECT_EQ(other.WaitExit(), kQuit) << other.Errors();
   EXPECT_FALSE(fs::exists(otherHome.LockFile()));
-  for (const THome* h : {&hostHome, &playerHome}) EXPECT_TRUE(FilesIn(h->WorkingFolder()).empty());
+  for (const THome* h : {&m.hostHome, &m.playerHome}) EXPECT_TRUE(FilesIn(h->WorkingFolder()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,31 +130,12 @@ TEST_P(NetworkKeysOut, AltF4EndsOneAndTheNoticeTheOther) {
     if (Tool(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
   TXServer hostX, playerX;
   ASSERT_FALSE(hostX.Display().empty() || playerX.Display().empty()) << "Xvfb did not start";
-  const std::string name = hostLeaves ? "keys-host-leaves" : "keys-player-leaves";
-  THome hostHome(name + "-host"), playerHome(name + "-player");
-  hostHome.WriteSettings("multiplay=1\n");
-  playerHome.WriteSettings("multiplay=1\n");
-  TGame::TLaunch hostLaunch = NetworkLaunch(hostHome);
-  hostLaunch.Platform = "xcb";
-  hostLaunch.Display = hostX.Display();
-  TGame host(hostHome, hostLaunch);
-  const std::optional<std::string> port = HostASession(host);
-  ASSERT_TRUE(port);
-  TGame::TLaunch playerLaunch = NetworkLaunch(playerHome, *port);
-  playerLaunch.Platform = "xcb";
-  playerLaunch.Display = playerX.Display();
-  TGame player(playerHome, playerLaunch);
-  ASSERT_TRUE(JoinTheSession(player, "Anna"));
-  const size_t seated = host.OutputLines();
-  host.Send("seat 1 net Anna");
-  ASSERT_TRUE(host.WaitLine("SEAT 1 face5 Anna", seated));
-  ASSERT_TRUE(StartTheGame(host));
-  ASSERT_TRUE(player.WaitLine("STARTED", 0, 30000));
-
-  TGame& leaver = hostLeaves ? host : player;
-  TGame& other = hostLeaves ? player : host;
-  const THome& leaverHome = hostLeaves ? hostHome : playerHome;
-  const THome& otherHome = hostLeaves ? playerHome : hostHome;
+  TTwoMachines m(hostLeaves ? "keys-host-leaves" : "keys-player-leaves", hostX.Display(), playerX.Display());
+  ASSERT_TRUE(m.Start());
+  TGame& leaver = hostLeaves ? *m.host : *m.player;
+  TGame& other = hostLeaves ? *m.player : *m.host;
+  const THome& leaverHome = hostLeaves ? m.hostHome : m.playerHome;
+  const THome& otherHome = hostLeaves ? m.playerHome : m.hostHome;
   TXServer& leaverX = hostLeaves ? hostX : playerX;
   TXServer& otherX = hostLeaves ? playerX : hostX;
   leaverX.Key("alt+F4");

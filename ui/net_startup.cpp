@@ -100,11 +100,11 @@ int RunNetworkGame(TGameApp& app) {
   TNetworkGame handOver{session, port, gameEvents};
   // The program's ordered end never comes back here: it ends the process
   // from wherever it is called, also from deep inside the game's waits. So
-  // what must be given back on every way out is handed to it: the session,
-  // closed with the others told, through LeaveNetworkGame. The scope guards
-  // below only undo wiring that ends with the process anyway.
-  // Until the game takes over, the program's end closes the session, so that
-  // the lobby sees this player leave; the hook goes before the session does.
+  // what must be given back on every way out is handed to it through
+  // LeaveNetworkGame: until the game takes over the session's close (the
+  // lobby sees this player leave), then the game's leave. The scope guards
+  // below only undo wiring that ends with the process anyway; this hook
+  // goes before the session does.
   app.LeaveNetworkGame = [&session] { session.Close(); };
   struct TForget {
     TGameApp& App;

@@ -133,6 +133,14 @@ class ShellTest : public ::testing::Test {
         if (x + px < s.Width() && y + py < s.Height() && s.Row(y + py)[x + px] != b.At(px, py)) return false;
     return !b.Empty();
   }
+  // The built data with a logo clip beside it.
+  fs::path DataWithALogo(const media::test::TClipSpec& spec) {
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(test::DataDir())) fs::create_symlink(e.path(), data / e.path().filename());
+    media::test::WriteClip(data / "logo.avi", spec);
+    return data;
+  }
   static bool HaveSoundFont() {
     for (const fs::path& f : media::DefaultSoundFonts())
       if (fs::exists(f)) return true;
@@ -197,14 +205,9 @@ TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
 }
 
 TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
-  // The built data with a logo clip beside it.
-  const fs::path data = root / "data";
-  fs::create_directories(data);
-  for (const auto& e : fs::directory_iterator(test::DataDir())) fs::create_symlink(e.path(), data / e.path().filename());
   media::test::TClipSpec spec;
   spec.Top = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}};
-  media::test::WriteClip(data / "logo.avi", spec);
-  options.DataDir = data;
+  options.DataDir = DataWithALogo(spec);
   options.Fast = false;
 
   for (bool clicked : {false, true}) {
@@ -666,7 +669,7 @@ class TFailingTable : public ITablePort {
   void SyncPictures() override { throw std::runtime_error("the screen is gone"); }
 };
 
-enum class EEntry { IntroStartUp, IdleTimer, MediaTick, DeferredTick };
+enum class EEntry { IntroStartUp, LogoFrame, IdleTimer, MediaTick, DeferredTick };
 
 struct TEntryRow {
   const char* name;
@@ -695,6 +698,12 @@ TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
   const TEntryRow& r = GetParam();
   std::vector<std::string> log;
   media::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
+  if (r.entry == EEntry::LogoFrame) {
+    media::test::TClipSpec spec;
+    spec.Top = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+    options.DataDir = DataWithALogo(spec);
+    options.Fast = false;  // the clip plays at its own pace, not over at once
+  }
   Make();
   std::vector<std::string> told;
   if (r.network) app->LeaveNetworkGame = [&told] { told.push_back("left"); };
@@ -705,6 +714,13 @@ TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
       Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
       g.Random = &random;
       Tick();
+      break;
+    case EEntry::LogoFrame:
+      app->FormCreate();
+      Tick();
+      ASSERT_EQ(Window().IntroState, kIntroLogoStarted);
+      g.Clock = &clock;
+      Window().LogoTick();
       break;
     case EEntry::IdleTimer:
       ToStartMenu();
@@ -752,6 +768,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, EveryEntryOfTheLoop,
     ::testing::Values(
         TEntryRow{"TheIntrosStartUp", EEntry::IntroStartUp, false, "Intro step failed: no random source"},
+        TEntryRow{"TheLogoClipsFrames", EEntry::LogoFrame, false, "Logo frame failed: the clock stopped"},
         TEntryRow{"TheIdleTimer", EEntry::IdleTimer, false, "Idle timer failed: the clip is broken"},
         TEntryRow{"TheMediaTick", EEntry::MediaTick, false, "Media tick failed: the clock stopped"},
         TEntryRow{"TheIdleTimerOfANetworkGame", EEntry::IdleTimer, true, "Idle timer failed: the clip is broken"},

@@ -14,11 +14,18 @@
 namespace zolvane::test {
 namespace {
 
-// Waits until the text shows in the home's log (a guard against a hang,
-// never a measure of speed).
-bool LogShows(const THome& home, const std::string& text) {
+// How often the text shows in the home's log.
+size_t LogCount(const THome& home, const std::string& text) {
+  const std::string log = LogOf(home);
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+// Waits until the text shows in the home's log more often than `before`
+// (a guard against a hang, never a measure of speed).
+bool LogShows(const THome& home, const std::string& text, size_t before = 0) {
   for (int i = 0; i < 1000; ++i) {
-    if (LogOf(home).find(text) != std::string::npos) return true;
+    if (LogCount(home, text) > before) return true;
     QThread::msleep(20);
   }
   ADD_FAILURE() << "the log never showed \"" << text << "\":\n" << LogOf(home);
@@ -120,17 +127,33 @@ INSTANTIATE_TEST_SUITE_P(
                       TNetWayRow{"PlayerClosesTheWindow", false, ENetWay::WindowClosed, kQuit}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Through real X servers, one for each machine, with real keys: the one
-// who leaves presses Alt+F4; the other answers the notice with Escape.
-class NetworkKeysOut : public ::testing::TestWithParam<bool> {};
+// Through real X servers, one for each machine, with real keys and clicks:
+// the one who leaves presses Alt+F4 or leaves from the in-game menu; the
+// other answers the notice with Escape. (A player may open the in-game menu
+// only on its own turn, which a client waits for; the menu's way out is the
+// same on both, so the host shows it.)
+enum class EPlayerWay { AltF4, MenuExit, MenuLeave };
 
-TEST_P(NetworkKeysOut, AltF4EndsOneAndTheNoticeTheOther) {
-  const bool hostLeaves = GetParam();
+struct TPlayerWayRow {
+  const char* name;
+  bool hostLeaves;
+  EPlayerWay way;
+};
+
+// Where the engine data puts the in-game menu's "Покинуть партию" and
+// "Выход", and the Yes of the question that follows, on the 800 x 600 screen.
+constexpr int kMenuX = 400, kMenuLeaveY = 321, kMenuExitY = 505, kYesX = 318, kYesY = 355;
+
+class NetworkPlayerOut : public ::testing::TestWithParam<TPlayerWayRow> {};
+
+TEST_P(NetworkPlayerOut, EndsOneAndTheNoticeTheOther) {
+  const TPlayerWayRow& r = GetParam();
+  const bool hostLeaves = r.hostLeaves;
   for (const char* tool : {"Xvfb", "xdotool"})
     if (Tool(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
   TXServer hostX, playerX;
   ASSERT_FALSE(hostX.Display().empty() || playerX.Display().empty()) << "Xvfb did not start";
-  TTwoMachines m(hostLeaves ? "keys-host-leaves" : "keys-player-leaves", hostX.Display(), playerX.Display());
+  TTwoMachines m(r.name, hostX.Display(), playerX.Display());
   ASSERT_TRUE(m.Start());
   TGame& leaver = hostLeaves ? *m.host : *m.player;
   TGame& other = hostLeaves ? *m.player : *m.host;
@@ -138,7 +161,19 @@ TEST_P(NetworkKeysOut, AltF4EndsOneAndTheNoticeTheOther) {
   const THome& otherHome = hostLeaves ? m.playerHome : m.hostHome;
   TXServer& leaverX = hostLeaves ? hostX : playerX;
   TXServer& otherX = hostLeaves ? playerX : hostX;
-  leaverX.Key("alt+F4");
+  if (r.way == EPlayerWay::AltF4) {
+    leaverX.Key("alt+F4");
+  } else {
+    // The in-game menu (once its pictures are loaded), its button and the
+    // question's Yes.
+    const size_t menus = LogCount(leaverHome, "gamemenufon");
+    leaverX.Key("Escape");
+    ASSERT_TRUE(LogShows(leaverHome, "gamemenufon", menus));
+    QThread::msleep(300);
+    leaverX.Click(kMenuX, r.way == EPlayerWay::MenuExit ? kMenuExitY : kMenuLeaveY);
+    QThread::msleep(300);
+    leaverX.Click(kYesX, kYesY);
+  }
   EXPECT_EQ(leaver.WaitExit(), kQuit) << leaver.Errors();
   EXPECT_FALSE(fs::exists(leaverHome.LockFile()));
   const std::string settings = leaverHome.Settings();
@@ -153,8 +188,12 @@ TEST_P(NetworkKeysOut, AltF4EndsOneAndTheNoticeTheOther) {
   EXPECT_NE(otherHome.Settings().find("musicvolume=5"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NetworkKeysOut, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "HostLeaves" : "PlayerLeaves"); });
+INSTANTIATE_TEST_SUITE_P(Rows, NetworkPlayerOut,
+                         ::testing::Values(TPlayerWayRow{"HostAltF4", true, EPlayerWay::AltF4},
+                                           TPlayerWayRow{"PlayerAltF4", false, EPlayerWay::AltF4},
+                                           TPlayerWayRow{"HostMenuExit", true, EPlayerWay::MenuExit},
+                                           TPlayerWayRow{"HostMenuLeave", true, EPlayerWay::MenuLeave}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::test

@@ -568,6 +568,7 @@ void TNetDispatch::Quit() {
 
 void TNetDispatch::EndGame() {
   if (ending_) return;
+  Diagnose(ctx_, "The game is over: a player left");
   ending_ = true;
   endPending_ = false;
   queue_.clear();

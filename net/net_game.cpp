@@ -32,6 +32,7 @@ void TNetGame::TLink::SendToHost(const std::vector<uint8_t>& message) {
 TNetGame::TNetGame(GameContext& ctx, TNetSession& session, TRole role)
     : ctx_(ctx), session_(session), role_(role), sender_(ctx, link_), dispatch_(ctx, *this) {
   dispatch_.SetRole(role == TRole::Host);
+  ownGuard_.SetFailure([this](const std::string& line) { Diagnose(ctx_, line); });
   ctx_.Net = &sender_;
   // Seat C's name in a network pool; the set-up dialog may give another.
   if (const TNetPlayer* self = session_.FindPlayer(session_.LocalId())) ctx_.LocalNetName = FromCp1251(self->Name);
@@ -93,7 +94,7 @@ void TNetGame::WakeActions() {
     // Cleared first: a tick that waits in a long action lets the end of the
     // game post a tick of its own.
     tickPosted_ = false;
-    dispatch_.Tick();
+    (guard_ ? *guard_ : ownGuard_).Run("Network action", [this] { dispatch_.Tick(); });
     if (dispatch_.WantsTick()) WakeActions();
   });
 }

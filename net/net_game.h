@@ -14,6 +14,7 @@
 #include <functional>
 #include <string_view>
 
+#include "base/event_guard.h"
 #include "game/context.h"
 #include "game/net_dispatch.h"
 #include "game/net_sender.h"
@@ -53,6 +54,9 @@ class TNetGame : public INetDispatchHost {
   // Called when the game asks the program to close (after the notice that a
   // player left, or the host's no to a new pool).
   std::function<void()> CloseRequested;
+  // What the deferred actions' tick runs under (the program's guard of the
+  // event loop's entries); none: a failure ends in a guard of its own.
+  void SetGuard(const TEventGuard* guard) { guard_ = guard; }
 
   TNetDispatch& Dispatch() { return dispatch_; }
   TGameMessageSender& Sender() { return sender_; }
@@ -86,6 +90,8 @@ class TNetGame : public INetDispatchHost {
   PlayerId seatPlayers_[3] = {0, 0, 0};
   PlayerId hostPlayerId_ = 0;
   bool tickPosted_ = false;
+  const TEventGuard* guard_ = nullptr;
+  TEventGuard ownGuard_;
   QObject timerOwner_;  // the posted ticks go with it
 };
 

@@ -56,6 +56,16 @@ bool InstallScreenFonts(const std::filesystem::path& dataDir, int* fontId) {
 
 TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) {
   ExitProcess = EndProcessNow;
+  guard_.SetFailure([this](const std::string& line) {
+    std::cerr << "Зольван: " << line << std::endl;
+    media::Log(line);
+    // The ordered end itself failed: nothing is left to give back in order.
+    if (closed_) {
+      if (ExitProcess) ExitProcess(kExitFault);
+      return;
+    }
+    window_->Quit(kExitFault);
+  });
   if (!options_.DataDir.empty()) media_.Res.SetProgramFolder(options_.DataDir);
   if (!options_.UserDataDir.empty()) media_.Res.SetPhotoFolder(options_.UserDataDir);
   game_.UserDataDir = media_.Res.PhotoFolder();
@@ -105,7 +115,8 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
       FailStartup(e);
     }
   };
-  parts.FormClose = [this] { FormClose(kExitQuit); };
+  parts.FormClose = [this](int status) { FormClose(status); };
+  parts.Guard = &guard_;
   window_->SetParts(std::move(parts));
 
   settings_ = options_.SettingsFile.empty() ? std::make_unique<TSettingsStore>()
@@ -113,11 +124,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   screen_->SettingsStore = settings_.get();
   // Leaving the program from the menus ("start 5", "game 1" in a network
   // game): the window's close, which ends the program in order.
-  screen_->Commands().QuitHook = [this] {
-    window_->QuitAllowed = true;
-    window_->PaintFailed = false;
-    window_->Close();
-  };
+  screen_->Commands().QuitHook = [this] { window_->Quit(kExitQuit); };
 }
 
 TGameApp::~TGameApp() {
@@ -294,16 +301,12 @@ void TGameApp::FailStartup(const StartupError& e) {
   window_->StopTimers();
   window_->RestoreDesktop();
   ReportStartupFailure(e.what());
-  window_->QuitAllowed = true;
-  window_->PaintFailed = false;
-  FormClose(e.Status());
+  window_->Quit(e.Status());
 }
 
 void TGameApp::QuitBySignal(int signo) {
   media::Log("Signal " + std::to_string(signo) + ": the game ends");
-  window_->QuitAllowed = true;
-  window_->PaintFailed = false;
-  FormClose(SignalExitStatus(signo));
+  window_->Quit(SignalExitStatus(signo));
 }
 
 void TGameApp::FormClose(int status) {
@@ -314,7 +317,7 @@ void TGameApp::FormClose(int status) {
   // From here on no event is handled: the program only ends.
   w.Closing = true;
   w.StopTimers();
-  if (game_.Flags.NetGame && LeaveNetworkGame) {
+  if (LeaveNetworkGame) {
     LeaveNetworkGame();
     Released("network game left");
   }

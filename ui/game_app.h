@@ -10,14 +10,18 @@
 // The network road (ui/net_startup.h) takes Start(): the same without the
 // intro, at once.
 //
-// Every end of the program goes through FormClose(status): the menus' quit,
-// Alt+F4, the desktop's close, a signal, a start-up that failed. It gives
+// Every end of the program goes through the window's Quit(status) and so
+// through FormClose(status): the menus' quit, Alt+F4, the desktop's close,
+// a signal, a start-up that failed, the network game's end, an error that
+// reached the guard of the event loop's entries. It gives
 // back what the start-up took, in order (the font, the desktop's hold, the
 // music, the clips, the engine data, the pictures, sounds and surfaces, the
 // archive, then what the program holds until its exit: the AI library and
 // the single-instance lock), writes the settings and ends the process with
 // the status. It never returns into the game: a pool under way is not
-// unwound, it simply ends with the program.
+// unwound, it simply ends with the program. So whatever a caller deep in
+// the stack would give back on its way out is handed to the ordered end
+// beforehand (HoldUntilExit, LeaveNetworkGame).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event_guard.h"
 #include "game/context.h"
 #include "media/media.h"
 #include "media/music.h"
@@ -43,6 +48,7 @@ namespace zolvane {
 // How the program ends.
 enum TExitStatus : int {
   kExitQuit = 0,            // the player quit
+  kExitFault = 1,           // an error inside the game ended it
   kExitNoData = 2,          // the data folder holds no game data
   kExitDamagedData = 3,     // an archive or the engine data cannot be read
   kExitNoAi = 4,            // the computer players' library cannot be loaded
@@ -128,9 +134,14 @@ class TGameApp {
   // Ends the process; by default at once with the status, after standard
   // output is flushed (tests put a recorder here).
   std::function<void(int status)> ExitProcess;
-  // A network game tells the other players that this one leaves (the
-  // network dispatch sets it); called first thing by FormClose.
+  // The network road's part of the end: the other players are told that
+  // this one leaves and the session closes (the network start-up sets it
+  // while its session is open); called first thing by FormClose.
   std::function<void()> LeaveNetworkGame;
+  // What every timer, slot and posted call of the program runs under: a
+  // failure is noted on standard error and in the log, and the program
+  // ends in order with kExitFault.
+  const TEventGuard& Guard() const { return guard_; }
   bool Closed() const { return closed_; }
   int ExitStatus() const { return exitStatus_; }
   // What FormClose gave back, in its order (tests read it).
@@ -151,6 +162,7 @@ class TGameApp {
   void Released(std::string what);
 
   TGameAppOptions options_;
+  TEventGuard guard_;
   GameContext game_;
   media::TMediaContext media_;
   TQtEventPump pump_;

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     game.Game().Ai = nullptr;
     ai.reset();
   });
-  quitSignals.SetHandler([&game](int signo) { game.QuitBySignal(signo); });
+  quitSignals.SetHandler([&game](int signo) { game.Guard().Run("Signal", [&] { game.QuitBySignal(signo); }); });
 
   // A network installation starts with the network set-up dialog.
   if (NetworkRunChosen()) return RunNetworkGame(game);

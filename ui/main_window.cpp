@@ -52,15 +52,14 @@ TForm1::TForm1(media::TMediaContext* media, QWidget* parent) : QWidget(parent), 
   timer3_.setInterval(kIntroTickMs);
   connect(&timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
   logoTimer_.setInterval(kLogoFrameMs);
-  connect(&logoTimer_, &QTimer::timeout, this, [this] {
-    if (parts_.MPAvi && LogoStates(IntroState)) parts_.MPAvi->Advance();
-  });
+  connect(&logoTimer_, &QTimer::timeout, this, [this] { LogoTick(); });
   waitTime_.setInterval(kIdleReactionMs);
   connect(&waitTime_, &QTimer::timeout, this, [this] { WaitTimeTimer(); });
   timer5_.setInterval(kBlinkMs);
   connect(&timer5_, &QTimer::timeout, this, [this] { Timer5Timer(); });
   mediaTicks_.setInterval(kMediaTickMs);
   connect(&mediaTicks_, &QTimer::timeout, this, [this] { MediaTick(); });
+  ownGuard_.SetFailure([](const std::string& line) { media::Log(line); });
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -108,7 +107,22 @@ void TForm1::FormShow() {
   timer3_.start();
 }
 
+template <class F>
+void TForm1::Guarded(const char* what, F&& handler) {
+  (parts_.Guard ? *parts_.Guard : ownGuard_).Run(what, std::forward<F>(handler));
+}
+
+void TForm1::LogoTick() {
+  Guarded("Logo frame", [this] {
+    if (parts_.MPAvi && LogoStates(IntroState)) parts_.MPAvi->Advance();
+  });
+}
+
 void TForm1::Timer3Timer() {
+  Guarded("Intro step", [this] { IntroStep(); });
+}
+
+void TForm1::IntroStep() {
   Log("Timer3 EVENT");
   const bool single = !NetGame();
   switch (IntroState) {
@@ -213,12 +227,14 @@ void TForm1::RestoreDesktop() {
 
 void TForm1::OnApplicationState(Qt::ApplicationState state) {
   if (Closing) return;
-  if (state == Qt::ApplicationActive) {
-    if (restoreHandler_) AppRestore();
-  } else if (switchHandlers_ && !deactivated_ && !BeforeIntro && isVisible() && !isMinimized()) {
-    // Another program's window took the focus.
-    AppDeactivate();
-  }
+  Guarded("Switch", [&] {
+    if (state == Qt::ApplicationActive) {
+      if (restoreHandler_) AppRestore();
+    } else if (switchHandlers_ && !deactivated_ && !BeforeIntro && isVisible() && !isMinimized()) {
+      // Another program's window took the focus.
+      AppDeactivate();
+    }
+  });
 }
 
 void TForm1::AppDeactivate() {
@@ -263,11 +279,17 @@ void TForm1::Minimise() { AppDeactivate(); }
 
 // ---- The close -------------------------------------------------------------------
 
-void TForm1::Close() {
+void TForm1::Quit(int status) {
+  QuitAllowed = true;
+  PaintFailed = false;
+  Close(status);
+}
+
+void TForm1::Close(int status) {
   if (closed_) return;
   if (!FormCloseQuery()) return;
   closed_ = true;
-  if (parts_.FormClose) parts_.FormClose();
+  if (parts_.FormClose) parts_.FormClose(status);
   else hide();
 }
 
@@ -275,10 +297,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
   // Whoever asks the window to close (the desktop's Alt+F4 or close
   // button, the session's end, the application's quit) ends the game as
   // its own Alt+F4 does.
-  QuitAllowed = true;
-  PaintFailed = false;
   e->accept();
-  Close();
+  Guarded("Close", [this] { Quit(); });
 }
 
 void TForm1::StopTimers() {
@@ -299,30 +319,36 @@ void TForm1::SetIdleTimer(bool on) {
 void TForm1::WaitTimeTimer() {
   Log("WaitTimer EVent");
   if (deactivated_ || !screen_) return;
-  GameContext& g = screen_->Game();
-  if (g.SceneStack.empty() || g.SceneStack.front() != "mainscene" || !g.Flags.GameRunning || g.Flags.InGameMenu ||
-      screen_->State.ResultClipPlaying)
-    return;
-  // The opponent grows impatient with a player who takes long over a card.
-  if (g.Deal.Phase == kPhaseTrickPlay && !screen_->SceneStacked("pylascene"))
-    g.Reactions->PlayReaction(13, "a", IdleSeat);
-  IdleSeat = IdleSeat == 'A' ? 'B' : 'A';
+  Guarded("Idle timer", [this] {
+    GameContext& g = screen_->Game();
+    if (g.SceneStack.empty() || g.SceneStack.front() != "mainscene" || !g.Flags.GameRunning || g.Flags.InGameMenu ||
+        screen_->State.ResultClipPlaying)
+      return;
+    // The opponent grows impatient with a player who takes long over a card.
+    if (g.Deal.Phase == kPhaseTrickPlay && !screen_->SceneStacked("pylascene"))
+      g.Reactions->PlayReaction(13, "a", IdleSeat);
+    IdleSeat = IdleSeat == 'A' ? 'B' : 'A';
+  });
 }
 
 void TForm1::Timer5Timer() {
   Log("Timer5 EVent");
   if (!screen_) return;
-  screen_->State.BlinkPhase = 1 - screen_->State.BlinkPhase;
-  screen_->RedrawScreen();
-  if (!screen_->State.TextEntryOn) timer5_.stop();
+  Guarded("Blink timer", [this] {
+    screen_->State.BlinkPhase = 1 - screen_->State.BlinkPhase;
+    screen_->RedrawScreen();
+    if (!screen_->State.TextEntryOn) timer5_.stop();
+  });
 }
 
 void TForm1::StopCursorTimer() { timer5_.stop(); }
 
 void TForm1::MediaTick() {
   if (Closing) return;
-  if (parts_.Reactions) parts_.Reactions->PollTimers();
-  if (parts_.MIDI) parts_.MIDI->Poll();
+  Guarded("Media tick", [this] {
+    if (parts_.Reactions) parts_.Reactions->PollTimers();
+    if (parts_.MIDI) parts_.MIDI->Poll();
+  });
 }
 
 // ---- Painting and the screen's place ------------------------------------------------
@@ -425,17 +451,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- Keys ---------------------------------------------------------------------------
 
-template <class F>
-void TForm1::Guarded(const char* what, F&& handler) {
-  // An error of the game's input handling must not leave a Qt event
-  // handler: it is noted and the game goes on.
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    if (screen_) Diagnose(screen_->Game(), std::string(what) + " failed: " + e.what());
-  }
-}
-
 void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat) {
   // An effect or a decision is being taken: nothing reaches the game.
   if (InputBusy()) return;
@@ -445,9 +460,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   // Any key ends the wait for the result clip to be dismissed.
   if (screen_ && ResultClipPlaying() && screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
   if (vk == kVkF4 && Alt(mods)) {
-    QuitAllowed = true;
-    PaintFailed = false;
-    Close();
+    Guarded("Quit", [this] { Quit(); });
     return;
   }
   if (ResultClipPlaying() && (vk == kVkBack || vk == kVkSpace || vk == kVkEscape)) {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/event_guard.h"
 #include "media/surface.h"
 #include "ui/cursors.h"
 #include "ui/screen.h"
@@ -57,7 +58,10 @@ struct TWindowParts {
   TReactions* Reactions = nullptr;       // the bubbles' timers
   std::filesystem::path DataFolder;     // "logo.avi", "Music.mid", the cursors
   std::function<void()> InitGame;       // the game's start-up (intro state 5)
-  std::function<void()> FormClose;      // the program's ordered end
+  std::function<void(int status)> FormClose;  // the program's ordered end
+  // What the window's timers, slots and input handlers run under (none:
+  // the window's own, which only notes a failure in the log).
+  const TEventGuard* Guard = nullptr;
 };
 
 class TForm1 : public QWidget, public IScreenHost {
@@ -89,6 +93,8 @@ class TForm1 : public QWidget, public IScreenHost {
   void FormShow();
   // One step of the intro.
   void Timer3Timer();
+  // The logo clip's next frame, while the logo plays.
+  void LogoTick();
   // AppDeactivate and AppRestore answer the switches from here on (the
   // intro's first step does this, the network road at its start).
   void InstallSwitchHandlers() { switchHandlers_ = restoreHandler_ = true; }
@@ -100,9 +106,14 @@ class TForm1 : public QWidget, public IScreenHost {
   void LockSystem(bool lock);
   // The desktop's own look again: out of full screen (and hidden).
   void RestoreDesktop();
+  // Every way out of the program (the menus, Alt+F4, the desktop's close,
+  // a signal, a start-up that failed, a failure inside the game): the
+  // close is allowed, a failed repaint no longer holds back the clean-up,
+  // and the window closes, which ends the program in order with the status.
+  void Quit(int status = 0);
   // The close of the window: taken when QuitAllowed, then the program ends
-  // in order. Every quit of the program comes here.
-  void Close();
+  // in order with the status.
+  void Close(int status = 0);
   bool FormCloseQuery() const { return QuitAllowed; }
   // Stops every timer of the window (the close).
   void StopTimers();
@@ -167,9 +178,11 @@ class TForm1 : public QWidget, public IScreenHost {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
-  // Runs an input handler; nothing it raises leaves the event handler.
+  // Runs what the event loop called (a timer, a slot, an input handler)
+  // under the program's guard: nothing it raises leaves into the loop.
   template <class F>
   void Guarded(const char* what, F&& handler);
+  void IntroStep();
   void SetDeactivated(bool on);
   void OnApplicationState(Qt::ApplicationState state);
   bool NetGame() const;
@@ -183,6 +196,7 @@ class TForm1 : public QWidget, public IScreenHost {
   media::TMediaContext* media_;
   TScreen* screen_ = nullptr;
   TWindowParts parts_;
+  TEventGuard ownGuard_;          // without the program's: notes a failure
   media::TSurfaceRef introSurface_;
   bool deactivated_ = false;
   bool shown_ = false;            // FormShow ran

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QMessageBox>
 
 #include <string>
 
@@ -99,6 +98,18 @@ int RunNetworkGame(TGameApp& app) {
   });
   std::function<void(const net::TNetEvent&)> gameEvents;
   TNetworkGame handOver{session, port, gameEvents};
+  // The program's ordered end never comes back here: it ends the process
+  // from wherever it is called, also from deep inside the game's waits. So
+  // what must be given back on every way out is handed to it through
+  // LeaveNetworkGame: until the game takes over the session's close (the
+  // lobby sees this player leave), then the game's leave. The scope guards
+  // below only undo wiring that ends with the process anyway; this hook
+  // goes before the session does.
+  app.LeaveNetworkGame = [&session] { session.Close(); };
+  struct TForget {
+    TGameApp& App;
+    ~TForget() { App.LeaveNetworkGame = nullptr; }
+  } forget{app};
 
   // The dialog's pictures come from the picture archive, open while it runs.
   try {
@@ -118,9 +129,11 @@ int RunNetworkGame(TGameApp& app) {
   // The session's events: the dialog first; once the lobby is closed, the
   // game's dispatch.
   session.SetEventHandler([&](const net::TNetEvent& e) {
-    form.DXPlayEvent(e);
-    if (form.LobbyActive) return;
-    if (handOver.GameEvents) handOver.GameEvents(e);
+    app.Guard().Run("Network event", [&] {
+      form.DXPlayEvent(e);
+      if (form.LobbyActive) return;
+      if (handOver.GameEvents) handOver.GameEvents(e);
+    });
   });
 
   // The handler goes before the dialog does.
@@ -155,13 +168,13 @@ int RunNetworkGame(TGameApp& app) {
 
   // The game's start-up (settings, media, engine data, sounds, the window);
   // the lobby's outcome comes after it, so that nothing read at start-up
-  // overrides what the players agreed.
+  // overrides what the players agreed. A failure ends the program as in
+  // single play, the session closed on the way.
   try {
     app.Start();
   } catch (const StartupError& e) {
-    session.Close();
-    QMessageBox::critical(nullptr, GameCaption(), QString::fromUtf8(e.what()));
-    return 2;
+    app.FailStartup(e);
+    return e.Status();
   }
   QApplication::setQuitOnLastWindowClosed(quitOnClose);
   form.Synchronize(ctx, port.SeatPlayers);
@@ -176,6 +189,7 @@ int RunNetworkGame(TGameApp& app) {
   // game message is read, checked and acted on, the host's waits end when a
   // player leaves, and the deferred actions run on their timer.
   net::TNetGame game(ctx, session, host ? net::TNetGame::TRole::Host : net::TNetGame::TRole::Client);
+  game.SetGuard(&app.Guard());
   for (int s = 0; s < 3; ++s) game.SetSeatPlayer(SeatLetter(s), port.SeatPlayers[s]);
   game.CloseRequested = [&app] { app.Window().close(); };
   gameEvents = [&game](const net::TNetEvent& e) { game.HandleEvent(e); };
@@ -220,7 +234,7 @@ int RunNetworkGame(TGameApp& app) {
   if (!host) game.StartClient();
   if (autopilot) net::TNetFormAutopilot::Print("STARTED");
   // The host plays pool after pool inside this; a client follows the host.
-  app.Screen().DoCommand("start 1");
+  app.Guard().Run("Pools", [&app] { app.Screen().DoCommand("start 1"); });
   // The host's evening may have ended inside it, with the window closed.
   if (!app.Window().isVisible()) return 0;
   const int code = QApplication::exec();

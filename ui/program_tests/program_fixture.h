@@ -152,6 +152,7 @@ class TGame {
     std::string AudioDriver = "dummy";
     fs::path Program = ZOLVANE_PROGRAM;
     std::map<std::string, std::string> Env;
+    std::vector<std::string> Args{"--report-state"};
   };
 
   TGame(const THome& home, TLaunch launch) : home_(home) {
@@ -170,7 +171,9 @@ class TGame {
     for (const auto& [k, v] : launch.Env) env.insert(QString::fromStdString(k), QString::fromStdString(v));
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(Q(home.WorkingFolder()));
-    process_.start(Q(launch.Program), {"--report-state"});
+    QStringList args;
+    for (const std::string& a : launch.Args) args << QString::fromStdString(a);
+    process_.start(Q(launch.Program), args);
     started_ = process_.waitForStarted(5000);
   }
   ~TGame() {
@@ -228,9 +231,42 @@ class TGame {
     Collect(0);
     return err_;
   }
+  // Waits for a line of standard output that starts with prefix, from line
+  // index `from` of all the lines on; the first such line.
+  std::optional<std::string> WaitLineStarting(const std::string& prefix, size_t from = 0, int timeoutMs = 20000) {
+    return WaitOutput([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, prefix + "...", from, timeoutMs);
+  }
+  // The same for the very line.
+  bool WaitLine(const std::string& line, size_t from = 0, int timeoutMs = 20000) {
+    return WaitOutput([&](const std::string& l) { return l == line; }, line, from, timeoutMs).has_value();
+  }
+  // The last line of standard output that starts with prefix.
+  std::optional<std::string> LastLine(const std::string& prefix) {
+    Collect(0);
+    for (size_t i = out_.size(); i-- > 0;)
+      if (out_[i].rfind(prefix, 0) == 0) return out_[i];
+    return std::nullopt;
+  }
+  size_t OutputLines() {
+    Collect(0);
+    return out_.size();
+  }
 
  private:
   static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+  std::optional<std::string> WaitOutput(const std::function<bool(const std::string&)>& pred, const std::string& what,
+                                        size_t from, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      Collect(10);
+      for (size_t i = from; i < out_.size(); ++i)
+        if (pred(out_[i])) return out_[i];
+      if (process_.state() == QProcess::NotRunning || std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "no line \"" << what << "\"\nstderr: " << err_;
+        return std::nullopt;
+      }
+    }
+  }
   void Collect(int waitMs) {
     if (waitMs > 0 && process_.state() != QProcess::NotRunning) process_.waitForReadyRead(waitMs);
     partial_ += process_.readAllStandardOutput().toStdString();
@@ -238,6 +274,7 @@ class TGame {
     for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
       std::string line = partial_.substr(0, nl);
       partial_.erase(0, nl + 1);
+      out_.push_back(line);
       if (line.rfind("STATE ", 0) == 0) lines_.push_back(std::move(line));
     }
   }
@@ -246,6 +283,7 @@ class TGame {
   bool started_ = false;
   std::string partial_, err_;
   std::vector<std::string> lines_;
+  std::vector<std::string> out_;
 };
 
 // The centre of a button of the state.
@@ -395,6 +433,46 @@ inline std::optional<TState> ToAPool(TGame& g, const TState& menu, const std::st
   s = AfterPress(g, *s, "chok", [](const TState& t) { return t.Is("stack", "choosescene") && t.Is("page", "2"); });
   if (!s) return s;
   return AfterPress(g, *s, "chok", [](const TState& t) { return t.Is("running", "1"); });
+}
+
+// ---- The network road, driven through the set-up dialog's own controls
+// (the program's --autopilot, net/autopilot.h) ----
+
+// A network installation, its diagnostic log in the home.
+inline TGame::TLaunch NetworkLaunch(const THome& home, const std::string& port = "0") {
+  TGame::TLaunch launch;
+  launch.Args = {"--autopilot", "--net-bind", "127.0.0.1", "--net-port", port};
+  launch.Env["ZOLVANE_LOG"] = (home.Root() / "log.txt").string();
+  return launch;
+}
+inline std::string LogOf(const THome& home) {
+  std::ifstream in(home.Root() / "log.txt", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+// Hosts a session and waits in its lobby; the port it listens on.
+inline std::optional<std::string> HostASession(TGame& g, const std::string& name = "Host") {
+  if (!g.WaitLine("PAGE 0")) return std::nullopt;
+  for (const std::string& c : {"name " + name, std::string("role host"), std::string("next")}) g.Send(c);
+  if (!g.WaitLine("PAGE 2")) return std::nullopt;
+  const std::optional<std::string> port = g.WaitLineStarting("PORT ");
+  return port ? std::optional<std::string>(port->substr(5)) : std::nullopt;
+}
+// Joins the host's session "<host>&Company" and waits in its lobby.
+inline bool JoinTheSession(TGame& g, const std::string& name, const std::string& host = "Host") {
+  if (!g.WaitLine("PAGE 0")) return false;
+  for (const std::string& c : {"name " + name, std::string("role client"), std::string("next"),
+                               std::string("ip2 127.0.0.1"), std::string("refresh"), "select " + host + "&Company",
+                               std::string("next")})
+    g.Send(c);
+  return g.WaitLine("PAGE 2");
+}
+// The host starts the game from its lobby; true once the program says the
+// game has started.
+inline bool StartTheGame(TGame& host) {
+  host.Send("next");
+  return host.WaitLine("STARTED", 0, 30000);
 }
 
 inline std::vector<std::string> FilesIn(const fs::path& dir) {

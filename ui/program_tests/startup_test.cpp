@@ -57,6 +57,7 @@ struct TFailureRow {
   bool pastSplash;      // the failure comes with the game's start-up
   int status;
   const char* message;
+  bool network = false;  // a network installation: the game starts from a lobby
 };
 
 class StartupFailure : public ::testing::TestWithParam<TFailureRow> {};
@@ -64,7 +65,8 @@ class StartupFailure : public ::testing::TestWithParam<TFailureRow> {};
 TEST_P(StartupFailure, GivesItsMessageAndStatus) {
   const TFailureRow& r = GetParam();
   THome home(r.name);
-  TGame::TLaunch launch;
+  TGame::TLaunch launch = r.network ? NetworkLaunch(home) : TGame::TLaunch{};
+  if (r.network) home.WriteSettings("multiplay=1\n");
   launch.Program = ProgramIn(home, r.data, r.damaged);
   if (r.badAi) {
     const fs::path block = home.Root() / "ai.block";
@@ -77,6 +79,13 @@ TEST_P(StartupFailure, GivesItsMessageAndStatus) {
     ASSERT_TRUE(AtSplash(game));
     game.Send("key Space");
   }
+  // A lone host can start against two computer players; the library is
+  // loaded before the dialog, so its failure comes first.
+  if (r.network && !r.badAi) {
+    ASSERT_TRUE(HostASession(game));
+    game.Send("next");
+  }
+  // No message box waits under the fast switch: the program ends.
   EXPECT_EQ(game.WaitExit(), r.status);
   EXPECT_NE(game.Errors().find(r.message), std::string::npos) << game.Errors();
   // Whatever the start-up took is given back, the player's folders kept
@@ -93,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Данные игры повреждены (graphics.res)"},
         TFailureRow{"DamagedEngineData", true, "engine.res", false, true, kDamagedData,
                     "Данные игры повреждены (engine.res)"},
-        TFailureRow{"DamagedAiBlock", true, "", true, false, kNoAi, "Не удалось загрузить модуль игроков-компьютеров"}),
+        TFailureRow{"DamagedAiBlock", true, "", true, false, kNoAi, "Не удалось загрузить модуль игроков-компьютеров"},
+        TFailureRow{"NetworkNoDataFolder", false, "", false, false, kNoData, "Не найдены данные игры", true},
+        TFailureRow{"NetworkDamagedPictureArchive", true, "graphics.res", false, false, kDamagedData,
+                    "Данные игры повреждены (graphics.res)", true},
+        TFailureRow{"NetworkDamagedEngineData", true, "engine.res", false, false, kDamagedData,
+                    "Данные игры повреждены (engine.res)", true},
+        TFailureRow{"NetworkDamagedAiBlock", true, "", true, false, kNoAi,
+                    "Не удалось загрузить модуль игроков-компьютеров", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, WithoutASoundDeviceTheGameRunsSilent) {

@@ -17,8 +17,11 @@
 #include <fstream>
 
 #include "base/cp1251.h"
+#include "game/net_kinds.h"
 #include "game/player_record.h"
+#include "media/media_log.h"
 #include "media/play_tests/clip_writer.h"
+#include "net/net_game.h"
 #include "ui/commands.h"
 #include "ui/keys.h"
 #include "ui/main_window.h"
@@ -130,6 +133,14 @@ class ShellTest : public ::testing::Test {
         if (x + px < s.Width() && y + py < s.Height() && s.Row(y + py)[x + px] != b.At(px, py)) return false;
     return !b.Empty();
   }
+  // The built data with a logo clip beside it.
+  fs::path DataWithALogo(const media::test::TClipSpec& spec) {
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(test::DataDir())) fs::create_symlink(e.path(), data / e.path().filename());
+    media::test::WriteClip(data / "logo.avi", spec);
+    return data;
+  }
   static bool HaveSoundFont() {
     for (const fs::path& f : media::DefaultSoundFonts())
       if (fs::exists(f)) return true;
@@ -194,14 +205,9 @@ TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
 }
 
 TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
-  // The built data with a logo clip beside it.
-  const fs::path data = root / "data";
-  fs::create_directories(data);
-  for (const auto& e : fs::directory_iterator(test::DataDir())) fs::create_symlink(e.path(), data / e.path().filename());
   media::test::TClipSpec spec;
   spec.Top = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200}, {200, 0, 200}};
-  media::test::WriteClip(data / "logo.avi", spec);
-  options.DataDir = data;
+  options.DataDir = DataWithALogo(spec);
   options.Fast = false;
 
   for (bool clicked : {false, true}) {
@@ -538,6 +544,7 @@ struct TWayOutRow {
   EWayOut way;
   bool started;  // the game's start-up has run
   int status;
+  bool network = false;  // a network game: the others are told first
 };
 
 class EveryWayOut : public ShellTest, public ::testing::WithParamInterface<TWayOutRow> {};
@@ -558,6 +565,7 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   std::vector<std::string> held;
   app->HoldUntilExit("first held", [&] { held.push_back("first"); });
   app->HoldUntilExit("last held", [&] { held.push_back("last"); });
+  if (r.network) app->LeaveNetworkGame = [&] { held.push_back("left the network game"); };
   if (r.started) ToStartMenu();
   else ToSplash();
   TQuitSignals quitSignals;
@@ -577,9 +585,15 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   }
   ASSERT_TRUE(app->Closed());
   EXPECT_EQ(exits, std::vector<int>{r.status});
-  EXPECT_EQ(app->ReleaseLog(), (std::vector<std::string>{"font", "desktop", "engine data and media", "clips", "music",
-                                                        "archive", "settings", "last held", "first held"}));
-  EXPECT_EQ(held, (std::vector<std::string>{"last", "first"}));
+  std::vector<std::string> released{"font",    "desktop",  "engine data and media", "clips",     "music",
+                                    "archive", "settings", "last held",             "first held"};
+  std::vector<std::string> given{"last", "first"};
+  if (r.network) {
+    released.insert(released.begin(), "network game left");
+    given.insert(given.begin(), "left the network game");
+  }
+  EXPECT_EQ(app->ReleaseLog(), released);
+  EXPECT_EQ(held, given);
   // Nothing of the start-up is held any more.
   media::TMediaContext& m = app->Media();
   EXPECT_FALSE(m.DirectDrawReady());
@@ -617,7 +631,148 @@ INSTANTIATE_TEST_SUITE_P(
                       TWayOutRow{"AltF4AtTheSplash", EWayOut::AltF4, false, kExitQuit},
                       TWayOutRow{"TheDesktopClosesTheWindow", EWayOut::WindowClosed, true, kExitQuit},
                       TWayOutRow{"Sigterm", EWayOut::Signal, true, SignalExitStatus(SIGTERM)},
-                      TWayOutRow{"AStartUpThatFails", EWayOut::FailedStart, false, kExitDamagedData}),
+                      TWayOutRow{"AStartUpThatFails", EWayOut::FailedStart, false, kExitDamagedData},
+                      TWayOutRow{"MenuQuitInANetworkGame", EWayOut::MenuQuit, true, kExitQuit, true},
+                      TWayOutRow{"AltF4InANetworkGame", EWayOut::AltF4, true, kExitQuit, true},
+                      TWayOutRow{"TheDesktopClosesANetworkGame", EWayOut::WindowClosed, true, kExitQuit, true},
+                      TWayOutRow{"SigtermInANetworkGame", EWayOut::Signal, true, SignalExitStatus(SIGTERM), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Failures inside the game ----------------------------------------------------
+
+// Collaborators that fail once, as a broken device or a fault of the game
+// would; afterwards they answer, so the ordered end can use them.
+class TFailingRandom : public IRandom {
+ public:
+  void Reseed() override { throw std::runtime_error("no random source"); }
+  uint32_t Below(uint32_t) override { return 0; }
+};
+class TFailingOnceClock : public IClock {
+ public:
+  uint64_t NowMs() override {
+    if (!failed_) {
+      failed_ = true;
+      throw std::runtime_error("the clock stopped");
+    }
+    return 0;
+  }
+
+ private:
+  bool failed_ = false;
+};
+class TFailingReactions : public IReactionPort {
+ public:
+  void PlayReaction(int32_t, std::string_view, char) override { throw std::runtime_error("the clip is broken"); }
+};
+class TFailingTable : public ITablePort {
+ public:
+  void SyncPictures() override { throw std::runtime_error("the screen is gone"); }
+};
+
+enum class EEntry { IntroStartUp, LogoFrame, IdleTimer, MediaTick, DeferredTick };
+
+struct TEntryRow {
+  const char* name;
+  EEntry entry;
+  bool network;      // a network game: the others are told first
+  const char* line;  // the diagnostic line
+};
+
+class EveryEntryOfTheLoop : public ShellTest, public ::testing::WithParamInterface<TEntryRow> {
+ protected:
+  void TearDown() override {
+    netGame.reset();
+    session.reset();
+    ShellTest::TearDown();
+    media::LogDiscard();
+  }
+  TFailingRandom random;
+  TFailingOnceClock clock;
+  TFailingReactions reactions;
+  TFailingTable table;
+  std::unique_ptr<net::TNetSession> session;
+  std::unique_ptr<net::TNetGame> netGame;
+};
+
+TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
+  const TEntryRow& r = GetParam();
+  std::vector<std::string> log;
+  media::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
+  if (r.entry == EEntry::LogoFrame) {
+    media::test::TClipSpec spec;
+    spec.Top = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+    options.DataDir = DataWithALogo(spec);
+    options.Fast = false;  // the clip plays at its own pace, not over at once
+  }
+  Make();
+  std::vector<std::string> told;
+  if (r.network) app->LeaveNetworkGame = [&told] { told.push_back("left"); };
+  GameContext& g = app->Game();
+  switch (r.entry) {
+    case EEntry::IntroStartUp:
+      ToSplash();
+      Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
+      g.Random = &random;
+      Tick();
+      break;
+    case EEntry::LogoFrame:
+      app->FormCreate();
+      Tick();
+      ASSERT_EQ(Window().IntroState, kIntroLogoStarted);
+      g.Clock = &clock;
+      Window().LogoTick();
+      break;
+    case EEntry::IdleTimer:
+      ToStartMenu();
+      g.SceneStack = {"mainscene"};
+      g.Flags.GameRunning = 1;
+      g.Deal.Phase = kPhaseTrickPlay;
+      g.Reactions = &reactions;
+      Window().WaitTimeTimer();
+      break;
+    case EEntry::MediaTick:
+      ToStartMenu();
+      g.Clock = &clock;
+      Window().MediaTick();
+      break;
+    case EEntry::DeferredTick: {
+      // A client whose host says the game is over: the end runs from the
+      // deferred actions' timer, and the screen fails it.
+      ToStartMenu();
+      session = std::make_unique<net::TNetSession>();
+      netGame = std::make_unique<net::TNetGame>(g, *session, net::TNetGame::TRole::Client);
+      netGame->SetGuard(&app->Guard());
+      app->LeaveNetworkGame = [&told, this] {
+        netGame->Leave();
+        told.push_back("left");
+      };
+      g.Table = &table;
+      const uint8_t aborted[4] = {static_cast<uint8_t>(kMsgGameAborted), 0, 0, 0};
+      netGame->Dispatch().Receive(kHostSeat, aborted);
+      for (int i = 0; i < 1000 && !app->Closed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      break;
+    }
+  }
+  ASSERT_TRUE(app->Closed());
+  EXPECT_EQ(exits, std::vector<int>{kExitFault});
+  EXPECT_NE(std::find(log.begin(), log.end(), r.line), log.end()) << r.line;
+  std::vector<std::string> released{"font", "desktop", "engine data and media", "clips", "music",
+                                    "archive", "settings"};
+  if (r.network) released.insert(released.begin(), "network game left");
+  EXPECT_EQ(app->ReleaseLog(), released);
+  EXPECT_EQ(told, r.network ? std::vector<std::string>{"left"} : std::vector<std::string>{});
+  EXPECT_FALSE(Window().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EveryEntryOfTheLoop,
+    ::testing::Values(
+        TEntryRow{"TheIntrosStartUp", EEntry::IntroStartUp, false, "Intro step failed: no random source"},
+        TEntryRow{"TheLogoClipsFrames", EEntry::LogoFrame, false, "Logo frame failed: the clock stopped"},
+        TEntryRow{"TheIdleTimer", EEntry::IdleTimer, false, "Idle timer failed: the clip is broken"},
+        TEntryRow{"TheMediaTick", EEntry::MediaTick, false, "Media tick failed: the clock stopped"},
+        TEntryRow{"TheIdleTimerOfANetworkGame", EEntry::IdleTimer, true, "Idle timer failed: the clip is broken"},
+        TEntryRow{"TheDeferredActionTick", EEntry::DeferredTick, true, "Network action failed: the screen is gone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

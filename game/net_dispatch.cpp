@@ -534,7 +534,7 @@ void TNetDispatch::PlayPools() {
     ctx_.Flags.GameRunning = 1;
     PlayPool(ctx_);
     if (ending_) return;
-    const int32_t answer = ctx_.Table->ShowMessageForm(kFormMiddle, kFormYes | kFormNo, kNewPoolText, kNewPoolTitle, false);
+    const int32_t answer = ctx_.Table->ShowMessageForm(kFormSmall, kFormYes | kFormNo, kNewPoolText, kNewPoolTitle, false);
     if (ending_) return;
     if (answer != kAnswerYes) {
       Quit();

@@ -380,6 +380,20 @@ TEST(HostPool, SeatCIsNamedAfterTheLocalPlayer) {
   EXPECT_EQ(RecordNameUtf8(c.Pool.SeatRecords[2]), "Хозяин стола");
 }
 
+// After each pool the host is asked in the small form, with the game's own
+// screen under it; no closes the program.
+TEST(HostPool, TheNewPoolQuestionIsTheSmallYesNoForm) {
+  NetSide host(true);
+  GameContext& c = host.ctx();
+  c.SceneStack = {"choosescene"};  // the pool stops right after its start
+  host.ui.formAnswer = kAnswerNo;
+  host.dispatch.PlayPools();
+  EXPECT_EQ(host.ui.forms, std::vector<std::string>{std::string(kNewPoolTitle) + "|" + std::string(kNewPoolText)});
+  const std::vector<RecordingTable::FormShape> small = {{kFormSmall, kFormYes | kFormNo, false}};
+  EXPECT_EQ(host.ui.formShapes, small);
+  EXPECT_EQ(host.host.closes, 1);
+}
+
 // ---- A client --------------------------------------------------------------------
 
 // A host table, to build what the host sends the client at seat A.

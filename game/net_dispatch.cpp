@@ -224,7 +224,9 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       const auto& chat = std::get<ChatMsg>(m.Body);
       if (chat.Speaker != 'A' && chat.Speaker != 'B') break;
       ctx_.Sound->Stop("snd\\snd7");
-      if (!chat.Text.empty()) ctx_.Reactions->ShowSpeech(chat.Text, chat.Speaker);
+      // An empty line (the speaker closed the chat line) takes the bubble
+      // down.
+      ctx_.Reactions->ShowChatLine(chat.Text, chat.Speaker);
       break;
     }
     case kMsgTyping: ctx_.Sound->PlayLooped("snd\\snd7"); break;

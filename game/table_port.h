@@ -86,6 +86,11 @@ class IReactionPort {
   // 'A', 'B' or '*' for a random computer opponent.
   virtual void PlayReaction(int32_t /*situation*/, std::string_view /*letters*/, char /*seat*/) {}
   virtual void ShowSpeech(std::string_view /*text*/, char /*seat*/) {}
+  // A chat line another machine sent under a seat: it is the seat's bubble
+  // text, shown as ShowSpeech shows it; an empty line takes the bubble down.
+  virtual void ShowChatLine(std::string_view text, char seat) {
+    if (!text.empty()) ShowSpeech(text, seat);
+  }
   // The same, and on a network host also sent to the remote seats.
   virtual void ShowAndBroadcastSpeech(std::string_view /*text*/, char /*seat*/) {}
   virtual void PlayResultClip(char /*seat*/, int32_t /*kind*/) {}

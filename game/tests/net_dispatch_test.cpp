@@ -651,6 +651,26 @@ TEST(ClientCard, AskedAgainIsAnsweredOnceAndAStaleQuestionNotAtAll) {
 }
 
 // The face-up flags the host's notices set, and the opening lead the client
+// A chat line under a seat: every line stops the typing sound and is the
+// seat's bubble text, an empty one too (it takes the bubble down); only a
+// line with text is spoken. Other seats' lines change nothing.
+TEST(ClientChat, EveryLineStopsTheTypingAndSetsTheBubbleAnEmptyOneClearsIt) {
+  ClientSide client;
+  auto line = [](char seat, std::string_view text) {
+    return Bytes().I32(kMsgChatMessage).Seat(seat).Text(ToCp1251(text)).v;
+  };
+  client.FromHost(Ints({kMsgTyping}));
+  client.FromHost(line('A', "Привет"));
+  client.FromHost(Ints({kMsgTyping}));
+  client.FromHost(line('A', ""));
+  client.FromHost(line('B', ""));
+  client.FromHost(line('C', "мимо"));
+  EXPECT_EQ(client.t.reactions.chatLines, (std::vector<std::string>{"A:Привет", "A:", "B:"}));
+  EXPECT_EQ(client.t.reactions.speech, std::vector<std::string>{"A:Привет"});
+  EXPECT_EQ(client.t.sound.played, (std::vector<std::string>{"snd\\snd7", "snd\\snd7"}));
+  EXPECT_EQ(client.t.sound.stopped, (std::vector<std::string>{"snd\\snd7", "snd\\snd7", "snd\\snd7"}));
+}
+
 // tells from its view.
 TEST(ClientTable, NoticesSetTheFlagsAndTheViewTellsTheOpeningLead) {
   ClientSide client;

@@ -559,11 +559,19 @@ void TNetDispatch::PlayPools() {
   }
 }
 
+void TNetDispatch::EndTyping() {
+  // This player's chat line closes (the others are told before they learn
+  // that the game is over), and nobody else types here any more.
+  ctx_.Table->CloseChatLine();
+  ctx_.Sound->Stop("snd\\snd7");
+}
+
 void TNetDispatch::Quit() {
   if (ending_) return;
   ending_ = true;
   endPending_ = false;
   queue_.clear();
+  EndTyping();
   ctx_.Flags.GameRunning = 0;
   ctx_.Flags.AbortLatch = 1;
 }
@@ -573,6 +581,7 @@ void TNetDispatch::EndGame() {
   ending_ = true;
   endPending_ = false;
   queue_.clear();
+  EndTyping();
   // The clients learn of it at once, not only once the notice here is read.
   if (IsHost(ctx_)) Broadcast(ctx_, kMsgGameAborted);
   ctx_.SceneStack = {"startscene"};

@@ -52,6 +52,9 @@ class ITablePort {
   virtual void SetTurnClock(char /*seat*/) {}
   // Fly the seat's declaration sign to its place.
   virtual void FlyBidSign(char /*seat*/) {}
+  // The chat line being typed closes unsent (the game ends, or this player
+  // leaves it); the others are told, so that nobody hears typing any more.
+  virtual void CloseChatLine() {}
   // Fly a card picture to a point of the table.
   virtual void MoveCardPicture(int /*x*/, int /*y*/, char /*rank*/, char /*suit*/) {}
   virtual void HideCursor() {}

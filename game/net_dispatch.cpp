@@ -196,6 +196,9 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
     case kMsgCardPlayed: {
       const auto& c = std::get<CardPlayedMsg>(m.Body);
       const Point at = kTrickPlaces[SeatIndex(c.Mover)];
+      // This machine may never have drawn the card's face (a back stood for
+      // it): the flight starts where the card lay as drawn here.
+      ui.PlaceCardPicture(c.Mover, c.Card.Rank, c.Card.Suit);
       ui.MoveCardPicture(at.x, at.y, c.Card.Rank, c.Card.Suit);
       // The received card itself is stored by the deal that follows.
       const bool first = std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards),

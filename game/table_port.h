@@ -55,6 +55,10 @@ class ITablePort {
   // The chat line being typed closes unsent (the game ends, or this player
   // leaves it); the others are told, so that nobody hears typing any more.
   virtual void CloseChatLine() {}
+  // A card another machine played from a seat's hand: its picture goes to
+  // where this machine drew the card (a back may have stood for it), so
+  // that its flight starts there.
+  virtual void PlaceCardPicture(char /*seat*/, char /*rank*/, char /*suit*/) {}
   // Fly a card picture to a point of the table.
   virtual void MoveCardPicture(int /*x*/, int /*y*/, char /*rank*/, char /*suit*/) {}
   virtual void HideCursor() {}

@@ -294,6 +294,7 @@ class TScreen : public ITablePort, public ISceneHost {
   void SetTurnClock(char seat) override;
   void FlyBidSign(char seat) override;
   void MoveCardPicture(int x, int y, char rank, char suit) override;
+  void PlaceCardPicture(char seat, char rank, char suit) override;
   void CloseChatLine() override;
   void HideCursor() override;
   void SetCursor(std::string_view name) override;

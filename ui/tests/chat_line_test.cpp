@@ -4,6 +4,7 @@
 // where the box shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "base/cp1251.h"
@@ -68,7 +69,7 @@ class TThreeMachines {
       c.Flags.GameReady = c.Flags.GameRunning = 1;
     }
   }
-  TSide& Side(char seat) { return sides_[SeatIndex(seat)]; }
+  TSide& Side(char seat) { return sides_.at(static_cast<size_t>(SeatIndex(seat))); }
   const std::vector<test::Table*>& Others() const { return others_; }
   // The timers of every machine, until nothing waits.
   void RunTimers() {
@@ -86,7 +87,7 @@ class TThreeMachines {
   }
 
  private:
-  TSide sides_[3];
+  std::array<TSide, 3> sides_;
   std::vector<std::unique_ptr<test::Table>> tables_;
   std::vector<test::Table*> others_;
 };

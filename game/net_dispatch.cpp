@@ -196,6 +196,9 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
     case kMsgCardPlayed: {
       const auto& c = std::get<CardPlayedMsg>(m.Body);
       const Point at = kTrickPlaces[SeatIndex(c.Mover)];
+      // This machine may never have drawn the card's face (a back stood for
+      // it): the flight starts where the card lay as drawn here.
+      ui.PlaceCardPicture(c.Mover, c.Card.Rank, c.Card.Suit);
       ui.MoveCardPicture(at.x, at.y, c.Card.Rank, c.Card.Suit);
       // The received card itself is stored by the deal that follows.
       const bool first = std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards),
@@ -224,7 +227,9 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       const auto& chat = std::get<ChatMsg>(m.Body);
       if (chat.Speaker != 'A' && chat.Speaker != 'B') break;
       ctx_.Sound->Stop("snd\\snd7");
-      if (!chat.Text.empty()) ctx_.Reactions->ShowSpeech(chat.Text, chat.Speaker);
+      // An empty line (the speaker closed the chat line) takes the bubble
+      // down.
+      ctx_.Reactions->ShowChatLine(chat.Text, chat.Speaker);
       break;
     }
     case kMsgTyping: ctx_.Sound->PlayLooped("snd\\snd7"); break;
@@ -534,7 +539,7 @@ void TNetDispatch::PlayPools() {
     ctx_.Flags.GameRunning = 1;
     PlayPool(ctx_);
     if (ending_) return;
-    const int32_t answer = ctx_.Table->ShowMessageForm(kFormMiddle, kFormYes | kFormNo, kNewPoolText, kNewPoolTitle, false);
+    const int32_t answer = ctx_.Table->ShowMessageForm(kFormSmall, kFormYes | kFormNo, kNewPoolText, kNewPoolTitle, false);
     if (ending_) return;
     if (answer != kAnswerYes) {
       Quit();
@@ -557,11 +562,19 @@ void TNetDispatch::PlayPools() {
   }
 }
 
+void TNetDispatch::EndTyping() {
+  // This player's chat line closes (the others are told before they learn
+  // that the game is over), and nobody else types here any more.
+  ctx_.Table->CloseChatLine();
+  ctx_.Sound->Stop("snd\\snd7");
+}
+
 void TNetDispatch::Quit() {
   if (ending_) return;
   ending_ = true;
   endPending_ = false;
   queue_.clear();
+  EndTyping();
   ctx_.Flags.GameRunning = 0;
   ctx_.Flags.AbortLatch = 1;
 }
@@ -572,6 +585,7 @@ void TNetDispatch::EndGame() {
   ending_ = true;
   endPending_ = false;
   queue_.clear();
+  EndTyping();
   // The clients learn of it at once, not only once the notice here is read.
   if (IsHost(ctx_)) Broadcast(ctx_, kMsgGameAborted);
   ctx_.SceneStack = {"startscene"};

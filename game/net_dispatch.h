@@ -121,6 +121,8 @@ class TNetDispatch {
   void StoreDeal(const DealBlock& block, bool withWhistRound);
   bool AwaitingStart() const;
   void Dropped(int32_t kind, char from, std::string_view why);
+  // Closes this player's chat line and stops the sound of another typing.
+  void EndTyping();
 
   GameContext& ctx_;
   INetDispatchHost& host_;

@@ -52,6 +52,13 @@ class ITablePort {
   virtual void SetTurnClock(char /*seat*/) {}
   // Fly the seat's declaration sign to its place.
   virtual void FlyBidSign(char /*seat*/) {}
+  // The chat line being typed closes unsent (the game ends, or this player
+  // leaves it); the others are told, so that nobody hears typing any more.
+  virtual void CloseChatLine() {}
+  // A card another machine played from a seat's hand: its picture goes to
+  // where this machine drew the card (a back may have stood for it), so
+  // that its flight starts there.
+  virtual void PlaceCardPicture(char /*seat*/, char /*rank*/, char /*suit*/) {}
   // Fly a card picture to a point of the table.
   virtual void MoveCardPicture(int /*x*/, int /*y*/, char /*rank*/, char /*suit*/) {}
   virtual void HideCursor() {}
@@ -86,6 +93,11 @@ class IReactionPort {
   // 'A', 'B' or '*' for a random computer opponent.
   virtual void PlayReaction(int32_t /*situation*/, std::string_view /*letters*/, char /*seat*/) {}
   virtual void ShowSpeech(std::string_view /*text*/, char /*seat*/) {}
+  // A chat line another machine sent under a seat: it is the seat's bubble
+  // text, shown as ShowSpeech shows it; an empty line takes the bubble down.
+  virtual void ShowChatLine(std::string_view text, char seat) {
+    if (!text.empty()) ShowSpeech(text, seat);
+  }
   // The same, and on a network host also sent to the remote seats.
   virtual void ShowAndBroadcastSpeech(std::string_view /*text*/, char /*seat*/) {}
   virtual void PlayResultClip(char /*seat*/, int32_t /*kind*/) {}

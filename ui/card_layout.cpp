@@ -213,6 +213,30 @@ std::vector<TPlacedCard> LayoutArea(const TCardTable& t, char area) {
   return out;
 }
 
+std::optional<TPlacedCard> PlayedCardPlace(const TCardTable& t, char seat, const TCard& card) {
+  const int s = SeatIndex(seat);
+  if (s < 0) return std::nullopt;
+  TDealRecord before = *t.Deal;
+  TCardTable drawn = t;
+  drawn.Deal = &before;
+  drawn.FlyingRank = drawn.FlyingSuit = ' ';
+  // Back into the hand: with its face where the hand showed faces, else as
+  // one of the backs this machine drew there.
+  const bool faceShown = seat == 'C' || SideHandFaceUp(t, seat, ECardDrawing::Table);
+  TCard back;
+  back.Flags = kCardDrawn;
+  if (faceShown) back = MakeCard(card.Rank, card.Suit, kCardDrawn);
+  TCard* hand = before.Hands[s];
+  TCard* slot = std::find_if(hand, hand + 12, [](const TCard& c) { return !Drawn(c); });
+  if (slot == hand + 12) return std::nullopt;
+  *slot = back;
+  std::optional<TPlacedCard> place;
+  // The last match: of the backs, the one drawn on top.
+  for (const TPlacedCard& p : LayoutTable(drawn))
+    if (p.Owner == seat && p.Place == ECardPlace::Hand && IsCard(p.Card, back.Rank, back.Suit)) place = p;
+  return place;
+}
+
 media::TRect CardAreaRect(char area) {
   switch (area) {
     case 'A': return {50, 210, 224, 430};

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/context.h"
@@ -78,6 +79,12 @@ std::vector<TPlacedCard> LayoutTable(const TCardTable& t);
 // cards rise 7 px, the face-up rule leaves out the declarer's open hand and
 // the closed first lead, and the flying card is drawn.
 std::vector<TPlacedCard> LayoutArea(const TCardTable& t, char area);
+
+// Where the card that seat has just played lay as this machine drew it,
+// now that it has left the deal's hand: its own place while the hand shows
+// its faces, else the back on top of the hand's fan, which stood for it.
+// Nothing when the hand has no room for it.
+std::optional<TPlacedCard> PlayedCardPlace(const TCardTable& t, char seat, const TCard& card);
 
 // The rectangle of a card area, right and bottom exclusive.
 media::TRect CardAreaRect(char area);

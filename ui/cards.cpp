@@ -31,6 +31,16 @@ void TScreen::DrawCard(const TPlacedCard& p, bool moveBitmaps) {
   media_.BltPicture(Back(), x, y, shown->FileName, true);
 }
 
+void TScreen::PlaceCardPicture(char seat, char rank, char suit) {
+  if (!Ready()) return;
+  TGEBitmap* face = Engine().FindBitmap(CardPictureName(rank, suit, game_.Options.VideosOn()));
+  if (!face) return;
+  if (const auto p = PlayedCardPlace(CardTableOf(game_), seat, MakeCard(rank, suit))) {
+    face->X = p->PictureX;
+    face->Y = p->PictureY;
+  }
+}
+
 void TScreen::DrawTableCards() {
   for (const TPlacedCard& p : LayoutTable(CardTableOf(game_))) DrawCard(p, true);
 }

@@ -22,6 +22,10 @@ struct TMissingObject {};
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
+// The chat box's place, and the pool sheet's over the table.
+constexpr media::TRect kChatBoxRect{278, 480, 581, 536};
+constexpr media::TRect kSheetRect{264, 106, 536, 494};
+
 // The misère panel's rank names, seven to ace.
 constexpr const char* kRankNames[8] = {"7", "8", "9", "10", "\xC2", "\xC4", "\xCA", "\xD2"};  // В Д К Т
 
@@ -247,10 +251,25 @@ void TScreen::DrawTwoLines(media::TCanvas& c, const std::string& text, bool curs
   c.TextOut(navy2.X, navy2.Y, w.Line2);
 }
 
+bool TScreen::ChatBoxInSight() {
+  const std::vector<std::string>& stack = game_.SceneStack;
+  if (stack.empty() || stack.front() != kMainScene) return false;
+  auto meets = [](const media::TRect& a, const media::TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  // The pool sheet is drawn over the table wherever its scene's picture is.
+  if (SceneStacked("pylascene") && meets(kSheetRect, kChatBoxRect)) return false;
+  for (size_t i = 1; i < stack.size(); ++i) {
+    const auto r = Engine().GetSceneRect(stack[i]);
+    if (!r || meets({r->Left, r->Top, r->Right, r->Bottom}, kChatBoxRect)) return false;
+  }
+  return true;
+}
+
 void TScreen::DrawChatBox() {
   if (!State.ChatOpen || !Ready()) return;
   // Built afresh from the table under it, so no deleted character stays.
-  const media::TRect box{278, 480, 581, 536};
+  const media::TRect box = kChatBoxRect;
   media_.BltPictureRect(Back(), box.Left, box.Top, box, "bmp\\bg\\mainfon", false);
   for (const TPlacedCard& p : LayoutArea(CardTableOf(game_), 'C')) DrawCard(p, false);
   media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
@@ -278,11 +297,11 @@ void TScreen::DrawMiserePanel() {
 }
 
 void TScreen::DrawSheetOverlay() {
-  media_.BltPicture(Back(), 264, 106, "bmp\\bg\\pylafon", true);
+  media_.BltPicture(Back(), kSheetRect.Left, kSheetRect.Top, "bmp\\bg\\pylafon", true);
   if (!media_.FindPicture("bmp\\buttons\\ok")) throw TMissingObject{};
   media_.BltPictureRect(Back(), 345, 410, {0, 0, 110, 31}, "bmp\\buttons\\ok", true);
   DrawPulya();
-  Work().BltFast(264, 106, Back(), {264, 106, 536, 494}, false);
+  Work().BltFast(kSheetRect.Left, kSheetRect.Top, Back(), kSheetRect, false);
 }
 
 void TScreen::DrawPulya() {

@@ -43,8 +43,7 @@ void TScreen::SceneKey(uint8_t key) {
 
   // Escape takes a chat line back unsent.
   if (key == kVkEscape && State.ChatOpen) {
-    State.ChatOpen = false;
-    State.ChatInput.clear();
+    CloseChatLine();
     RedrawScreen();
     return;
   }
@@ -158,8 +157,12 @@ bool TScreen::TextEntryKey(uint8_t key) {
     }
   }
   if (chat) {
-    DrawChatBox();
-    FlushDirtyRects();
+    // Painted only where it shows: never over a scene stacked above the
+    // table, nor on another screen. The next composition shows the line.
+    if (ChatBoxInSight()) {
+      DrawChatBox();
+      FlushDirtyRects();
+    }
     return false;
   }
   if (!State.RegisterMode) SetButtonEnabled("okenter", !State.LoginName.empty());
@@ -179,11 +182,23 @@ void TScreen::OpenChatLine() {
 void TScreen::SendChatLine() {
   State.ChatOpen = false;
   RedrawScreen();
+  SendChatText(State.ChatInput);
+}
+
+void TScreen::CloseChatLine() {
+  if (!State.ChatOpen) return;
+  State.ChatOpen = false;
+  State.ChatInput.clear();
+  // An empty line: the others stop the typing sound, and nobody speaks.
+  SendChatText({});
+}
+
+void TScreen::SendChatText(const std::string& line) {
   // The network layer sends the line with its speaker: the host's own
   // line goes to every remote seat with the letter the receiver sees it
   // under.
   game_.Offer.Speaker = 'C';
-  game_.Offer.ChatLine = FromCp1251(State.ChatInput);
+  game_.Offer.ChatLine = FromCp1251(line);
   if (game_.Flags.IsNetClient) {
     SendTo(game_, kMsgChatLine, kHostSeat);
     return;

@@ -225,6 +225,17 @@ void TReactions::ShowSpeech(std::string_view text, char seat) {
   if (!ctx_.Flags.InGameMenu) screen_.Redraw();
 }
 
+void TReactions::ShowChatLine(std::string_view text, char seat) {
+  if (!text.empty()) return ShowSpeech(text, seat);
+  Bubble* b = BubbleOf(seat);
+  if (!b) return;
+  // The bubble's timer runs on; only its text goes, and the bubble with it.
+  const bool shown = !b->text.empty();
+  b->text.clear();
+  screen_.SetBubbleText(seat, {});
+  if (shown && !ctx_.Flags.InGameMenu) screen_.Redraw();
+}
+
 void TReactions::ShowAndBroadcastSpeech(std::string_view text, char seat) {
   if (ctx_.Pool.PoolFinished || ctx_.Pool.SettlementRunning) return;
   if (ctx_.Flags.NetGame && ctx_.Flags.IsGameHost) {

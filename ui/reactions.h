@@ -107,6 +107,7 @@ class TReactions : public IReactionPort {
 
   void PlayReaction(int32_t situation, std::string_view letters, char seat) override;
   void ShowSpeech(std::string_view text, char seat) override;
+  void ShowChatLine(std::string_view text, char seat) override;
   void ShowAndBroadcastSpeech(std::string_view text, char seat) override;
   void PlayResultClip(char seat, int32_t kind) override;
 

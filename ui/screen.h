@@ -147,6 +147,9 @@ class TScreen : public ITablePort, public ISceneHost {
   // The chat box with the line being typed, rebuilt on the back and work
   // surfaces and added to the dirty rectangles (while the chat is open).
   void DrawChatBox();
+  // Whether the chat box lies in sight: on the table, with nothing stacked
+  // over its place.
+  bool ChatBoxInSight();
   // The seat's declaration sign picture (big or small): its registered
   // picture, or null.
   media::TVDBitmap* GetBidSignPicture(char seat, bool small) const;
@@ -291,6 +294,8 @@ class TScreen : public ITablePort, public ISceneHost {
   void SetTurnClock(char seat) override;
   void FlyBidSign(char seat) override;
   void MoveCardPicture(int x, int y, char rank, char suit) override;
+  void PlaceCardPicture(char seat, char rank, char suit) override;
+  void CloseChatLine() override;
   void HideCursor() override;
   void SetCursor(std::string_view name) override;
   void BuildHitMap() override;
@@ -337,6 +342,8 @@ class TScreen : public ITablePort, public ISceneHost {
   bool FocusKeys(uint8_t key);
   void OpenChatLine();
   void SendChatLine();
+  // The line (code page 1251) to the others under this machine's seat.
+  void SendChatText(const std::string& line);
   void DeleteBugFile();
   void SnapshotKey();
   void MoveFocus(TGEButton* from, bool forward);

@@ -63,7 +63,11 @@ class RecordingReactions : public IReactionPort {
   }
   void ShowSpeech(std::string_view text, char seat) override { speech.push_back(seat + std::string(":") + std::string(text)); }
   void ShowAndBroadcastSpeech(std::string_view text, char seat) override { ShowSpeech(text, seat); }
-  std::vector<std::string> reactions, speech;
+  void ShowChatLine(std::string_view text, char seat) override {
+    chatLines.push_back(seat + std::string(":") + std::string(text));
+    IReactionPort::ShowChatLine(text, seat);
+  }
+  std::vector<std::string> reactions, speech, chatLines;
 };
 
 class RecordingSound : public ISoundPort {

@@ -380,6 +380,20 @@ TEST(HostPool, SeatCIsNamedAfterTheLocalPlayer) {
   EXPECT_EQ(RecordNameUtf8(c.Pool.SeatRecords[2]), "Хозяин стола");
 }
 
+// After each pool the host is asked in the small form, with the game's own
+// screen under it; no closes the program.
+TEST(HostPool, TheNewPoolQuestionIsTheSmallYesNoForm) {
+  NetSide host(true);
+  GameContext& c = host.ctx();
+  c.SceneStack = {"choosescene"};  // the pool stops right after its start
+  host.ui.formAnswer = kAnswerNo;
+  host.dispatch.PlayPools();
+  EXPECT_EQ(host.ui.forms, std::vector<std::string>{std::string(kNewPoolTitle) + "|" + std::string(kNewPoolText)});
+  const std::vector<RecordingTable::FormShape> small = {{kFormSmall, kFormYes | kFormNo, false}};
+  EXPECT_EQ(host.ui.formShapes, small);
+  EXPECT_EQ(host.host.closes, 1);
+}
+
 // ---- A client --------------------------------------------------------------------
 
 // A host table, to build what the host sends the client at seat A.
@@ -637,6 +651,26 @@ TEST(ClientCard, AskedAgainIsAnsweredOnceAndAStaleQuestionNotAtAll) {
 }
 
 // The face-up flags the host's notices set, and the opening lead the client
+// A chat line under a seat: every line stops the typing sound and is the
+// seat's bubble text, an empty one too (it takes the bubble down); only a
+// line with text is spoken. Other seats' lines change nothing.
+TEST(ClientChat, EveryLineStopsTheTypingAndSetsTheBubbleAnEmptyOneClearsIt) {
+  ClientSide client;
+  auto line = [](char seat, std::string_view text) {
+    return Bytes().I32(kMsgChatMessage).Seat(seat).Text(ToCp1251(text)).v;
+  };
+  client.FromHost(Ints({kMsgTyping}));
+  client.FromHost(line('A', "Привет"));
+  client.FromHost(Ints({kMsgTyping}));
+  client.FromHost(line('A', ""));
+  client.FromHost(line('B', ""));
+  client.FromHost(line('C', "мимо"));
+  EXPECT_EQ(client.t.reactions.chatLines, (std::vector<std::string>{"A:Привет", "A:", "B:"}));
+  EXPECT_EQ(client.t.reactions.speech, std::vector<std::string>{"A:Привет"});
+  EXPECT_EQ(client.t.sound.played, (std::vector<std::string>{"snd\\snd7", "snd\\snd7"}));
+  EXPECT_EQ(client.t.sound.stopped, (std::vector<std::string>{"snd\\snd7", "snd\\snd7", "snd\\snd7"}));
+}
+
 // tells from its view.
 TEST(ClientTable, NoticesSetTheFlagsAndTheViewTellsTheOpeningLead) {
   ClientSide client;

@@ -203,6 +203,60 @@ TEST(CardLayout, CardsOfUnknownFaceLieFaceDown) {
   EXPECT_EQ(CardAtPoint(map, tab.deal, 700, 250, false).Owner, 0);
 }
 
+// A card another machine played, gone from the hand in this machine's view:
+// it lay where this machine drew it, the face in its suit row when the hand
+// lies open, else the back on top of the fan (the last drawn), whatever was
+// dealt before; also while the all-pass lead lies at the talon place.
+struct PlayedRow {
+  const char* name;
+  char seat;
+  bool open;     // the hand lies open here (the declarer's hand shown)
+  bool allPass;  // the talon card leads the trick
+  int x, y;
+};
+
+void PrintTo(const PlayedRow& r, std::ostream* os) { *os << r.name; }
+
+class PlayedCardTest : public ::testing::TestWithParam<PlayedRow> {};
+
+TEST_P(PlayedCardTest, LiesWhereThisMachineDrewIt) {
+  const PlayedRow& r = GetParam();
+  Table tab;
+  TDealRecord& d = tab.deal;
+  d.Phase = kPhaseTrickPlay;
+  d.Declarer = r.open ? r.seat : 'C';
+  tab.t.DeclarerHandOpen = r.open;
+  // Four cards left after the play, masked unless the hand lies open.
+  Deal(d.Hands[SeatIndex(r.seat)], "7S 8S 9D 0H");
+  if (!r.open)
+    for (TCard& c : d.Hands[SeatIndex(r.seat)])
+      if (c.Present()) c = TCard{0, 0, {0, 0}, kCardHeld};
+  if (r.allPass) {
+    d.Contract = kContractAllPass;
+    d.TalonLead = MakeCard('K', 'H', kCardDrawn);
+    d.Talon[1].Flags = kCardDrawn;  // the second talon card, face down
+  }
+  const std::optional<TPlacedCard> p = PlayedCardPlace(tab.t, r.seat, MakeCard('Q', 'S'));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(std::make_pair(p->PictureX, p->PictureY), std::make_pair(r.x, r.y));
+  const media::TRect area = CardAreaRect(r.seat);
+  EXPECT_TRUE(p->PictureX >= area.Left && p->PictureX < area.Right && p->PictureY >= area.Top &&
+              p->PictureY < area.Bottom)
+      << "inside the hand's area";
+  EXPECT_EQ(d.Hands[SeatIndex(r.seat)][4].Flags, 0u) << "the deal itself is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlayedCardTest,
+    ::testing::Values(PlayedRow{"MaskedA", 'A', false, false, 37 + 7 * 4, 220},
+                      PlayedRow{"MaskedB", 'B', false, false, 678 - 7 * 4, 220},
+                      PlayedRow{"MaskedAInTheAllPass", 'A', false, true, 37 + 7 * 4, 220},
+                      PlayedRow{"MaskedBInTheAllPass", 'B', false, true, 678 - 7 * 4, 220},
+                      // The queen of spades after 7S 8S in the spades row.
+                      PlayedRow{"OpenA", 'A', true, false, 37 + 15 * 3, 220},
+                      PlayedRow{"OpenB", 'B', true, false, 593 + 15 * 3, 220}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The hit map: the card drawn on top wins, face-down hands are hit at
 // their open places, the sheet blocks every hit, a played card's stale
 // cells find no owner.

@@ -7,7 +7,11 @@
 
 #include <stdexcept>
 
+#include "game/net_dispatch.h"
+#include "game/net_kinds.h"
 #include "game/steps.h"
+#include "game/tests/net_test_support.h"
+#include "ui/card_layout.h"
 #include "ui/qt_pump.h"
 #include "ui/tests/scripted_time.h"
 #include "ui/tests/screen_fixture.h"
@@ -472,6 +476,81 @@ TEST_F(CardFlightTest, RestsOnTheTrickAndLeavesNoTrailWhateverTheClock) {
     game.Deal.Hands[2][3] = card;
   }
 }
+
+// ---- A card another machine played ----
+
+// A client's opponents hold backs only: the face of the card one of them
+// plays was never drawn here (its picture lies where the data put it, off
+// the screen, or where an earlier deal left it). Its flight starts from
+// the hand that plays it, in every deal; the all-pass lead at the talon
+// place changes nothing.
+struct ClientFlightRow {
+  const char* name;
+  char seat;
+  bool allPass;
+  std::pair<int, int> stale;  // where the face's picture lay before
+};
+
+void PrintTo(const ClientFlightRow& r, std::ostream* os) { *os << r.name; }
+
+class ClientFlightTest : public EffectsTest, public ::testing::WithParamInterface<ClientFlightRow> {
+ protected:
+  struct NoHost : INetDispatchHost {};
+  NoHost host;
+  TNetDispatch dispatch{game, host};
+};
+
+TEST_P(ClientFlightTest, StartsInsideTheHandThatPlaysIt) {
+  const ClientFlightRow& r = GetParam();
+  dispatch.SetRole(false);
+  game.Flags.GameReady = game.Flags.GameRunning = 1;
+  TrickPlay();
+  TDealRecord& d = game.Deal;
+  for (char seat : {'A', 'B'}) {
+    TCard* hand = d.Hands[SeatIndex(seat)];
+    for (int i = 0; i < 12; ++i) hand[i] = i < 6 ? TCard{0, 0, {0, 0}, kCardHeld} : TCard{};
+  }
+  if (r.allPass) {
+    d.Contract = kContractAllPass;
+    d.Declarer = kNoSeat;
+    d.TalonLead = MakeCard('K', 'H', kCardDrawn);
+    d.Talon[0] = TCard{};
+    d.Talon[1] = TCard{0, 0, {0, 0}, kCardDrawn};
+  }
+  // The queen of spades is nowhere else on this table.
+  const TCard queen = MakeCard('Q', 'S');
+  for (TCard* cards : {d.Hands[2], d.Talon, d.Discard})
+    for (TCard* c = cards; c != cards + (cards == d.Hands[2] ? 12 : 2); ++c)
+      if (c->SameCard(queen)) *c = TCard{};
+  d.Mover = r.seat;
+  Show({"mainscene"});
+  TGEBitmap* face = screen->Engine().FindBitmap(CardPictureName('Q', 'S', false));
+  ASSERT_TRUE(face);
+  face->X = r.stale.first;
+  face->Y = r.stale.second;
+  UseClock(3);
+  std::vector<std::pair<int, int>> places;
+  pump.OnPump = [&] { places.emplace_back(face->X, face->Y); };
+  dispatch.Receive(kHostSeat, test::Bytes().I32(kMsgCardPlayed).Seat(r.seat).Card('Q', 'S', kCardDrawn).v);
+  pump.OnPump = nullptr;
+  ASSERT_EQ(places.size(), 51u) << "the card flew";
+  const TRect area = CardAreaRect(r.seat);
+  const auto [x, y] = places.front();
+  EXPECT_TRUE(x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom)
+      << "starts at (" << x << ", " << y << ")";
+  const int trickX = r.seat == 'A' ? 323 : 390, trickY = r.seat == 'A' ? 260 : 275;
+  EXPECT_EQ(places.back(), std::make_pair(trickX, trickY));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClientFlightTest,
+    ::testing::Values(ClientFlightRow{"AOffTheScreen", 'A', false, {2000, 0}},
+                      ClientFlightRow{"BOffTheScreen", 'B', false, {2000, 0}},
+                      ClientFlightRow{"AWhereAnEarlierDealLeftIt", 'A', false, {630, 307}},
+                      ClientFlightRow{"BWhereAnEarlierDealLeftIt", 'B', false, {82, 220}},
+                      ClientFlightRow{"AInTheAllPass", 'A', true, {2000, 0}},
+                      ClientFlightRow{"BInTheAllPass", 'B', true, {2000, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Effects that stay off ----
 

@@ -316,6 +316,29 @@ TEST_F(ReactionsTest, BubblesTimeOutOnTheClock) {
   EXPECT_EQ(screen.redraws, before);
 }
 
+// A chat line from another machine is the seat's bubble text: a line with
+// text shows as speech, an empty one takes the bubble down at once (and
+// only the seat's own).
+TEST_F(ReactionsTest, AnEmptyChatLineTakesTheSeatsBubbleDown) {
+  reactions.ShowChatLine("Привет", 'A');
+  reactions.ShowChatLine("Пас", 'B');
+  EXPECT_EQ(screen.bubble[0], ToCp1251("Привет"));
+  EXPECT_TRUE(reactions.BubbleTimerRunning('A'));
+  const int redraws = screen.redraws;
+  reactions.ShowChatLine("", 'A');
+  EXPECT_EQ(screen.bubble[0], "");
+  EXPECT_EQ(reactions.BubbleText('A'), "");
+  EXPECT_EQ(screen.bubble[1], ToCp1251("Пас")) << "the other seat's bubble stays";
+  EXPECT_EQ(screen.redraws, redraws + 1);
+  reactions.ShowChatLine("", 'A');
+  EXPECT_EQ(screen.redraws, redraws + 1) << "no bubble, nothing to redraw";
+  // The timer still ends the bubble as before.
+  clock.now += kBubbleMs;
+  reactions.PollTimers();
+  EXPECT_FALSE(reactions.BubbleTimerRunning('A'));
+  EXPECT_EQ(screen.bubble[0], "");
+}
+
 // --- Silence ----------------------------------------------------------------
 
 TEST_F(ReactionsTest, SilentWhileTheSettlementRunsAndReactionsOffInNetworkGames) {

@@ -318,8 +318,7 @@ bool TScreen::TableHotKeys(uint8_t key) {
 
 bool TScreen::EndClickWaitByKey() {
   PlayState& p = game_.Play;
-  const bool bareTable = game_.SceneStack.size() == 1 && BottomScene() == kMainScene;
-  if (game_.Flags.InGameMenu || !p.WaitClickMode || !p.ClickAwaited[SeatIndex('C')] || !bareTable) return false;
+  if (!p.WaitClickMode || !p.ClickAwaited[SeatIndex('C')] || !TableOnTop()) return false;
   CompleteClick(game_, 'C');
   State.SceneMouseHeld = false;
   if (!game_.Pool.SettlementRunning) {
@@ -343,8 +342,7 @@ void TScreen::SetHoveredCard(const TCard& card) {
 
 void TScreen::CardKeys(uint8_t key) {
   PlayState& p = game_.Play;
-  const bool bareTable = game_.SceneStack.size() == 1 && BottomScene() == kMainScene;
-  if (!game_.Flags.DecisionUp || !(p.CardChoiceMode || p.DiscardMode) || !bareTable) return;
+  if (!game_.Flags.DecisionUp || !(p.CardChoiceMode || p.DiscardMode) || !TableOnTop()) return;
   if (key == kVkReturn || key == kVkSpace) {
     const TCard hovered = p.HoveredCard;
     bool taken = false;

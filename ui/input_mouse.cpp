@@ -186,6 +186,9 @@ void TScreen::SceneMouseUp(int x, int y, bool left) {
     FlushDirtyRects();
     runtime_->RunAction(action);
     if (TGEButton* again = Engine().FindButton(name)) again->Active = false;
+    // What the command drew of its own (a bid panel's new bid) is shown
+    // now, not at the next move of the pointer.
+    FlushDirtyRects();
   }
 }
 

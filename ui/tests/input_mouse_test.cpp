@@ -89,6 +89,34 @@ TEST_F(MouseTest, DecisionButtonsHoldInputOffBeforeTheirCommand) {
   EXPECT_EQ(busy, (std::vector<int>{0, 1}));
 }
 
+TEST_F(MouseTest, AnArrowsNewBidIsOnTheScreenRightAfterTheClick) {
+  TDealRecord& d = game.Deal;
+  d.MinBidLevel = d.Answer = kBidSix;
+  d.MinBidSuit = d.AnswerSuit = 1;
+  Show({"mainscene", "torg1scene"});
+  const TGEBitmap* bid = screen->Engine().FindBitmap(Button("torg1game").Image);
+  ASSERT_NE(bid, nullptr);
+  const QRect bidRect(bid->X, bid->Y, bid->Width / std::max(1, Button("torg1game").NState), bid->Height);
+  // Each arrow, and the key beside it for comparison: the bid button shows
+  // what a full redraw of the same state shows.
+  const struct {
+    const char* arrow;
+    uint8_t key;  // 0: the click
+    int index;    // the selected bid after it
+  } moves[] = {{"torg1next", 0, 1}, {"torg1next", 0, 2}, {"torg1prev", 0, 1}, {"torg1up", 0, 6},
+               {"torg1down", 0, 1}, {"torg1next", keys::kVkRight, 2}, {"torg1prev", keys::kVkLeft, 1}};
+  for (const auto& m : moves) {
+    const QImage before = PrimaryPicture().copy(bidRect);
+    if (m.key) Key(m.key);
+    else ClickButton(m.arrow);
+    ASSERT_EQ(SelectedBidIndex(d), m.index) << m.arrow;
+    const QImage shown = PrimaryPicture().copy(bidRect);
+    EXPECT_NE(shown, before) << m.arrow;
+    screen->RedrawScreen();
+    EXPECT_EQ(shown, PrimaryPicture().copy(bidRect)) << m.arrow << (m.key ? " by key" : " by click");
+  }
+}
+
 TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
   screen->State.SetupShown = true;
   Show({"startscene", "setupscene"});

@@ -117,6 +117,79 @@ TEST_F(HotKeyTest, DDeletesTheBugFileAndStillWhists) {
   EXPECT_EQ(commands, std::vector<std::string>{"vistt vist"});
 }
 
+// ---- The pool sheet over the player's own decision panel ----------------------------------
+
+struct TSheetOverPanelCase {
+  const char* name;
+  const char* panel;
+  uint8_t openKey;
+  const char* close;  // "ok" its button, or the key "P", "F1", "Enter"
+  uint8_t panelKey;   // a hot key of the panel, and the command it gives
+  const char* panelCommand;
+};
+void PrintTo(const TSheetOverPanelCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetOverPanelTest : public test::InputFixture, public ::testing::WithParamInterface<TSheetOverPanelCase> {};
+
+TEST_P(SheetOverPanelTest, TheSheetShowsAndClosingItGoesBackToThePanel) {
+  const TSheetOverPanelCase& c = GetParam();
+  TDealRecord& d = game.Deal;
+  d.Mover = d.Declarer = 'C';
+  d.MinBidLevel = kBidSix;
+  d.MinBidSuit = 1;
+  d.Answer = kBidSix + 1;
+  d.AnswerSuit = 3;
+  game.Waits.BidWait = 1;
+  game.Waits.WaitCount = 1;
+  game.Flags.DecisionUp = 1;
+  screen->SetButtonEnabled("torg1prev", true);
+  Show({"mainscene", c.panel});
+  auto buttons = [&] {
+    std::string out;
+    for (const auto& e : screen->Engine().List(EKind::Buttons).Entries()) {
+      const auto& b = static_cast<const TGEButton&>(*e);
+      if (b.Scene == c.panel) out += b.Name + (b.Enabled ? "+" : "-") + b.Image + " ";
+    }
+    return out;
+  };
+  const std::string panelBefore = buttons();
+  const QImage screenBefore = PrimaryPicture();
+
+  Key(c.openKey);
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", "pylascene"}));
+  // Nothing of the panel is live under the sheet.
+  for (auto& [name, b] : screen->Scenes().ActiveButtons) EXPECT_NE(b->Scene, c.panel) << name;
+  Key(c.panelKey);
+  EXPECT_EQ(commands, std::vector<std::string>{"pylat"});
+
+  const std::string close = c.close;
+  if (close == "ok") ClickButton("pylaok");
+  else Key(close == "P" ? 'P' : close == "F1" ? kVkF1 : kVkReturn);
+  EXPECT_EQ(commands, (std::vector<std::string>{"pylat", "pylat"}));
+  // The panel as it was, its decision still awaited.
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", c.panel}));
+  EXPECT_EQ(buttons(), panelBefore);
+  EXPECT_EQ(d.Answer, kBidSix + 1);
+  EXPECT_EQ(d.AnswerSuit, 3);
+  EXPECT_EQ(game.Waits.BidWait, 1);
+  EXPECT_EQ(game.Waits.WaitCount, 1);
+  EXPECT_EQ(game.Flags.DecisionUp, 1);
+  screen->SceneMouseMove(5, 5);
+  EXPECT_EQ(PrimaryPicture(), screenBefore);
+  // And its keys work again.
+  Key(c.panelKey);
+  EXPECT_EQ(commands.back(), c.panelCommand);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, SheetOverPanelTest,
+    ::testing::Values(TSheetOverPanelCase{"BidPanelOk", "torg1scene", 'P', "ok", '3', "torg1 pass"},
+                      TSheetOverPanelCase{"BidPanelF1ThenP", "torg1scene", kVkF1, "P", '2', "torg1 game"},
+                      TSheetOverPanelCase{"WhistPanelEnter", "visttorgscene", 'P', "Enter", '1', "vistt vist"},
+                      TSheetOverPanelCase{"WhistPanelF1", "visttorgscene", kVkF1, "F1", '3', "vistt pass"},
+                      TSheetOverPanelCase{"ContractPanelOk", "endtorgscene", 'P', "ok", kVkRight, "endt +"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The offer key ------------------------------------------------------------------------
 
 class OfferKeyTest : public test::InputFixture {

@@ -41,22 +41,25 @@ void TScreen::SceneKey(uint8_t key) {
   if (State.FlashActive) return;
   GameFlags& f = game_.Flags;
 
+  // A message form answers its keys alone: Escape gives its Escape answer,
+  // Tab, Up and Down move between its buttons, Enter presses one. Nothing
+  // reaches a field being typed, the table or a menu behind it.
+  if (Contains(runtime_->TopSceneName(), "form")) {
+    if (key == kVkEscape) game_.Waits.ModalAnswer = State.FormEscAnswer;
+    else if (key == kVkTab || key == kVkUp || key == kVkDown || key == kVkReturn) FocusKeys(key);
+    return;
+  }
   // Escape takes a chat line back unsent.
   if (key == kVkEscape && State.ChatOpen) {
     CloseChatLine();
     RedrawScreen();
     return;
   }
-  // 1. Escape during a pool: the offer dialog is left, a form is answered,
-  // else the in-game menu opens or closes.
+  // 1. Escape during a pool: the offer dialog is left, else the in-game
+  // menu opens or closes.
   if (key == kVkEscape && f.GameRunning) {
     if (SceneStacked("myscene")) {
       key = 'N';
-    } else if (Contains(runtime_->TopSceneName(), "form")) {
-      // The form's own wait answers; leaving the menu under it would strand
-      // the wait with the table shown.
-      game_.Waits.ModalAnswer = State.FormEscAnswer;
-      return;
     } else {
       if (f.InGameMenu) LeaveStartMenu();
       else EnterStartMenu();
@@ -215,11 +218,8 @@ bool TScreen::EscapeInMenus() {
   if (BottomScene() == "startscene" && stack.size() > 1 && stack[1] != "startmenuscene") {
     State.TextEntryOn = false;
     State.SetupShown = false;
+    // (A form on top has taken its Escape before this.)
     const std::string second = stack[1];
-    if (Contains(second, "form")) {
-      game_.Waits.ModalAnswer = State.FormEscAnswer;
-      return true;
-    }
     if (second != "gamemenuscene") {
       CloseFormAnimated();
       const bool gameMenu = f.GameRunning && !f.IsNetClient;

@@ -30,8 +30,15 @@ constexpr size_t kLoginFieldLength = 10;
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
-bool LoginCharacter(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// What a key types into a login field: the digits of the main rows and of
+// the keypad, and the Latin letters (a key goes by its place, so a Cyrillic
+// layout types the Latin letter of the same key). The other numbers are no
+// characters: the lower-case range is the keypad's digits and signs and the
+// function keys. 0 for none.
+char LoginCharacter(uint8_t vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<char>(vk);
+  if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9) return static_cast<char>('0' + (vk - kVkNumpad0));
+  return 0;
 }
 
 }  // namespace
@@ -155,8 +162,8 @@ bool TScreen::TextEntryKey(uint8_t key) {
         const std::string longer = *text + static_cast<char>(key);
         if (!ChatTextFull(longer, [&](std::string_view s) { return c.TextWidth(s); })) *text = longer;
       }
-    } else if (LoginCharacter(key) && text->size() < kLoginFieldLength) {
-      *text += static_cast<char>(key);
+    } else if (const char typed = LoginCharacter(key); typed && text->size() < kLoginFieldLength) {
+      *text += typed;
     }
   }
   if (chat) {

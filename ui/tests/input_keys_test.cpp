@@ -2,6 +2,7 @@
 // theirs first, Escape in and out of the menus, typing the login fields and
 // the chat line, the end of a click wait, the discard by keys, the offer
 // key, and a button flash that a second key cannot re-enter.
+#include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -365,18 +366,63 @@ TEST_F(LoginTest, FieldsTakeDigitsAndLettersUpToTen) {
   Type("ANNA");
   EXPECT_EQ(s().LoginName, "ANNA");
   EXPECT_TRUE(Button("okenter").Enabled);
-  // Keys that are no digit or letter add nothing; the keypad's 1 is 'a'.
+  // Keys that are no digit or letter add nothing; the keypad's 1 is a 1.
   Key(0xBA);
   Key(kVkSpace);
   Key(97);
-  EXPECT_EQ(s().LoginName, "ANNAa");
+  EXPECT_EQ(s().LoginName, "ANNA1");
   Type("BCDEFGH");
-  EXPECT_EQ(s().LoginName, "ANNAaBCDEF");
+  EXPECT_EQ(s().LoginName, "ANNA1BCDEF");
   Key(kVkBack);
-  EXPECT_EQ(s().LoginName, "ANNAaBCDE");
+  EXPECT_EQ(s().LoginName, "ANNA1BCDE");
   for (int i = 0; i < 12; ++i) Key(kVkBack);
   EXPECT_EQ(s().LoginName, "");
   EXPECT_FALSE(Button("okenter").Enabled);
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(LoginTest, TheKeypadTypesItsDigitsAndOtherKeysTypeNothing) {
+  // Keys as the window reads them: Qt's key, whether it is on the keypad,
+  // the X key code (evdev + 8).
+  const struct {
+    const char* what;
+    int qtKey;
+    bool keypad;
+    uint32_t scan;
+    const char* typed;
+  } rows[] = {
+      {"keypad 1 with Num Lock", Qt::Key_1, true, 87, "1"},
+      {"keypad 0", Qt::Key_0, true, 90, "0"},
+      {"keypad 9", Qt::Key_9, true, 81, "9"},
+      {"main row 5", Qt::Key_5, false, 14, "5"},
+      {"a letter", Qt::Key_Q, false, 24, "Q"},
+      {"Cyrillic letter of the Q key", 0x0419 /* Й */, false, 24, "Q"},
+      {"F1", Qt::Key_F1, false, 67, ""},
+      {"F2", Qt::Key_F2, false, 68, ""},
+      {"F11", Qt::Key_F11, false, 95, ""},
+      {"F12", Qt::Key_F12, false, 96, ""},
+      {"keypad *", Qt::Key_Asterisk, true, 63, ""},
+      {"keypad +", Qt::Key_Plus, true, 86, ""},
+      {"keypad -", Qt::Key_Minus, true, 82, ""},
+      {"keypad .", Qt::Key_Period, true, 91, ""},
+      {"keypad /", Qt::Key_Slash, true, 106, ""},
+      {"keypad 1 without Num Lock", Qt::Key_End, true, 87, ""},
+      {"Insert", Qt::Key_Insert, false, 118, ""},
+      {"Print", Qt::Key_Print, false, 107, ""},
+      {"Pause", Qt::Key_Pause, false, 127, ""},
+  };
+  for (int field : {1, 2}) {
+    std::string& text = field == 1 ? s().LoginName : s().LoginPassword;
+    for (const auto& r : rows) {
+      s().LoginField = field;
+      text.clear();
+      Key(VirtualKeyOf(r.qtKey, r.keypad, r.scan));
+      EXPECT_EQ(text, r.typed) << r.what << " in field " << field;
+    }
+    text.clear();
+    for (int k : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) Key(VirtualKeyOf(k, true, 0));
+    EXPECT_EQ(text, "123") << field;
+  }
   EXPECT_TRUE(commands.empty());
 }
 

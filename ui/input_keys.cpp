@@ -48,12 +48,17 @@ void TScreen::SceneKey(uint8_t key) {
   if (State.FlashActive) return;
   GameFlags& f = game_.Flags;
 
-  // A message form answers its keys alone: Escape gives its Escape answer,
-  // Tab, Up and Down move between its buttons, Enter presses one. Nothing
-  // reaches a field being typed, the table or a menu behind it.
+  // A message form answers its keys: Escape gives its Escape answer, Tab,
+  // Up and Down move between its buttons, Enter presses one. Nothing
+  // reaches a login field, the table or a menu behind it. An open chat line
+  // stays open under a notice and takes the rest of the typing (its keys
+  // are characters then, so '&' and '(' are no arrows); it shows once the
+  // notice is gone.
   if (Contains(runtime_->TopSceneName(), "form")) {
+    const bool arrow = !State.ChatOpen && (key == kVkUp || key == kVkDown);
     if (key == kVkEscape) game_.Waits.ModalAnswer = State.FormEscAnswer;
-    else if (key == kVkTab || key == kVkUp || key == kVkDown || key == kVkReturn) FocusKeys(key);
+    else if (key == kVkTab || key == kVkReturn || arrow) FocusKeys(key);
+    else if (State.ChatOpen) TextEntryKey(key);
     return;
   }
   // Escape takes a chat line back unsent.

@@ -495,6 +495,23 @@ TEST_F(ChatTest, TheHostTypesAndSendsToEachRemoteSeat) {
   EXPECT_EQ(game.Offer.ChatLine, "Привет");
 }
 
+TEST_F(ChatTest, UnderANoticeTheLineTakesTheTypingAndEnterAnswersTheNotice) {
+  ScriptPump pump;
+  game.Pump = &pump;
+  Key(kVkReturn);
+  ASSERT_TRUE(screen->State.ChatOpen);
+  // The keys are the line's characters: '&' and '(' move no focus.
+  pump.script = {[&] {
+    for (uint8_t ch : {uint8_t{'W'}, uint8_t{'&'}, uint8_t{'('}}) Key(ch);
+    Key(kVkReturn);
+  }};
+  EXPECT_EQ(screen->ShowMessageFormEx(kFormSmall, kFormOk, "Один из игроков покинул игру", "ИГРА ПРЕРВАНА", true),
+            kAnswerOk);
+  EXPECT_EQ(screen->State.ChatInput, "W&(");
+  EXPECT_TRUE(screen->State.ChatOpen);
+  EXPECT_EQ(net.sent, std::vector<std::string>{"41*"});
+}
+
 TEST_F(ChatTest, AClientSendsToTheHost) {
   game.Flags.IsGameHost = 0;
   game.Flags.IsNetClient = 1;

@@ -111,6 +111,9 @@ struct PlayState {
   // offer's answer is asked of another seat.
   char OuterAwaitedSeat = kNoSeat;
   int32_t OuterAwaitedKind = -1;
+  // The local player's decision panel that the pool sheet stands in for
+  // while it is shown ("" none): it comes back when the sheet closes.
+  std::string PanelUnderSheet;
 };
 
 // Early-end offers.

@@ -186,6 +186,14 @@ void Opent(GameContext& ctx, std::string_view arg) {
   }
 }
 
+// The local player's own bidding, whist or contract panel is up over the
+// table, and nothing else.
+bool OwnDecisionPanelUp(const GameContext& ctx) {
+  const auto& stack = ctx.SceneStack;
+  if (stack.size() != 2 || stack[0] != "mainscene" || ctx.Seats.Kind(ctx.Deal.Mover) != kSeatLocal) return false;
+  return stack[1] == "torg1scene" || stack[1] == "visttorgscene" || stack[1] == "endtorgscene";
+}
+
 void Pylat(GameContext& ctx) {
   // A network game shows the sheet on demand only during the play.
   if (ctx.Flags.NetGame && ctx.Deal.Phase != kPhaseTrickPlay) return;
@@ -194,10 +202,18 @@ void Pylat(GameContext& ctx) {
   if (it != stack.end()) {
     stack.erase(it);
     ctx.Pool.PoolFinished = 0;
+    // The panel the sheet stood in for comes back as it was left.
+    if (!ctx.Play.PanelUnderSheet.empty() && stack.size() == 1) stack.push_back(ctx.Play.PanelUnderSheet);
+    ctx.Play.PanelUnderSheet.clear();
     ctx.Table->SyncPictures();
     ctx.Table->Compose();
     ctx.Table->Reveal();
-  } else if (stack.size() == 1) {
+  } else if (stack.size() == 1 || OwnDecisionPanelUp(ctx)) {
+    // Over the player's own decision panel the sheet takes the panel's
+    // place, so that none of the panel's buttons or keys is live under it;
+    // the decision still waits.
+    ctx.Play.PanelUnderSheet = stack.size() == 2 ? stack[1] : std::string();
+    stack.resize(1);
     stack.push_back("pylascene");
     ctx.Table->SyncPictures();
     ctx.Table->Compose();

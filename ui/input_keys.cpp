@@ -30,8 +30,15 @@ constexpr size_t kLoginFieldLength = 10;
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
-bool LoginCharacter(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// What a key types into a login field: the digits of the main rows and of
+// the keypad, and the Latin letters (a key goes by its place, so a Cyrillic
+// layout types the Latin letter of the same key). The other numbers are no
+// characters: the lower-case range is the keypad's digits and signs and the
+// function keys. 0 for none.
+char LoginCharacter(uint8_t vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<char>(vk);
+  if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9) return static_cast<char>('0' + (vk - kVkNumpad0));
+  return 0;
 }
 
 }  // namespace
@@ -41,22 +48,30 @@ void TScreen::SceneKey(uint8_t key) {
   if (State.FlashActive) return;
   GameFlags& f = game_.Flags;
 
+  // A message form answers its keys: Escape gives its Escape answer, Tab,
+  // Up and Down move between its buttons, Enter presses one. Nothing
+  // reaches a login field, the table or a menu behind it. An open chat line
+  // stays open under a notice and takes the rest of the typing (its keys
+  // are characters then, so '&' and '(' are no arrows); it shows once the
+  // notice is gone.
+  if (Contains(runtime_->TopSceneName(), "form")) {
+    const bool arrow = !State.ChatOpen && (key == kVkUp || key == kVkDown);
+    if (key == kVkEscape) game_.Waits.ModalAnswer = State.FormEscAnswer;
+    else if (key == kVkTab || key == kVkReturn || arrow) FocusKeys(key);
+    else if (State.ChatOpen) TextEntryKey(key);
+    return;
+  }
   // Escape takes a chat line back unsent.
   if (key == kVkEscape && State.ChatOpen) {
     CloseChatLine();
     RedrawScreen();
     return;
   }
-  // 1. Escape during a pool: the offer dialog is left, a form is answered,
-  // else the in-game menu opens or closes.
+  // 1. Escape during a pool: the offer dialog is left, else the in-game
+  // menu opens or closes.
   if (key == kVkEscape && f.GameRunning) {
     if (SceneStacked("myscene")) {
       key = 'N';
-    } else if (Contains(runtime_->TopSceneName(), "form")) {
-      // The form's own wait answers; leaving the menu under it would strand
-      // the wait with the table shown.
-      game_.Waits.ModalAnswer = State.FormEscAnswer;
-      return;
     } else {
       if (f.InGameMenu) LeaveStartMenu();
       else EnterStartMenu();
@@ -152,8 +167,8 @@ bool TScreen::TextEntryKey(uint8_t key) {
         const std::string longer = *text + static_cast<char>(key);
         if (!ChatTextFull(longer, [&](std::string_view s) { return c.TextWidth(s); })) *text = longer;
       }
-    } else if (LoginCharacter(key) && text->size() < kLoginFieldLength) {
-      *text += static_cast<char>(key);
+    } else if (const char typed = LoginCharacter(key); typed && text->size() < kLoginFieldLength) {
+      *text += typed;
     }
   }
   if (chat) {
@@ -215,11 +230,8 @@ bool TScreen::EscapeInMenus() {
   if (BottomScene() == "startscene" && stack.size() > 1 && stack[1] != "startmenuscene") {
     State.TextEntryOn = false;
     State.SetupShown = false;
+    // (A form on top has taken its Escape before this.)
     const std::string second = stack[1];
-    if (Contains(second, "form")) {
-      game_.Waits.ModalAnswer = State.FormEscAnswer;
-      return true;
-    }
     if (second != "gamemenuscene") {
       CloseFormAnimated();
       const bool gameMenu = f.GameRunning && !f.IsNetClient;
@@ -318,8 +330,7 @@ bool TScreen::TableHotKeys(uint8_t key) {
 
 bool TScreen::EndClickWaitByKey() {
   PlayState& p = game_.Play;
-  const bool bareTable = game_.SceneStack.size() == 1 && BottomScene() == kMainScene;
-  if (game_.Flags.InGameMenu || !p.WaitClickMode || !p.ClickAwaited[SeatIndex('C')] || !bareTable) return false;
+  if (!p.WaitClickMode || !p.ClickAwaited[SeatIndex('C')] || !TableOnTop()) return false;
   CompleteClick(game_, 'C');
   State.SceneMouseHeld = false;
   if (!game_.Pool.SettlementRunning) {
@@ -343,8 +354,7 @@ void TScreen::SetHoveredCard(const TCard& card) {
 
 void TScreen::CardKeys(uint8_t key) {
   PlayState& p = game_.Play;
-  const bool bareTable = game_.SceneStack.size() == 1 && BottomScene() == kMainScene;
-  if (!game_.Flags.DecisionUp || !(p.CardChoiceMode || p.DiscardMode) || !bareTable) return;
+  if (!game_.Flags.DecisionUp || !(p.CardChoiceMode || p.DiscardMode) || !TableOnTop()) return;
   if (key == kVkReturn || key == kVkSpace) {
     const TCard hovered = p.HoveredCard;
     bool taken = false;

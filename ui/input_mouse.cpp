@@ -60,12 +60,16 @@ void TScreen::SceneMouseDown(int x, int y, bool left) {
     }
   }
   const TObjectHit under = runtime_->ObjectAtPoint(x, y);
-  const TCardHit hit = CardAtPoint(x, y);
+  // The cards lift only on the bare table: under a menu, a form or the
+  // sheet they are not there to take.
   PlayState& p = game_.Play;
-  if (PlayerCard(game_, hit)) {
-    if (!p.BusyCursor && !(p.HoveredCard.SameCard(hit.Card) && p.HoveredCard.Flags != 0)) SetHoveredCard(hit.Card);
-  } else if (p.HoveredCard.Rank != 0) {
-    SetHoveredCard(TCard{});
+  if (TableOnTop()) {
+    const TCardHit hit = CardAtPoint(x, y);
+    if (PlayerCard(game_, hit)) {
+      if (!p.BusyCursor && !(p.HoveredCard.SameCard(hit.Card) && p.HoveredCard.Flags != 0)) SetHoveredCard(hit.Card);
+    } else if (p.HoveredCard.Rank != 0) {
+      SetHoveredCard(TCard{});
+    }
   }
   if (under.Button) {
     under.Button->Pressed = true;
@@ -89,7 +93,7 @@ void TScreen::SceneMouseMove(int x, int y) {
   if (game_.SceneStack.size() > 1 || BottomScene() != kMainScene) cursor = "curArrow";
 
   const TObjectHit under = runtime_->ObjectAtPoint(x, y);
-  if (game_.SceneStack.size() == 1 && BottomScene() == kMainScene) {
+  if (TableOnTop()) {
     const TCardHit hit = CardAtPoint(x, y);
     if (PlayerCard(game_, hit) && f.DecisionUp && !p.BusyCursor) {
       cursor = "curHand";
@@ -155,7 +159,9 @@ void TScreen::SceneMouseUp(int x, int y, bool left) {
     }
     return;
   }
-  if (f.GameReady && !p.BusyCursor) {
+  // A card is played or discarded only from the bare table; the menu, a
+  // form or the sheet over it take the click for their own buttons.
+  if (f.GameReady && !p.BusyCursor && TableOnTop()) {
     BuildHitMap();
     const TCardHit hit = CardAtPoint(x, y);
     const TCard hovered = p.HoveredCard;
@@ -180,6 +186,9 @@ void TScreen::SceneMouseUp(int x, int y, bool left) {
     FlushDirtyRects();
     runtime_->RunAction(action);
     if (TGEButton* again = Engine().FindButton(name)) again->Active = false;
+    // What the command drew of its own (a bid panel's new bid) is shown
+    // now, not at the next move of the pointer.
+    FlushDirtyRects();
   }
 }
 

@@ -56,6 +56,10 @@ bool TScreen::SceneStacked(std::string_view name) const {
   return false;
 }
 
+bool TScreen::TableOnTop() const {
+  return !game_.Flags.InGameMenu && game_.SceneStack.size() == 1 && game_.SceneStack[0] == "mainscene";
+}
+
 // ---- ITablePort -------------------------------------------------------------
 
 void TScreen::OpenPanel(std::string_view scene) {

@@ -134,6 +134,9 @@ class TScreen : public ITablePort, public ISceneHost {
   // The name of the bottom scene ("" for none).
   std::string BottomScene() const;
   bool SceneStacked(std::string_view name) const;
+  // The bare table is on top: no menu, form, sheet or panel over it, so a
+  // click or a key may pick, play or discard one of its cards.
+  bool TableOnTop() const;
 
   // ---- Table drawing ----
   void DrawTableCards();

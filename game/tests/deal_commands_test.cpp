@@ -180,6 +180,35 @@ TEST(DealCommands, PoolSheetToggle) {
   EXPECT_EQ(t.ctx.SceneStack.size(), 1u);
 }
 
+TEST(DealCommands, PoolSheetTakesTheOwnPanelsPlaceUntilItCloses) {
+  using Stack = std::vector<std::string>;
+  const struct {
+    const char* panel;
+    char mover;
+    bool shown;
+  } rows[] = {{"torg1scene", 'C', true},     {"visttorgscene", 'C', true}, {"endtorgscene", 'C', true},
+              {"opentorgscene", 'C', false}, {"myscene", 'C', false},      {"torg1scene", 'A', false}};
+  for (const auto& r : rows) {
+    Table t;
+    t.ctx.Deal.Mover = r.mover;
+    t.ctx.SceneStack = {"mainscene", r.panel};
+    RunDealCommand(t.ctx, "pylat");
+    if (!r.shown) {
+      EXPECT_EQ(t.ctx.SceneStack, (Stack{"mainscene", r.panel})) << r.panel << r.mover;
+      continue;
+    }
+    EXPECT_EQ(t.ctx.SceneStack, (Stack{"mainscene", "pylascene"})) << r.panel;
+    EXPECT_EQ(t.ctx.Flags.DecisionUp, 1);
+    RunDealCommand(t.ctx, "pylat");
+    EXPECT_EQ(t.ctx.SceneStack, (Stack{"mainscene", r.panel})) << r.panel;
+    // Once back, the next sheet over the bare table brings no panel with it.
+    t.ctx.SceneStack = {"mainscene"};
+    RunDealCommand(t.ctx, "pylat");
+    RunDealCommand(t.ctx, "pylat");
+    EXPECT_EQ(t.ctx.SceneStack, Stack{"mainscene"}) << r.panel;
+  }
+}
+
 TEST(DealCommands, ModalAndOfferDigits) {
   Table t;
   const std::pair<const char*, int32_t> modal[] = {{"modal 0", 6}, {"modal 1", 7}, {"modal 2", 1}, {"modal 5", 1}};

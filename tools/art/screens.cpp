@@ -406,7 +406,7 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
       DrawInset(p, QRectF(364 - ox, 227 - oy, 185, 32), 4, QColor(255, 253, 246));
       DrawInset(p, QRectF(364 - ox, 294 - oy, 185, 31), 4, QColor(255, 253, 246));
       DrawShadowText(p, QRectF(20, 332 - oy, s.width - 40, 34),
-                     QString::fromUtf8("Имя и пароль — до десяти букв и цифр.\nTab — следующее поле, Enter — войти."),
+                     QString::fromUtf8("Имя и пароль — до десяти латинских букв и цифр.\nTab — следующее поле, Enter — войти."),
                      SansFont(11.5), hint, hintShadow);
       break;
     }

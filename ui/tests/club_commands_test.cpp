@@ -238,5 +238,47 @@ TEST_F(ClubTest, ANewGameOffersToGoOnUnderTheNameLoggedInBefore) {
   EXPECT_EQ(screen->State.LoginField, 1);
 }
 
+// The question answered from the keyboard: the keys go to the form, not
+// to the login fields behind it, and Enter does not log in from inside it.
+struct TQuestionKeysRow {
+  const char* name;
+  const char* keys;  // key numbers, as the window passes them
+  bool yes;
+};
+void PrintTo(const TQuestionKeysRow& r, std::ostream* os) { *os << r.name; }
+
+class QuestionKeys : public ClubTest, public ::testing::WithParamInterface<TQuestionKeysRow> {};
+
+TEST_P(QuestionKeys, AnswerTheFormAndTypeNothing) {
+  const TQuestionKeysRow& row = GetParam();
+  Register("ivan", "secret");
+  player->answers = {std::string("keys:") + row.keys};
+  Run("start 1");
+  ASSERT_EQ(player->forms.size(), 2u);
+  EXPECT_EQ(LastForm().Text, "Войти под именем: \nivan ?");
+  // Nothing typed into either field while the form was up.
+  EXPECT_EQ(player->fieldsAfterKeys, std::vector<std::string>{"ivan/secret"});
+  if (row.yes) {
+    EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
+    EXPECT_EQ(RecordNameUtf8(game.Pool.SeatRecords[2]), "ivan");
+  } else {
+    EXPECT_EQ(game.SceneStack, (Stack{"startscene", "enterscene"}));
+    EXPECT_EQ(screen->State.LoginName, "ivan");
+    EXPECT_EQ(screen->State.LoginPassword, "");
+    EXPECT_TRUE(screen->State.TextEntryOn);
+  }
+  EXPECT_EQ(player->forms.size(), 2u);
+  EXPECT_TRUE(diagnostics.empty());
+}
+
+// The focus starts on no button, so Enter presses the last one (No); Tab
+// moves it round to Yes. Letters, digits and Backspace go nowhere.
+INSTANTIATE_TEST_SUITE_P(Rows, QuestionKeys,
+                         ::testing::Values(TQuestionKeysRow{"Enter", "X7\r", false},
+                                           TQuestionKeysRow{"TwoEnters", "\r\r", false},
+                                           TQuestionKeysRow{"TabThenEnter", "X7\b\t\r", true},
+                                           TQuestionKeysRow{"Escape", "X7\b\x1b", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zolvane

@@ -29,14 +29,18 @@ struct TSeenForm {
 };
 
 // Answers forms: "yes", "no", "ok" press the form's buttons; "esc" answers
-// as Escape does (the form's FormEscAnswer).
+// as Escape does (the form's FormEscAnswer); "keys:..." plays the keys
+// after it (key numbers as bytes), which must answer the form, and notes
+// the login fields as the keys left them.
 class FormPlayer : public IEventPump {
  public:
   FormPlayer(GameContext& game, TScreen& screen) : game_(game), screen_(screen) {}
   void PumpOnce() override {
     if (++pumps > limit) throw std::runtime_error("a wait never ended");
     const std::vector<std::string>& stack = game_.SceneStack;
-    if (stack.empty() || stack.back().find("form") == std::string::npos || game_.Waits.ModalAnswer != 0) {
+    // (A button flashing for a key is already the answer on its way.)
+    if (stack.empty() || stack.back().find("form") == std::string::npos || game_.Waits.ModalAnswer != 0 ||
+        screen_.State.FlashActive) {
       if (idle) idle();
       return;
     }
@@ -53,12 +57,18 @@ class FormPlayer : public IEventPump {
     answers.pop_front();
     if (a == "esc") {
       game_.Waits.ModalAnswer = screen_.State.FormEscAnswer;
+    } else if (a.rfind("keys:", 0) == 0) {
+      for (char k : a.substr(5)) screen_.SceneKey(static_cast<uint8_t>(k));
+      fieldsAfterKeys.push_back(screen_.State.LoginName + "/" + screen_.State.LoginPassword);
+      if (game_.Waits.ModalAnswer == 0) throw std::runtime_error("the keys did not answer the form: " + seen.Text);
     } else {
       screen_.DoCommand(a == "yes" ? "modal 0" : a == "no" ? "modal 1" : "modal 2");
     }
   }
   std::deque<std::string> answers;
   std::vector<TSeenForm> forms;
+  // "name/password" after each "keys:" answer.
+  std::vector<std::string> fieldsAfterKeys;
   // Runs at every pump with no form to answer.
   std::function<void()> idle;
   int pumps = 0;

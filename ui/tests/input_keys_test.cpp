@@ -2,6 +2,7 @@
 // theirs first, Escape in and out of the menus, typing the login fields and
 // the chat line, the end of a click wait, the discard by keys, the offer
 // key, and a button flash that a second key cannot re-enter.
+#include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -116,6 +117,79 @@ TEST_F(HotKeyTest, DDeletesTheBugFileAndStillWhists) {
   EXPECT_FALSE(std::filesystem::exists(bug));
   EXPECT_EQ(commands, std::vector<std::string>{"vistt vist"});
 }
+
+// ---- The pool sheet over the player's own decision panel ----------------------------------
+
+struct TSheetOverPanelCase {
+  const char* name;
+  const char* panel;
+  uint8_t openKey;
+  const char* close;  // "ok" its button, or the key "P", "F1", "Enter"
+  uint8_t panelKey;   // a hot key of the panel, and the command it gives
+  const char* panelCommand;
+};
+void PrintTo(const TSheetOverPanelCase& c, std::ostream* os) { *os << c.name; }
+
+class SheetOverPanelTest : public test::InputFixture, public ::testing::WithParamInterface<TSheetOverPanelCase> {};
+
+TEST_P(SheetOverPanelTest, TheSheetShowsAndClosingItGoesBackToThePanel) {
+  const TSheetOverPanelCase& c = GetParam();
+  TDealRecord& d = game.Deal;
+  d.Mover = d.Declarer = 'C';
+  d.MinBidLevel = kBidSix;
+  d.MinBidSuit = 1;
+  d.Answer = kBidSix + 1;
+  d.AnswerSuit = 3;
+  game.Waits.BidWait = 1;
+  game.Waits.WaitCount = 1;
+  game.Flags.DecisionUp = 1;
+  screen->SetButtonEnabled("torg1prev", true);
+  Show({"mainscene", c.panel});
+  auto buttons = [&] {
+    std::string out;
+    for (const auto& e : screen->Engine().List(EKind::Buttons).Entries()) {
+      const auto& b = static_cast<const TGEButton&>(*e);
+      if (b.Scene == c.panel) out += b.Name + (b.Enabled ? "+" : "-") + b.Image + " ";
+    }
+    return out;
+  };
+  const std::string panelBefore = buttons();
+  const QImage screenBefore = PrimaryPicture();
+
+  Key(c.openKey);
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", "pylascene"}));
+  // Nothing of the panel is live under the sheet.
+  for (auto& [name, b] : screen->Scenes().ActiveButtons) EXPECT_NE(b->Scene, c.panel) << name;
+  Key(c.panelKey);
+  EXPECT_EQ(commands, std::vector<std::string>{"pylat"});
+
+  const std::string close = c.close;
+  if (close == "ok") ClickButton("pylaok");
+  else Key(close == "P" ? 'P' : close == "F1" ? kVkF1 : kVkReturn);
+  EXPECT_EQ(commands, (std::vector<std::string>{"pylat", "pylat"}));
+  // The panel as it was, its decision still awaited.
+  EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", c.panel}));
+  EXPECT_EQ(buttons(), panelBefore);
+  EXPECT_EQ(d.Answer, kBidSix + 1);
+  EXPECT_EQ(d.AnswerSuit, 3);
+  EXPECT_EQ(game.Waits.BidWait, 1);
+  EXPECT_EQ(game.Waits.WaitCount, 1);
+  EXPECT_EQ(game.Flags.DecisionUp, 1);
+  screen->SceneMouseMove(5, 5);
+  EXPECT_EQ(PrimaryPicture(), screenBefore);
+  // And its keys work again.
+  Key(c.panelKey);
+  EXPECT_EQ(commands.back(), c.panelCommand);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, SheetOverPanelTest,
+    ::testing::Values(TSheetOverPanelCase{"BidPanelOk", "torg1scene", 'P', "ok", '3', "torg1 pass"},
+                      TSheetOverPanelCase{"BidPanelF1ThenP", "torg1scene", kVkF1, "P", '2', "torg1 game"},
+                      TSheetOverPanelCase{"WhistPanelEnter", "visttorgscene", 'P', "Enter", '1', "vistt vist"},
+                      TSheetOverPanelCase{"WhistPanelF1", "visttorgscene", kVkF1, "F1", '3', "vistt pass"},
+                      TSheetOverPanelCase{"ContractPanelOk", "endtorgscene", 'P', "ok", kVkRight, "endt +"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The offer key ------------------------------------------------------------------------
 
@@ -292,18 +366,63 @@ TEST_F(LoginTest, FieldsTakeDigitsAndLettersUpToTen) {
   Type("ANNA");
   EXPECT_EQ(s().LoginName, "ANNA");
   EXPECT_TRUE(Button("okenter").Enabled);
-  // Keys that are no digit or letter add nothing; the keypad's 1 is 'a'.
+  // Keys that are no digit or letter add nothing; the keypad's 1 is a 1.
   Key(0xBA);
   Key(kVkSpace);
   Key(97);
-  EXPECT_EQ(s().LoginName, "ANNAa");
+  EXPECT_EQ(s().LoginName, "ANNA1");
   Type("BCDEFGH");
-  EXPECT_EQ(s().LoginName, "ANNAaBCDEF");
+  EXPECT_EQ(s().LoginName, "ANNA1BCDEF");
   Key(kVkBack);
-  EXPECT_EQ(s().LoginName, "ANNAaBCDE");
+  EXPECT_EQ(s().LoginName, "ANNA1BCDE");
   for (int i = 0; i < 12; ++i) Key(kVkBack);
   EXPECT_EQ(s().LoginName, "");
   EXPECT_FALSE(Button("okenter").Enabled);
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(LoginTest, TheKeypadTypesItsDigitsAndOtherKeysTypeNothing) {
+  // Keys as the window reads them: Qt's key, whether it is on the keypad,
+  // the X key code (evdev + 8).
+  const struct {
+    const char* what;
+    int qtKey;
+    bool keypad;
+    uint32_t scan;
+    const char* typed;
+  } rows[] = {
+      {"keypad 1 with Num Lock", Qt::Key_1, true, 87, "1"},
+      {"keypad 0", Qt::Key_0, true, 90, "0"},
+      {"keypad 9", Qt::Key_9, true, 81, "9"},
+      {"main row 5", Qt::Key_5, false, 14, "5"},
+      {"a letter", Qt::Key_Q, false, 24, "Q"},
+      {"Cyrillic letter of the Q key", 0x0419 /* Й */, false, 24, "Q"},
+      {"F1", Qt::Key_F1, false, 67, ""},
+      {"F2", Qt::Key_F2, false, 68, ""},
+      {"F11", Qt::Key_F11, false, 95, ""},
+      {"F12", Qt::Key_F12, false, 96, ""},
+      {"keypad *", Qt::Key_Asterisk, true, 63, ""},
+      {"keypad +", Qt::Key_Plus, true, 86, ""},
+      {"keypad -", Qt::Key_Minus, true, 82, ""},
+      {"keypad .", Qt::Key_Period, true, 91, ""},
+      {"keypad /", Qt::Key_Slash, true, 106, ""},
+      {"keypad 1 without Num Lock", Qt::Key_End, true, 87, ""},
+      {"Insert", Qt::Key_Insert, false, 118, ""},
+      {"Print", Qt::Key_Print, false, 107, ""},
+      {"Pause", Qt::Key_Pause, false, 127, ""},
+  };
+  for (int field : {1, 2}) {
+    std::string& text = field == 1 ? s().LoginName : s().LoginPassword;
+    for (const auto& r : rows) {
+      s().LoginField = field;
+      text.clear();
+      Key(VirtualKeyOf(r.qtKey, r.keypad, r.scan));
+      EXPECT_EQ(text, r.typed) << r.what << " in field " << field;
+    }
+    text.clear();
+    for (int k : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) Key(VirtualKeyOf(k, true, 0));
+    EXPECT_EQ(text, "123") << field;
+  }
   EXPECT_TRUE(commands.empty());
 }
 
@@ -374,6 +493,23 @@ TEST_F(ChatTest, TheHostTypesAndSendsToEachRemoteSeat) {
   EXPECT_EQ(net.sent, (std::vector<std::string>{"41*", "40B", "40A"}));
   EXPECT_EQ(game.Offer.Speaker, 'C');
   EXPECT_EQ(game.Offer.ChatLine, "Привет");
+}
+
+TEST_F(ChatTest, UnderANoticeTheLineTakesTheTypingAndEnterAnswersTheNotice) {
+  ScriptPump pump;
+  game.Pump = &pump;
+  Key(kVkReturn);
+  ASSERT_TRUE(screen->State.ChatOpen);
+  // The keys are the line's characters: '&' and '(' move no focus.
+  pump.script = {[&] {
+    for (uint8_t ch : {uint8_t{'W'}, uint8_t{'&'}, uint8_t{'('}}) Key(ch);
+    Key(kVkReturn);
+  }};
+  EXPECT_EQ(screen->ShowMessageFormEx(kFormSmall, kFormOk, "Один из игроков покинул игру", "ИГРА ПРЕРВАНА", true),
+            kAnswerOk);
+  EXPECT_EQ(screen->State.ChatInput, "W&(");
+  EXPECT_TRUE(screen->State.ChatOpen);
+  EXPECT_EQ(net.sent, std::vector<std::string>{"41*"});
 }
 
 TEST_F(ChatTest, AClientSendsToTheHost) {

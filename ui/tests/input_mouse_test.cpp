@@ -1,7 +1,11 @@
 // The mouse: a press and its release paired, the hover action on entering
 // a button, the offer dialog left by a release outside it, decisions that
-// hold input off, the volume bars, the click wait, the pointer's picture.
+// hold input off, the volume bars, the click wait, the pointer's picture;
+// no card taken through the menu over the table, by a click or a key.
 #include <gtest/gtest.h>
+
+#include <QPainter>
+#include <algorithm>
 
 #include "ui/tests/input_fixture.h"
 
@@ -85,6 +89,34 @@ TEST_F(MouseTest, DecisionButtonsHoldInputOffBeforeTheirCommand) {
   EXPECT_EQ(busy, (std::vector<int>{0, 1}));
 }
 
+TEST_F(MouseTest, AnArrowsNewBidIsOnTheScreenRightAfterTheClick) {
+  TDealRecord& d = game.Deal;
+  d.MinBidLevel = d.Answer = kBidSix;
+  d.MinBidSuit = d.AnswerSuit = 1;
+  Show({"mainscene", "torg1scene"});
+  const TGEBitmap* bid = screen->Engine().FindBitmap(Button("torg1game").Image);
+  ASSERT_NE(bid, nullptr);
+  const QRect bidRect(bid->X, bid->Y, bid->Width / std::max(1, Button("torg1game").NState), bid->Height);
+  // Each arrow, and the key beside it for comparison: the bid button shows
+  // what a full redraw of the same state shows.
+  const struct {
+    const char* arrow;
+    uint8_t key;  // 0: the click
+    int index;    // the selected bid after it
+  } moves[] = {{"torg1next", 0, 1}, {"torg1next", 0, 2}, {"torg1prev", 0, 1}, {"torg1up", 0, 6},
+               {"torg1down", 0, 1}, {"torg1next", keys::kVkRight, 2}, {"torg1prev", keys::kVkLeft, 1}};
+  for (const auto& m : moves) {
+    const QImage before = PrimaryPicture().copy(bidRect);
+    if (m.key) Key(m.key);
+    else ClickButton(m.arrow);
+    ASSERT_EQ(SelectedBidIndex(d), m.index) << m.arrow;
+    const QImage shown = PrimaryPicture().copy(bidRect);
+    EXPECT_NE(shown, before) << m.arrow;
+    screen->RedrawScreen();
+    EXPECT_EQ(shown, PrimaryPicture().copy(bidRect)) << m.arrow << (m.key ? " by key" : " by click");
+  }
+}
+
 TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
   screen->State.SetupShown = true;
   Show({"startscene", "setupscene"});
@@ -153,6 +185,92 @@ TEST_F(MouseTest, TheCardUnderThePointerRisesWhileADecisionIsUp) {
   EXPECT_TRUE(game.Play.ChosenCard.SameCard(MakeCard('8', 'S')));
   EXPECT_EQ(game.Waits.WaitCount, 0);
 }
+
+// ---- What is over the table ---------------------------------------------------------
+
+// The player's choice of a card or of a discard, waited for, with a screen
+// over the table: the in-game menu, or something opened from it.
+struct TCoveredCase {
+  const char* name;
+  bool discard;
+  std::vector<std::string> cover;
+};
+void PrintTo(const TCoveredCase& c, std::ostream* os) { *os << c.name; }
+
+class CoveredTableTest : public test::InputFixture, public ::testing::WithParamInterface<TCoveredCase> {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    const char* cards[] = {"7S", "8S", "9S", "0C", "JC", "QD", "KD", "7H", "8H", "AH", "9D", "9H"};
+    const int n = GetParam().discard ? 12 : 10;
+    for (int i = 0; i < n; ++i) game.Deal.Hands[2][i] = MakeCard(cards[i][0], cards[i][1], kCardPlayable);
+    game.Deal.Declarer = game.Deal.Mover = game.Play.ControllableSeat = 'C';
+    game.Flags.GameRunning = 1;
+    game.Flags.DecisionUp = 1;
+    if (GetParam().discard) {
+      game.Play.DiscardMode = 1;
+      game.Waits.WaitCount = 2;
+    } else {
+      game.Play.CardChoiceMode = 1;
+      game.Waits.WaitCount = 1;
+    }
+    Show({"mainscene"});
+    for (int i = 0; i < n; ++i) places.push_back(PointOfCard(game.Deal.Hands[2][i]));
+    // The menu over the table, and what the player opened from it.
+    screen->EnterStartMenu();
+    if (GetParam().cover != game.SceneStack) Show(GetParam().cover);
+  }
+  void ExpectWaitAsItWas() {
+    EXPECT_EQ(game.Waits.WaitCount, GetParam().discard ? 2 : 1);
+    EXPECT_EQ(game.Play.ChosenCard.Rank, 0);
+    EXPECT_EQ(game.Deal.Discard[0].Rank, 0);
+    EXPECT_EQ(game.Flags.DecisionUp, 1);
+    for (int i = 0; i < static_cast<int>(places.size()); ++i) EXPECT_NE(game.Deal.Hands[2][i].Rank, 0) << i;
+  }
+  // The picture with the stacked scenes' buttons blacked out.
+  QImage WithoutButtons(QImage picture) {
+    QPainter p(&picture);
+    for (auto& [name, b] : screen->Scenes().ActiveButtons)
+      if (const TGEBitmap* image = screen->Engine().FindBitmap(b->Image))
+        p.fillRect(image->X, image->Y, image->Width / std::max(1, b->NState), image->Height, Qt::black);
+    return picture;
+  }
+  std::vector<TScreenPoint> places;
+};
+
+TEST_P(CoveredTableTest, NoCardIsTakenThroughIt) {
+  const QImage covered = PrimaryPicture();
+  for (const TScreenPoint& at : places) {
+    ASSERT_GE(at.X, 0);
+    Click(at.X, at.Y);
+    ExpectWaitAsItWas();
+  }
+  // Nothing of the hand shows through what covers it (the buttons under
+  // the pointer light up and stay so until it moves on).
+  EXPECT_EQ(WithoutButtons(PrimaryPicture()), WithoutButtons(covered));
+  // The keys neither, with each card raised as if the pointer had left it
+  // there before the menu came up.
+  for (int i = 0; i < static_cast<int>(places.size()); ++i) {
+    for (uint8_t key : {keys::kVkReturn, keys::kVkSpace}) {
+      game.Play.HoveredCard = game.Deal.Hands[2][i];
+      Key(key);
+      ExpectWaitAsItWas();
+    }
+  }
+  // The menu itself still works.
+  commands.clear();
+  ClickButton(GetParam().cover[1] == "gamemenuscene" ? "gmback" : GetParam().cover[1] == "setupscene" ? "setupok"
+                                                                                                     : "recok");
+  EXPECT_EQ(commands.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, CoveredTableTest,
+    ::testing::Values(TCoveredCase{"CardUnderTheMenu", false, {"startscene", "gamemenuscene"}},
+                      TCoveredCase{"DiscardUnderTheMenu", true, {"startscene", "gamemenuscene"}},
+                      TCoveredCase{"CardUnderTheSettings", false, {"startscene", "setupscene"}},
+                      TCoveredCase{"DiscardUnderTheRecords", true, {"startscene", "recordscene"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane

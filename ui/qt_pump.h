@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 #include "game/ports.h"
 
 namespace zolvane {
@@ -13,11 +15,17 @@ namespace zolvane {
 class TQtEventPump : public IEventPump {
  public:
   TQtEventPump();
+  ~TQtEventPump() override;
   // Sleeps at most a millisecond.
   void PumpOnce() override;
   void PumpOrSleep(uint64_t waitMs) override;
 
  private:
+  class TDelivered;
+  // Counts the events the application hands to their receivers: a pump
+  // that handed anything on returns before it sleeps, so that the wait
+  // looks at what a handler may have changed.
+  std::unique_ptr<TDelivered> delivered_;
   // Wakes the dispatcher when a wait's time is due. Pumps nested in one
   // another's handlers share it: each arms it for itself and disarms it when
   // it returns, and the outer one arms it again for its next sleep.

@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                      QMetaObject::invokeMethod(QCoreApplication::instance(), clear, Qt::QueuedConnection);
                    });
                  }},
+        EventRow{"a call that a timer's handler posts",
+                 [](TArranged& a) {
+                   QTimer::singleShot(50ms, [clear = a.clear] {
+                     QMetaObject::invokeMethod(QCoreApplication::instance(), clear, Qt::QueuedConnection);
+                   });
+                 }},
         EventRow{"a file that becomes readable",
                  [](TArranged& a) {
                    auto pipe = std::make_shared<TPipe>();

@@ -44,9 +44,8 @@ void RaiseRemoteSheetFlags(GameContext& ctx) {
 // message went out, so a quick answer is never lost.
 bool ShowSheetBetweenDeals(GameContext& ctx) {
   ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
-  do {
-    ctx.Pump->PumpOnce();
-  } while (ctx.Flags.InGameMenu && !Abandoned(ctx));
+  ctx.Pump->PumpOrSleep(0);
+  while (ctx.Flags.InGameMenu && !Abandoned(ctx)) ctx.Pump->PumpOrSleep(IEventPump::kUntilEvent);
   if (Abandoned(ctx)) return false;
   ctx.Sound->Play("snd\\snd9");
   RunDealCommand(ctx, "pylat");

@@ -12,12 +12,26 @@
 
 namespace zolvane {
 
-// Hands pending events (input, timers, network) to their handlers once. It
-// may block for a short while when nothing is pending.
+// Hands pending events (input, timers, network) to their handlers.
 class IEventPump {
  public:
+  // The wait of PumpOrSleep that ends only with an event.
+  static constexpr uint64_t kUntilEvent = UINT64_MAX;
+
   virtual ~IEventPump() = default;
+  // Hands the pending events on once. It may block for a short while when
+  // nothing is pending.
   virtual void PumpOnce() = 0;
+  // Hands the pending events on; when none is pending, sleeps until one
+  // comes or waitMs milliseconds have passed, whichever is first, and hands
+  // that one on (0: never sleeps; kUntilEvent: no time of its own). A wait
+  // passes the time until it is next due, so that it wakes for its events
+  // and its time alike and costs nothing in between. A pump that cannot
+  // sleep on its events pumps once.
+  virtual void PumpOrSleep(uint64_t waitMs) {
+    (void)waitMs;
+    PumpOnce();
+  }
 };
 
 // Milliseconds on a monotonic clock.

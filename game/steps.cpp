@@ -92,16 +92,20 @@ void GiveCards(GameContext& ctx) {
 
 void PumpWait(GameContext& ctx, uint32_t ms) {
   const uint64_t start = ctx.Clock->NowMs();
+  // A clock that jumps ahead (the fast switch) ends the wait at once.
+  uint64_t elapsed = ctx.Clock->NowMs() - start;
   do {
-    ctx.Pump->PumpOnce();
-  } while (ctx.Clock->NowMs() - start < ms);
+    ctx.Pump->PumpOrSleep(elapsed < ms ? ms - elapsed : 0);
+  } while ((elapsed = ctx.Clock->NowMs() - start) < ms);
 }
 
 void GameEmptyHook() {}
 
 bool WaitWhile(GameContext& ctx, const std::function<bool()>& pending) {
   ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
-  while (pending() && !Abandoned(ctx)) ctx.Pump->PumpOnce();
+  // Whatever ends the wait comes with an event (input, a timer, the
+  // network) and is looked at as soon as that event has been handled.
+  while (pending() && !Abandoned(ctx)) ctx.Pump->PumpOrSleep(IEventPump::kUntilEvent);
   return !Abandoned(ctx);
 }
 

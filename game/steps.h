@@ -28,7 +28,8 @@ int GameStepIndex(std::string_view stepName);
 // Shuffles a fresh deck and deals it into ctx.Deal.
 void GiveCards(GameContext& ctx);
 
-// Returns after ms milliseconds, pumping events all the while (at least once).
+// Returns after ms milliseconds, pumping events all the while (at least
+// once) and sleeping between them.
 void PumpWait(GameContext& ctx, uint32_t ms);
 
 // Does nothing; called after the engine objects load and after the first
@@ -37,7 +38,8 @@ void GameEmptyHook();
 
 // The wait of a decision step: latches AbortLatch from GameRunning, then
 // pumps while pending() holds and the game has not been abandoned since.
-// Returns false when the wait ended by abandonment.
+// pending() may change only in the handler of an event: the wait sleeps
+// until the next one. Returns false when the wait ended by abandonment.
 bool WaitWhile(GameContext& ctx, const std::function<bool()>& pending);
 
 // True when a game that was running when the current wait began has been

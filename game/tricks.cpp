@@ -439,12 +439,19 @@ void WaitClick(GameContext& ctx, char) {
         continue;
       }
     }
-    if (!autoClicked && ctx.Clock->NowMs() - start > kAutoClickMs) {
-      autoClicked = true;
-      CompleteClick(ctx, 'C');
-      continue;
+    // Asleep until a click comes or the time of the click that is not
+    // waited for any longer.
+    uint64_t waitMs = IEventPump::kUntilEvent;
+    if (!autoClicked) {
+      const uint64_t elapsed = ctx.Clock->NowMs() - start;
+      if (elapsed > kAutoClickMs) {
+        autoClicked = true;
+        CompleteClick(ctx, 'C');
+        continue;
+      }
+      waitMs = kAutoClickMs + 1 - elapsed;
     }
-    ctx.Pump->PumpOnce();
+    ctx.Pump->PumpOrSleep(waitMs);
   }
   ctx.Table->SetCursor("ARROW2");
   if (Abandoned(ctx)) return;

@@ -32,8 +32,9 @@ void RunEffectSteps(GameContext& game, int steps, const std::function<uint64_t(i
       next = due;
     }
     if (next == steps && elapsed >= dueMs(steps)) return;
+    // Asleep until the next step (or the end) is due, or an event comes.
     if (game.Pump)
-      game.Pump->PumpOnce();
+      game.Pump->PumpOrSleep(dueMs(next) - elapsed);
     else
       std::this_thread::yield();
   }

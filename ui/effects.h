@@ -16,9 +16,9 @@ namespace zolvane {
 // every one of them due: when the drawing (or the clock) falls behind, the
 // effect goes straight to the latest due step, and show() leaves what the
 // skipped steps would have left, so the last picture never depends on how
-// many steps were drawn. The last step is always drawn. The event pump runs
-// while nothing is due; a clock that jumps ahead (the fast switch) ends the
-// effect at its first look.
+// many steps were drawn. The last step is always drawn. While nothing is
+// due the event pump runs, asleep until the next step's time or an event; a
+// clock that jumps ahead (the fast switch) ends the effect at its first look.
 void RunEffectSteps(GameContext& game, int steps, const std::function<uint64_t(int)>& dueMs,
                     const std::function<void(int first, int last)>& show);
 

@@ -183,13 +183,15 @@ void TScreen::FoldTopScene(bool opening) {
   for (int shown = -1;;) {
     // A late frame is skipped: the fold keeps to its time and always ends
     // on its last frame.
-    const int due = static_cast<int>(std::min<uint64_t>(kFrames, (game_.Clock->NowMs() - start) / kFrameMs));
+    const uint64_t elapsed = game_.Clock->NowMs() - start;
+    const int due = static_cast<int>(std::min<uint64_t>(kFrames, elapsed / kFrameMs));
     if (due > shown) {
       shown = due;
       drawFrame(opening ? kFrames - due : due);
     }
     if (shown == kFrames) break;
-    game_.Pump->PumpOnce();
+    // Asleep until the next frame's time, or an event.
+    game_.Pump->PumpOrSleep((shown + 1) * kFrameMs - elapsed);
   }
   if (!opening) {
     // Nothing of the form stays behind: the screen without it.

@@ -86,13 +86,13 @@ void TScreenReactions::RestoreSounds() {
 }
 
 TClipOutcome TScreenReactions::PlayClip(const std::filesystem::path& file, const media::TRect& window,
-                                        int32_t startFrame, const std::function<void()>& pump,
+                                        int32_t startFrame, const std::function<void(uint32_t)>& pump,
                                         const std::function<bool()>& abandoned) {
   media::TMediaContext& m = screen_.Media();
   if (!m.PrimarySurface) return TClipOutcome::Failed;
   clips_->SetVolume(screen_.State.SoundVolume);
   media::TClipWait wait;
-  if (pump) wait.Idle = [&pump](uint32_t) { pump(); };
+  if (pump) wait.Idle = pump;
   wait.Abort = abandoned;
   playing_ = true;
   const media::TClipEnd end = media::PlayClipFile(*clips_, file, *m.PrimarySurface, window, startFrame, wait);

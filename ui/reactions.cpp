@@ -290,12 +290,13 @@ void TReactions::PlayReaction(int32_t situation, std::string_view letters, char 
   PlayClip(file, !folderOfA.empty() && file.parent_path() == folderOfA ? 'A' : 'B');
 }
 
-bool TReactions::WaitingForBubbles() const {
+uint64_t TReactions::BubblesDueInMs() const {
   // A bubble that InputBusy keeps past its time does not hold the clip.
   const uint64_t now = Now();
+  uint64_t soonest = 0;
   for (const Bubble& b : bubbles_)
-    if (b.running && now < b.dueMs) return true;
-  return false;
+    if (b.running && now < b.dueMs && (soonest == 0 || b.dueMs - now < soonest)) soonest = b.dueMs - now;
+  return soonest;
 }
 
 media::TRect TReactions::ClipWindow(char seat) const {
@@ -307,9 +308,9 @@ media::TRect TReactions::ClipWindow(char seat) const {
 
 void TReactions::PlayClip(std::filesystem::path file, char seat) {
   ctx_.Flags.AbortLatch = ctx_.Flags.GameRunning;
-  while (WaitingForBubbles()) {
+  for (uint64_t dueInMs; (dueInMs = BubblesDueInMs()) > 0;) {
     if (Abandoned(ctx_)) return;
-    ctx_.Pump->PumpOnce();
+    ctx_.Pump->PumpOrSleep(dueInMs);
     PollTimers();
   }
   if (Abandoned(ctx_)) return;
@@ -338,10 +339,10 @@ void TReactions::PlayClip(std::filesystem::path file, char seat) {
   if (sound) screen_.ReleaseSounds();
 
   const bool big = resultClipPlaying_;
-  std::function<void()> pump;
+  std::function<void(uint32_t)> pump;
   if (big)
-    pump = [this] {
-      ctx_.Pump->PumpOnce();
+    pump = [this](uint32_t frameDueInMs) {
+      ctx_.Pump->PumpOrSleep(frameDueInMs);
       PollTimers();
     };
   ctx_.Flags.AbortLatch = ctx_.Flags.GameRunning;

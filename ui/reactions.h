@@ -60,10 +60,11 @@ class IReactionScreen {
   virtual void RestoreSounds() = 0;
   // Plays the clip into window of the screen, from startFrame (-1: the
   // beginning), and returns when it has ended. While it waits it calls
-  // pump when one is given (big mode) and otherwise only draws the frames;
-  // it ends early when abandoned() holds.
+  // pump when one is given (big mode), with the milliseconds until the next
+  // frame is due, and otherwise only draws the frames; it ends early when
+  // abandoned() holds.
   virtual TClipOutcome PlayClip(const std::filesystem::path& file, const media::TRect& window,
-                                int32_t startFrame, const std::function<void()>& pump,
+                                int32_t startFrame, const std::function<void(uint32_t)>& pump,
                                 const std::function<bool()>& abandoned) = 0;
   // Keeps what the seat's face window shows (the clip's last frame) as the
   // seat's face picture.
@@ -143,7 +144,8 @@ class TReactions : public IReactionPort {
   Bubble* BubbleOf(char seat);
   const Bubble* BubbleOf(char seat) const;
   uint64_t Now() const { return ctx_.Clock->NowMs(); }
-  bool WaitingForBubbles() const;
+  // The time until the first bubble that a clip waits for goes (0: none).
+  uint64_t BubblesDueInMs() const;
   media::TRect ClipWindow(char seat) const;
 
   GameContext& ctx_;

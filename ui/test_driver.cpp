@@ -157,6 +157,11 @@ bool TTestDriver::Command(const std::string& line) {
   in >> word;
   if (word == "state") {
     Report(true);
+    timer_.start();
+    return true;
+  }
+  if (word == "quiet") {
+    timer_.stop();
     return true;
   }
   if (word == "click") {

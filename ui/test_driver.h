@@ -28,7 +28,13 @@
 //   key <Qt key name> [alt] [ctrl] [shift]   a key pressed and released
 //   type <text>                              each character typed
 //   click <x> <y>                            a left click
-//   state                                    the state line again
+//   state                                    the state line again, and
+//                                            the lines on change go on
+//   quiet                                    no lines until "state": the
+//                                            driver stops looking at the
+//                                            state every 5 ms, so that the
+//                                            program's own load can be
+//                                            measured
 #pragma once
 
 #include <QObject>

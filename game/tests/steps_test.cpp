@@ -152,6 +152,52 @@ TEST(PumpWait, PumpsOnceForZeroAndWaitsTheFullTime) {
   EXPECT_GE(t.clock.now - start, 500u);
 }
 
+// The waits sleep: a pause is one wake-up at its end, a wait on a flag
+// sleeps until the event that changes it, and every other event wakes the
+// wait once, which then sleeps on for what is left of its time.
+struct SleepRow {
+  const char* what;
+  std::vector<uint64_t> events;  // after the start; the last one answers a wait on the flag
+  uint32_t pauseMs;              // a pause of this length, or (kFlag) a wait on WaitCount
+  std::vector<uint64_t> waits;   // what the pump was told, one a wake-up
+  uint64_t endsAfterMs;
+};
+constexpr uint32_t kFlag = UINT32_MAX;
+constexpr uint64_t kUntil = IEventPump::kUntilEvent;
+
+TEST(Waits, SleepUntilTheirTimeOrTheirEvent) {
+  const SleepRow rows[] = {
+      {"a pause", {}, 500, {500}, 500},
+      {"a pause of nothing still pumps once", {}, 0, {0}, 0},
+      {"a pause that an event wakes", {200}, 500, {500, 300}, 500},
+      {"a pause past every event", {100, 150}, 300, {300, 200, 150}, 300},
+      {"a wait on a flag", {300}, kFlag, {kUntil}, 300},
+      {"a wait on a flag woken by other events", {50, 120, 300}, kFlag, {kUntil, kUntil, kUntil}, 300},
+  };
+  for (const SleepRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    Table t;
+    SleepingPump pump(t.clock);
+    t.ctx.Pump = &pump;
+    t.ctx.Flags.GameRunning = 1;
+    const uint64_t start = t.clock.now;
+    for (size_t i = 0; i < r.events.size(); ++i) {
+      const bool answer = i + 1 == r.events.size();
+      pump.At(start + r.events[i], [&t, answer] {
+        if (answer) t.ctx.Waits.WaitCount = 0;
+      });
+    }
+    if (r.pauseMs == kFlag) {
+      t.ctx.Waits.WaitCount = 1;
+      EXPECT_TRUE(WaitWhile(t.ctx, [&] { return t.ctx.Waits.WaitCount != 0; }));
+    } else {
+      PumpWait(t.ctx, r.pauseMs);
+    }
+    EXPECT_EQ(pump.waits, r.waits);
+    EXPECT_EQ(t.clock.now - start, r.endsAfterMs);
+  }
+}
+
 TEST(WaitWhile, EndsOnAnswerOrOnAbandonment) {
   Table t;
   t.ctx.Flags.GameRunning = 1;

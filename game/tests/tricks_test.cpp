@@ -210,6 +210,22 @@ TEST(WaitClick, GoesOnByItselfAfterTenSeconds) {
   EXPECT_EQ(t.ctx.Play.ClickAwaited[2], 0);
 }
 
+TEST(WaitClick, SleepsUntilTheClickOrItsTenSeconds) {
+  for (const bool clicked : {false, true}) {
+    SCOPED_TRACE(clicked ? "clicked" : "left alone");
+    Table t;
+    SleepingPump pump(t.clock);
+    t.ctx.Pump = &pump;
+    const uint64_t start = t.clock.now;
+    if (clicked) pump.At(start + 3000, [&] { CompleteClick(t.ctx, 'C'); });
+    WaitClick(t.ctx, 'C');
+    EXPECT_EQ(t.ctx.Play.WaitClickMode, 0);
+    // One wake-up: the click, or the time the table goes on without it.
+    EXPECT_EQ(pump.waits, std::vector<uint64_t>{10001});
+    EXPECT_EQ(t.clock.now - start, clicked ? 3000u : 10001u);
+  }
+}
+
 TEST(WaitClick, AsksRemoteSeatsThatPlayAndCountsEachAckOnce) {
   Table t;
   t.ctx.Flags.NetGame = 1;

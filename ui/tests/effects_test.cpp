@@ -7,11 +7,13 @@
 
 #include <stdexcept>
 
+#include "game/fakes.h"
 #include "game/net_dispatch.h"
 #include "game/net_kinds.h"
 #include "game/steps.h"
 #include "game/tests/net_test_support.h"
 #include "ui/card_layout.h"
+#include "ui/effects.h"
 #include "ui/qt_pump.h"
 #include "ui/tests/scripted_time.h"
 #include "ui/tests/screen_fixture.h"
@@ -341,6 +343,36 @@ TEST_F(EffectsTest, WipeEndsOnTheComposedScreenWhateverTheClock) {
     if (ms == 0) {
       EXPECT_EQ(pump.Count, 0) << "the fast switch ends it at once";
     }
+  }
+}
+
+// Between its steps an effect sleeps until the next one is due, waking
+// early only for an event.
+TEST(EffectSteps, SleepFromStepToStep) {
+  const struct {
+    const char* what;
+    std::vector<uint64_t> events;  // after the start; they change nothing
+    std::vector<uint64_t> waits;
+  } rows[] = {
+      {"nothing else happens", {}, {4, 4, 4, 4, 4}},
+      {"an event between two steps", {6}, {4, 4, 2, 4, 4, 4}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    GameContext game;
+    FakeClock clock;
+    SleepingPump pump(clock);
+    game.Clock = &clock;
+    game.Pump = &pump;
+    const uint64_t start = clock.now;
+    for (uint64_t at : r.events) pump.At(start + at, [] {});
+    std::vector<std::pair<int, uint64_t>> shown;
+    RunEffectSteps(game, 5, 4, [&](int first, int last) {
+      for (int k = first; k <= last; ++k) shown.emplace_back(k, clock.now - start);
+    });
+    EXPECT_EQ(shown, (std::vector<std::pair<int, uint64_t>>{{0, 0}, {1, 4}, {2, 8}, {3, 12}, {4, 16}}));
+    EXPECT_EQ(pump.waits, r.waits);
+    EXPECT_EQ(clock.now - start, 20u);
   }
 }
 

@@ -180,6 +180,24 @@ TEST_F(FormTest, TheFoldShowsEveryFrameInTimeAndEndsOnTheSamePicture) {
   screen->SetHost(nullptr);
 }
 
+TEST_F(FormTest, TheFoldSleepsFromFrameToFrame) {
+  CountingHost host;
+  screen->SetHost(&host);
+  FakeClock slowClock;
+  SleepingPump pump(slowClock);
+  game.Clock = &slowClock;
+  game.Pump = &pump;
+  PutUp({"startscene", "startmenuscene"});
+  screen->RedrawScreen();
+  host.presents = 0;
+  screen->OpenFormAnimated();
+  // 21 frames, each woken for once, 10 ms after the one before.
+  EXPECT_EQ(host.presents, 21);
+  EXPECT_EQ(pump.waits, std::vector<uint64_t>(20, 10));
+  game.Clock = &clock;
+  screen->SetHost(nullptr);
+}
+
 TEST_F(FormTest, NothingFoldsOnASingleScene) {
   CountingHost host;
   screen->SetHost(&host);

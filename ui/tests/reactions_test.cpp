@@ -62,7 +62,8 @@ class FakeScreen : public IReactionScreen {
   void ReleaseSounds() override { events.push_back("release sounds"); }
   void RestoreSounds() override { events.push_back("restore sounds"); }
   TClipOutcome PlayClip(const fs::path& file, const media::TRect& window, int32_t startFrame,
-                        const std::function<void()>& pump, const std::function<bool()>& abandoned) override {
+                        const std::function<void(uint32_t)>& pump,
+                        const std::function<bool()>& abandoned) override {
     played.push_back(file.parent_path().filename().string() + "/" + file.filename().string());
     playedAt.push_back(clock_.now);
     events.push_back("play " + played.back() + " in " + Name(window) + " from " + std::to_string(startFrame) +
@@ -585,6 +586,24 @@ TEST_F(ReactionsTest, AClipWaitsForBothBubbles) {
   reactions.PlayReaction(12, "a", 'A');
   EXPECT_EQ(screen.playedAt.size(), 2u);
   EXPECT_TRUE(screen.events.empty());
+}
+
+// The clip's wait sleeps until the first bubble's time, then the other's.
+TEST_F(ReactionsTest, AClipSleepsUntilEachBubblesTime) {
+  AddClip(0, "12-a1.avi");
+  SetVideos(true);
+  SetCharacters(0, 1);
+  SleepingPump sleeper(clock);
+  ctx.Pump = &sleeper;
+  const uint64_t t0 = clock.now;
+  reactions.ShowSpeech("Пас", 'B');
+  clock.now += 1000;
+  reactions.ShowSpeech("Вист", 'A');
+  reactions.PlayReaction(12, "a", 'A');
+  ASSERT_EQ(screen.playedAt.size(), 1u);
+  EXPECT_EQ(screen.playedAt[0], t0 + 1000 + kBubbleMs);
+  EXPECT_EQ(sleeper.waits, (std::vector<uint64_t>{kBubbleMs - 1000, 1000}));
+  EXPECT_TRUE(screen.bubble[1].empty());
 }
 
 // --- The result clip ------------------------------------------------------

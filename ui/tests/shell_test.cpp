@@ -262,8 +262,10 @@ TEST_F(ShellTest, AwayFromTheGameEverythingPausesAndBackEveryPictureIsLoadedAfre
   Make();
   ToStartMenu();
   media::TMediaContext& m = app->Media();
-  std::map<std::string, const media::TVDBitmap*> before;
-  for (size_t i = 0; i < m.PictureList.Count(); ++i) before[m.PictureList.Name(i)] = m.PictureList.Object(i);
+  // The old surfaces are held on to, so a new one cannot take an old one's
+  // place in memory and pass for it.
+  std::map<std::string, media::TSurfaceRef> before;
+  for (size_t i = 0; i < m.PictureList.Count(); ++i) before[m.PictureList.Name(i)] = m.PictureList.Object(i)->Surface;
   const std::vector<media::Pixel> screenBefore = test::PixelsOf(*m.PrimarySurface);
 
   Window().AppDeactivate();
@@ -288,7 +290,7 @@ TEST_F(ShellTest, AwayFromTheGameEverythingPausesAndBackEveryPictureIsLoadedAfre
   ASSERT_EQ(m.PictureList.Count(), before.size());
   for (size_t i = 0; i < m.PictureList.Count(); ++i) {
     ASSERT_TRUE(before.count(m.PictureList.Name(i))) << m.PictureList.Name(i);
-    EXPECT_NE(before[m.PictureList.Name(i)], m.PictureList.Object(i)) << m.PictureList.Name(i);
+    EXPECT_NE(before[m.PictureList.Name(i)], m.PictureList.Object(i)->Surface) << m.PictureList.Name(i);
   }
   EXPECT_EQ(test::PixelsOf(*m.PrimarySurface), screenBefore);
 }

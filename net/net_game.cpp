@@ -44,6 +44,14 @@ bool TNetGame::StartHost() {
   return dispatch_.StartHost();
 }
 
+void TNetGame::StartClient() {
+  dispatch_.StartClient();
+  // The host may have gone while this machine still left its lobby or
+  // started up, when no game heard of it: the game ends as when the host
+  // leaves it.
+  if (!session_.IsOpen()) dispatch_.PlayerLeft(kHostSeat);
+}
+
 TNetGame::~TNetGame() {
   if (ctx_.Net == &sender_) ctx_.Net = nullptr;
 }

@@ -3,7 +3,9 @@
 // (--autopilot) and play on through the game's own start-up and screens,
 // driven as their players would through the state report (--report-state):
 // a whole pool to the settlement, after which every machine holds the same
-// sheet, scores and balances, each in its own letters.
+// sheet, scores and balances, each in its own letters. A player who goes
+// between the lobby's start and the game's start ends the start for the
+// others with the notice that the game is over; nobody waits for ever.
 #include "ui/program_tests/program_fixture.h"
 
 namespace zolvane::test {
@@ -174,6 +176,69 @@ TEST(NetGamePrograms, ThreeProgramsPlayAPoolToTheSettlementAndAgree) {
   for (int i = 1; i < 3; ++i) EXPECT_FALSE(fs::exists(table.Home(i).UserFolder() / "scores.dat")) << kNames[i];
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(FilesIn(table.Home(i).WorkingFolder()).empty()) << kNames[i];
 }
+
+// A player gone between the lobby's start and the game's start: killed
+// outright or closed by a signal, as soon as a program (the host, or the
+// leaver itself) has left its dialog for the game.
+struct TLeaveRow {
+  const char* name;
+  int leaver;  // 0 the host, 1 Anna
+  int signo;
+  int watched;  // whose leaving of the dialog is the moment
+};
+
+class NetStartLeave : public ::testing::TestWithParam<TLeaveRow> {};
+
+TEST_P(NetStartLeave, EveryOtherProgramEndsItsStart) {
+  const TLeaveRow& row = GetParam();
+  TNetTable table;
+  ASSERT_TRUE(table.Ready());
+  size_t from[3];
+  for (int i = 0; i < 3; ++i) from[i] = table.games[i]->OutputLines();
+  table.Start();
+  ASSERT_TRUE(table.games[row.watched]->WaitLine("RESULT 1", from[row.watched], 30000));
+  table.games[row.leaver]->Signal(row.signo);
+  // Each of the others either was in its game (it tells its player that the
+  // game is over, and ends once the notice is read) or was still in its
+  // lobby (it is back on the dialog's first page, where a player may quit).
+  TPlayer players[3];
+  bool noticed[3] = {}, backInLobby[3] = {};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
+  for (bool running = true; running && std::chrono::steady_clock::now() < end;) {
+    running = false;
+    for (int i = 0; i < 3; ++i) {
+      TGame& g = *table.games[i];
+      if (i == row.leaver || !g.Running()) continue;
+      running = true;
+      players[i].game = &g;
+      players[i].Play(false);
+      if (g.State().Is("form", kGameOver)) noticed[i] = true;
+      if (noticed[i] || backInLobby[i]) continue;
+      for (size_t k = from[i], n = g.OutputLines(); k < n && !backInLobby[i]; ++k)
+        backInLobby[i] = g.OutputLine(k) == "PAGE 0";
+      if (backInLobby[i]) g.Send("quit");
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (i == row.leaver) continue;
+    TGame& g = *table.games[i];
+    bool inGame = false;
+    for (size_t k = from[i]; k < g.OutputLines(); ++k) inGame = inGame || g.OutputLine(k) == "RESULT 1";
+    if (inGame) EXPECT_TRUE(noticed[i]) << kNames[i] << " left its dialog for the game: " << g.State().Line;
+    else EXPECT_TRUE(backInLobby[i]) << kNames[i] << ": " << g.State().Line;
+    EXPECT_EQ(g.WaitExit(5000), kQuit) << kNames[i] << " did not end\n" << g.Errors();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NetStartLeave,
+    ::testing::Values(TLeaveRow{"AClientKilledAsTheHostStarts", 1, SIGKILL, 0},
+                      TLeaveRow{"AClientKilledAsItStarts", 1, SIGKILL, 1},
+                      TLeaveRow{"AClientClosedAsItStarts", 1, SIGTERM, 1},
+                      TLeaveRow{"TheHostKilledAsItStarts", 0, SIGKILL, 0},
+                      TLeaveRow{"TheHostKilledAsAClientStarts", 0, SIGKILL, 1},
+                      TLeaveRow{"TheHostClosedAsAClientStarts", 0, SIGTERM, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::test

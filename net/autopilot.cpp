@@ -171,6 +171,7 @@ void TNetFormAutopilot::Run(const std::string& line) {
   TNetForm* f = form_;
   bool ok = f != nullptr;
   if (!f) {
+    ok = Afterwards && Afterwards(line);
   } else if (verb == "name") {
     f->PName->setText(U(rest));
   } else if (verb == "role") {

@@ -36,6 +36,7 @@
 #include <QObject>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -53,8 +54,11 @@ class TNetFormAutopilot : public QObject {
   // One line to standard output, at once.
   static void Print(const std::string& line);
   // Stops watching the dialog (it is about to go); commands still run
-  // "quit" and "echo".
+  // "quit" and "echo", and every other line goes to Afterwards (the game's
+  // own test commands) when it is set.
   void Detach();
+  // Runs a command line once the dialog is gone; false refuses it.
+  std::function<bool(const std::string&)> Afterwards;
 
  private:
   void ReadInput();

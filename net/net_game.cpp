@@ -41,7 +41,22 @@ TNetGame::TNetGame(GameContext& ctx, TNetSession& session, TRole role)
 bool TNetGame::StartHost() {
   // Nobody joins a game that has begun.
   session_.SetLobbyOpen(false);
+  // A seated player who left as the lobby closed, when no game heard of it,
+  // never answers the start: the game ends as when a player leaves it.
+  for (char seat : {'A', 'B'})
+    if (ctx_.Seats.Kind(seat) == kSeatRemote && !session_.FindPlayer(SeatPlayer(seat))) {
+      dispatch_.PlayerLeft(seat);
+      return false;
+    }
   return dispatch_.StartHost();
+}
+
+void TNetGame::StartClient() {
+  dispatch_.StartClient();
+  // The host may have gone while this machine still left its lobby or
+  // started up, when no game heard of it: the game ends as when the host
+  // leaves it.
+  if (!session_.IsOpen()) dispatch_.PlayerLeft(kHostSeat);
 }
 
 TNetGame::~TNetGame() {

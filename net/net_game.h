@@ -44,7 +44,7 @@ class TNetGame : public INetDispatchHost {
   void HandleEvent(const TNetEvent& event);
 
   bool StartHost();
-  void StartClient() { dispatch_.StartClient(); }
+  void StartClient();
   void PlayPools() { dispatch_.PlayPools(); }
 
   // The close handler's part: the game unwinds, the others are told that

@@ -2,8 +2,9 @@
 // library, then the game's window, its intro and its start menu.
 //
 // Switches for the tests of the whole program (never needed in play):
-//   --report-state      (single play) the game's state on standard output,
-//                       commands on standard input (ui/test_driver.h)
+//   --report-state      the game's state on standard output, commands on
+//                       standard input (ui/test_driver.h); in a network
+//                       game from its start on (ui/net_startup.h)
 //   ZOLVANE_FAST=1      every effect and timer ends at once, and no message
 //                       box waits for a click
 //   ZOLVANE_SEED=<n>    the shuffles' seeds count up from n

@@ -19,6 +19,7 @@
 #include "ui/commands.h"
 #include "ui/game_app.h"
 #include "ui/main_window.h"
+#include "ui/test_driver.h"
 
 namespace zolvane {
 namespace {
@@ -27,6 +28,7 @@ struct TNetArgs {
   uint16_t Port = net::kDefaultPort;
   std::string Bind;
   bool Autopilot = false;
+  bool ReportState = false;
 };
 
 TNetArgs ParseArgs() {
@@ -35,6 +37,7 @@ TNetArgs ParseArgs() {
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args[i] == "--autopilot") a.Autopilot = true;
+    if (args[i] == "--report-state") a.ReportState = true;
     if (i + 1 >= args.size()) continue;
     if (args[i] == "--net-port") {
       bool ok = false;
@@ -142,6 +145,9 @@ int RunNetworkGame(TGameApp& app) {
     ~TUnhook() { Session.SetEventHandler([](const net::TNetEvent&) {}); }
   } unhook{session};
 
+  // The game's state report outlives the dialog's driver, which hands it
+  // the commands of standard input once the dialog is gone.
+  std::unique_ptr<TTestDriver> driver;
   std::unique_ptr<net::TNetFormAutopilot> autopilot;
   if (args.Autopilot) autopilot = std::make_unique<net::TNetFormAutopilot>(form);
 
@@ -177,6 +183,10 @@ int RunNetworkGame(TGameApp& app) {
     return e.Status();
   }
   QApplication::setQuitOnLastWindowClosed(quitOnClose);
+  if (args.ReportState) {
+    driver = std::make_unique<TTestDriver>(app, !autopilot);
+    if (autopilot) autopilot->Afterwards = [&driver](const std::string& line) { return driver->Command(line); };
+  }
   form.Synchronize(ctx, port.SeatPlayers);
   ctx.Flags.GameReady = 1;
   if (host) {

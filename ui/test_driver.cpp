@@ -77,6 +77,26 @@ std::string Cards(GameContext& g) {
   return out;
 }
 
+std::string Numbers(const int32_t* values, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(values[i]);
+  return s;
+}
+
+// The pool's sheet, seat by seat (A|B|C), each seat's mountain, pool and
+// whists on the next and the previous seat as lists of running totals.
+std::string Sheet(const PoolState& pool) {
+  std::string out;
+  for (int x = 0; x < 3; ++x) {
+    const TFullPlayerPulyaRecord& s = pool.PoolSheet.Seats[x];
+    if (x) out += '|';
+    int k = 0;
+    for (const T1DArray* list : {&s.Gora, &s.Pulya, &s.VistNext, &s.VistPrev})
+      out += (k++ ? "/" : "") + Numbers(list->data(), static_cast<int>(list->size()));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string StateLine(TGameApp& app) {
@@ -101,14 +121,18 @@ std::string StateLine(TGameApp& app) {
     const std::string top = g.SceneStack.empty() ? std::string() : g.SceneStack.back();
     if (top.find("form") != std::string::npos && !s.FormLines.empty()) o << " form=" << Text(s.FormLines.front());
     o << " cursor=" << w.CursorImage() << " buttons=" << Buttons(screen) << " cards=" << Cards(g);
+    if (g.Pool.PoolFinished)
+      o << " sheet=" << Sheet(g.Pool) << " final=" << Numbers(g.Pool.FinalScores, 3)
+        << " balances=" << Numbers(&g.Pool.SettlementMatrix[0][0], 9);
   }
   return o.str();
 }
 
-TTestDriver::TTestDriver(TGameApp& app) : app_(app) {
+TTestDriver::TTestDriver(TGameApp& app, bool readInput) : app_(app) {
   timer_.setInterval(5);
   connect(&timer_, &QTimer::timeout, this, [this] { Report(false); });
   timer_.start();
+  if (!readInput) return;
   input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
   connect(input_.get(), &QSocketNotifier::activated, this, [this] { ReadInput(); });
 }

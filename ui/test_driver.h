@@ -24,6 +24,11 @@
 //                             stacked scenes where they show (cards apart)
 //   cards                     card:x,y;... the cards the player may pick
 //                             now and a point of the screen that hits each
+//   sheet final balances      once the pool's balances are ready: the sheet
+//                             (per seat A|B|C: mountain/pool/whists on the
+//                             next/on the previous seat, each its running
+//                             totals a,b,...), the final scores a,b,c and
+//                             the balances of A, B, C against A, B, C
 // Commands (screen coordinates are the 800 x 600 screen's):
 //   key <Qt key name> [alt] [ctrl] [shift]   a key pressed and released
 //   type <text>                              each character typed
@@ -54,7 +59,9 @@ std::string StateLine(TGameApp& app);
 
 class TTestDriver : public QObject {
  public:
-  explicit TTestDriver(TGameApp& app);
+  // Without readInput the commands come to Command from elsewhere (the
+  // network dialog's driver, which holds standard input).
+  explicit TTestDriver(TGameApp& app, bool readInput = true);
   ~TTestDriver() override;
 
   // Runs one command line; false for one it does not know.

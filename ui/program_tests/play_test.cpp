@@ -60,15 +60,6 @@ class PlayTest : public ::testing::Test {
   fs::path shots;
 };
 
-// What changes when the game has taken a player's move.
-std::string Moment(const TState& s) {
-  std::string out;
-  for (const char* k : {"stack", "deal", "phase", "click", "choice", "discard", "decision", "settle", "done", "wait",
-                        "cards", "form", "menu", "running"})
-    out += s[k] + "|";
-  return out;
-}
-
 TEST_F(PlayTest, APoolPlayedWithTheMouseAndTheKeys) {
   THome home("play");
   home.WriteSettings("Pulya=1\n");
@@ -160,65 +151,45 @@ TEST_F(PlayTest, APoolPlayedWithTheMouseAndTheKeys) {
     actedAt = std::chrono::steady_clock::now();
     const std::string top = s->Top();
     const auto cards = s->Cards();
-    if (top.find("form") != std::string::npos) {
-      const auto b = s->Buttons();
-      Click(*s, b.count("modalbut0") ? "modalbut0" : "modalbut2");
-    } else if (top == "pylascene") {
-      if (s->Is("settle", "1") && !settlementSeen) {
-        settlementSeen = true;
-        const QImage shot = Shot("08-settlement");
-        const QImage& sheet = pictures.Get("bmp\\bg\\pylafon");
-        const QRect onScreen(kSheetAt, sheet.size());
-        EXPECT_GT(Showing(shot, sheet, kSheetAt, onScreen), 0.9);
-        EXPECT_EQ(MostShown(pictures, shot, kBackdrops).first, "bmp\\bg\\mainfon");
-      }
-      Click(*s, "pylaok");
-    } else if (top == "torg1scene") {
-      Click(*s, "torg1pass");
-    } else if (top == "visttorgscene") {
-      Click(*s, "visttorgvist");
-    } else if (top == "opentorgscene") {
-      Click(*s, "openbut");
-    } else if (top == "endtorgscene") {
-      Click(*s, "endtorggame");
-    } else if (top == "myscene") {
-      Click(*s, "nomy");
-    } else if (!cards.empty()) {
-      if (!dealSeen && s->Is("stack", "mainscene")) {
-        dealSeen = true;
-        const QImage before = Shot("06-deal");
-        const auto [scene, margin] = MostShown(pictures, before, kBackdrops);
-        EXPECT_EQ(scene, "bmp\\bg\\mainfon");
-        EXPECT_GT(margin, 0.3);
-        // Another program takes the focus: the game steps aside; back in
-        // it, it shows the very same table.
-        x->Start("xlogo", {"-geometry", "200x200+300+200"});
-        std::string other;
-        for (int i = 0; i < 50 && other.empty(); ++i) {
-          other = x->FindWindow("xlogo");
-          if (other.empty()) QThread::msleep(50);
-        }
-        ASSERT_FALSE(other.empty());
-        x->Xdo({"windowfocus", "--sync", QString::fromStdString(other)});
-        ASSERT_TRUE(game.WaitState([](const TState& t) { return t.Is("deact", "1"); }));
-        const std::string own = x->FindWindow("Zolvane VELDOKAN 2000");
-        ASSERT_FALSE(own.empty());
-        x->Xdo({"windowfocus", "--sync", QString::fromStdString(own)});
-        ASSERT_TRUE(game.WaitState([](const TState& t) { return t.Is("deact", "0") && t.Idle(); }));
-        QThread::msleep(200);
-        EXPECT_GT(Same(Shot("07-back-from-another-program"), before), 0.999);
-        switched = true;
-        // The deal's snapshot, by its key.
-        x->Key("s");
-        snapshot = true;
-        acted.clear();  // the position is the same: play on from it
-        continue;
-      }
-      const auto at = cards.front().second;
-      x->Click(at.first, at.second);
-    } else if (s->Is("click", "1")) {
-      x->Click(20, 300);  // anywhere on the table
+    if (top == "pylascene" && s->Is("settle", "1") && !settlementSeen) {
+      settlementSeen = true;
+      const QImage shot = Shot("08-settlement");
+      const QImage& sheet = pictures.Get("bmp\\bg\\pylafon");
+      const QRect onScreen(kSheetAt, sheet.size());
+      EXPECT_GT(Showing(shot, sheet, kSheetAt, onScreen), 0.9);
+      EXPECT_EQ(MostShown(pictures, shot, kBackdrops).first, "bmp\\bg\\mainfon");
     }
+    if (!cards.empty() && !dealSeen && s->Is("stack", "mainscene")) {
+      dealSeen = true;
+      const QImage before = Shot("06-deal");
+      const auto [scene, margin] = MostShown(pictures, before, kBackdrops);
+      EXPECT_EQ(scene, "bmp\\bg\\mainfon");
+      EXPECT_GT(margin, 0.3);
+      // Another program takes the focus: the game steps aside; back in
+      // it, it shows the very same table.
+      x->Start("xlogo", {"-geometry", "200x200+300+200"});
+      std::string other;
+      for (int i = 0; i < 50 && other.empty(); ++i) {
+        other = x->FindWindow("xlogo");
+        if (other.empty()) QThread::msleep(50);
+      }
+      ASSERT_FALSE(other.empty());
+      x->Xdo({"windowfocus", "--sync", QString::fromStdString(other)});
+      ASSERT_TRUE(game.WaitState([](const TState& t) { return t.Is("deact", "1"); }));
+      const std::string own = x->FindWindow("Zolvane VELDOKAN 2000");
+      ASSERT_FALSE(own.empty());
+      x->Xdo({"windowfocus", "--sync", QString::fromStdString(own)});
+      ASSERT_TRUE(game.WaitState([](const TState& t) { return t.Is("deact", "0") && t.Idle(); }));
+      QThread::msleep(200);
+      EXPECT_GT(Same(Shot("07-back-from-another-program"), before), 0.999);
+      switched = true;
+      // The deal's snapshot, by its key.
+      x->Key("s");
+      snapshot = true;
+      acted.clear();  // the position is the same: play on from it
+      continue;
+    }
+    if (const auto at = PlayersMove(*s)) x->Click(at->first, at->second);
   }
   ASSERT_LT(moves, 600) << "the pool did not end";
   EXPECT_TRUE(dealSeen);

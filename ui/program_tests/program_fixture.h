@@ -193,6 +193,9 @@ class TGame {
   }
   void Signal(int signo) { ::kill(static_cast<pid_t>(process_.processId()), signo); }
 
+  // Takes in what the program wrote, waiting up to waitMs for it (its
+  // output pipe must not fill while a test drives several programs).
+  void Poll(int waitMs) { Collect(waitMs); }
   // The latest state line (empty before the first).
   TState State() {
     Collect(0);
@@ -220,6 +223,7 @@ class TGame {
     Collect(0);
     return lines_.size();
   }
+  TState StateAt(size_t i) const { return ParseState(lines_.at(i)); }
   std::optional<int> WaitExit(int timeoutMs = 15000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (process_.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < end) Collect(20);
@@ -251,6 +255,7 @@ class TGame {
     Collect(0);
     return out_.size();
   }
+  const std::string& OutputLine(size_t i) const { return out_.at(i); }
 
  private:
   static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
@@ -412,6 +417,39 @@ inline std::optional<TState> AfterPress(TGame& g, const TState& s, const std::st
   return g.WaitState([&](const TState& t) { return t.Idle() && then(t); }, 15000, n);
 }
 inline bool TopIs(const TState& s, const std::string& scene) { return s.Top() == scene; }
+
+// What changes when the game has taken a player's move.
+inline std::string Moment(const TState& s) {
+  std::string out;
+  for (const char* k : {"stack", "deal", "phase", "click", "choice", "discard", "decision", "settle", "done", "wait",
+                        "cards", "form", "menu", "running"})
+    out += s[k] + "|";
+  return out;
+}
+
+// Where a player clicks on the screen the state shows: every form and the
+// sheet are answered with their first button, the player passes in the
+// auction, whists when asked, plays open as the lone whister, leaves the
+// offer dialog, plays the first card it may and clicks the table when a
+// click is awaited. Nothing when the screen asks nothing.
+inline std::optional<std::pair<int, int>> PlayersMove(const TState& s) {
+  static const std::map<std::string, std::string> kAnswers = {
+      {"pylascene", "pylaok"},       {"torg1scene", "torg1pass"}, {"visttorgscene", "visttorgvist"},
+      {"opentorgscene", "openbut"}, {"endtorgscene", "endtorggame"}, {"myscene", "nomy"}};
+  const std::string top = s.Top();
+  std::string button;
+  if (top.find("form") != std::string::npos) button = s.Buttons().count("modalbut0") ? "modalbut0" : "modalbut2";
+  else if (const auto it = kAnswers.find(top); it != kAnswers.end()) button = it->second;
+  if (!button.empty()) {
+    const auto at = ButtonCentre(s, button);
+    if (!at) ADD_FAILURE() << "no button " << button << " in " << s.Line;
+    return at;
+  }
+  const auto cards = s.Cards();
+  if (!cards.empty()) return cards.front().second;
+  if (s.Is("click", "1")) return std::pair{20, 300};  // anywhere on the table
+  return std::nullopt;
+}
 
 // From the start menu: a new member joins the club and logs in, two
 // opponents are chosen and the pool begins.

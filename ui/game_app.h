@@ -34,10 +34,10 @@
 
 #include "base/event_guard.h"
 #include "game/context.h"
+#include "media/event_pump.h"
 #include "media/media.h"
 #include "media/music.h"
 #include "ui/main_window.h"
-#include "ui/qt_pump.h"
 #include "ui/reaction_screen.h"
 #include "ui/reactions.h"
 #include "ui/screen.h"

@@ -41,9 +41,9 @@
 #include "game/player_record.h"
 #include "game/proposals.h"
 #include "game/tricks.h"
+#include "media/event_pump.h"
 #include "net/net_game.h"
 #include "net/session.h"
-#include "ui/qt_pump.h"
 
 using namespace zolvane;
 using namespace zolvane::net;

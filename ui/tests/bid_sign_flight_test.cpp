@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "game/steps.h"
-#include "ui/qt_pump.h"
-#include "ui/tests/scripted_time.h"
+#include "media/event_pump.h"
 #include "ui/reaction_screen.h"
 #include "ui/reactions.h"
 #include "ui/tests/screen_fixture.h"
+#include "ui/tests/scripted_time.h"
 
 namespace zolvane {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
+#include "media/event_pump.h"
 #include "ui/commands.h"
-#include "ui/qt_pump.h"
 #include "ui/settings.h"
 #include "ui/tests/screen_fixture.h"
 

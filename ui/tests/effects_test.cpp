@@ -12,11 +12,11 @@
 #include "game/net_kinds.h"
 #include "game/steps.h"
 #include "game/tests/net_test_support.h"
+#include "media/event_pump.h"
 #include "ui/card_layout.h"
 #include "ui/effects.h"
-#include "ui/qt_pump.h"
-#include "ui/tests/scripted_time.h"
 #include "ui/tests/screen_fixture.h"
+#include "ui/tests/scripted_time.h"
 
 namespace zolvane {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/deal_commands.h"
+#include "media/event_pump.h"
 #include "ui/keys.h"
-#include "ui/qt_pump.h"
 #include "ui/tests/screen_fixture.h"
 
 namespace zolvane::test {

@@ -20,7 +20,7 @@
 
 #include "game/context.h"
 #include "game/steps.h"
-#include "ui/qt_pump.h"
+#include "media/event_pump.h"
 #include "ui/tests/screen_fixture.h"
 
 namespace zolvane {

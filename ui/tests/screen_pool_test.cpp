@@ -7,7 +7,7 @@
 #include "ai/loader/ai_loader.h"
 #include "game/deal_commands.h"
 #include "game/pool_driver.h"
-#include "ui/qt_pump.h"
+#include "media/event_pump.h"
 #include "ui/tests/screen_fixture.h"
 
 namespace zolvane {

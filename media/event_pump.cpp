@@ -1,4 +1,4 @@
-#include "ui/qt_pump.h"
+#include "media/event_pump.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

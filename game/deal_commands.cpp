@@ -39,7 +39,7 @@ void UpdateBidPanel(GameContext& ctx, bool finalPanel, char key) {
   const TDealRecord& d = ctx.Deal;
   const int32_t s = SelectedBidIndex(d);
   const int32_t m = MinBidIndex(d);
-  const bool r = !finalPanel && ctx.Play.BidStepChoice && ctx.Options.Options[7] == 0;
+  const bool r = !finalPanel && ctx.Play.BidStepChoice && ctx.Options.Options[GameOptions::kAuctionJumps] == 0;
   const bool down = d.Answer > d.MinBidLevel + 1 || (d.Answer == d.MinBidLevel + 1 && d.AnswerSuit >= d.MinBidSuit);
   const std::string_view prefix = finalPanel ? "endtorg" : "torg1";
   auto name = [&](std::string_view b) { return std::string(prefix) + std::string(b); };
@@ -134,7 +134,7 @@ void Vistt(GameContext& ctx, std::string_view arg) {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
     // A six of spades whisted without asking draws no remark.
-    const bool blindSix = d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[0] == 1;
+    const bool blindSix = d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[GameOptions::kBlindSixSpades] == 1;
     if (!blindSix) {
       char other = kNoSeat;
       for (char s = 'A'; s <= 'C'; ++s)
@@ -326,7 +326,7 @@ bool BidAllowed(const GameContext& ctx, char seat, int32_t answer, int32_t suit)
   if (idx < m || idx > 24) return false;
   // Without jumps the panel offers the lowest bid, and the one above it when
   // the lowest equals the next seat's bid.
-  if (ctx.Options.Options[7] == 0) return idx <= m + (ctx.Play.BidStepChoice ? 1 : 0);
+  if (ctx.Options.Options[GameOptions::kAuctionJumps] == 0) return idx <= m + (ctx.Play.BidStepChoice ? 1 : 0);
   return true;
 }
 
@@ -372,7 +372,7 @@ bool AcceptRemoteOpenPlay(GameContext& ctx, char from, bool open) {
   // The clients learn of open play now, unless the declarer leads first with
   // its own hand closed: the first trick then tells them.
   const TDealRecord& d = ctx.Deal;
-  if (open && (ctx.Options.Options[8] == 1 || d.Declarer != NextSeat(d.Dealer))) {
+  if (open && (ctx.Options.Options[GameOptions::kOpenFirstLead] == 1 || d.Declarer != NextSeat(d.Dealer))) {
     Broadcast(ctx, kMsgOpenPlayOn);
     ctx.Table->Redraw();
   }

@@ -104,7 +104,7 @@ bool PlayGameDeal(GameContext& ctx) {
   Broadcast(ctx, kMsgGameDeal);
   const char first = NextSeat(decl), second = PrevSeat(decl);
   for (char def : {first, second}) {
-    if (d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[0] == 1) {
+    if (d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[GameOptions::kBlindSixSpades] == 1) {
       // Six spades is whisted without asking.
       ctx.Seats.BidSignShown[SeatIndex(def)] = 1;
       SetSeatWhist(d, def, kRoleWhister);
@@ -280,7 +280,7 @@ bool PlayOneDeal(GameContext& ctx) {
   GameEmptyHook();
 
   int32_t& counter = ctx.Pool.AllPassCounter;
-  if (ctx.Options.Options[4] == 0) counter = 0;
+  if (ctx.Options.Options[GameOptions::kProgressiveAllPass] == 0) counter = 0;
   if (counter >= 3) counter = 2;
   d.MinBidLevel = kBidSix + counter;
   d.MinBidSuit = kSpades;

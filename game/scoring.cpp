@@ -32,8 +32,8 @@ void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[1
   const char M = MainWhister(deal), O = OtherDefender(deal);
   const int32_t tM = Tricks(deal, M), tO = Tricks(deal, O);
   // Responsible whist: a missing defence trick costs the full price.
-  const int32_t c = options[2] == 1 ? p : p / 2;
-  const bool greedy = options[1] == 1;
+  const int32_t c = options[GameOptions::kResponsibleWhist] == 1 ? p : p / 2;
+  const bool greedy = options[GameOptions::kGreedyWhist] == 1;
 
   if (made)
     pool.AddPulya(D, p, kAppend);
@@ -73,7 +73,7 @@ void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[1
 }
 
 void ScoreAllPass(PoolState& pool, const TDealRecord& deal, const uint8_t options[10]) {
-  const int32_t m = options[4] == 1 ? pool.AllPassCounter : 1;
+  const int32_t m = options[GameOptions::kProgressiveAllPass] == 1 ? pool.AllPassCounter : 1;
   for (char X : {'A', 'B', 'C'}) {
     int32_t t = Tricks(deal, X);
     pool.AddGora(X, t * m);
@@ -139,7 +139,7 @@ DealScoring ScoreDealOn(PoolState& pool, const TDealRecord& deal, const uint8_t 
 
   // Leaving the all-pass progression: any made game, or any played game
   // unless only a made one counts.
-  if (result.Made || (result.Failed && options[5] != 1)) pool.AllPassCounter = 0;
+  if (result.Made || (result.Failed && options[GameOptions::kAllPassExitOnSuccess] != 1)) pool.AllPassCounter = 0;
 
   ChooseSound(pool, deal, result.Made, result.Failed);
   ClosePools(pool);

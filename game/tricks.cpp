@@ -183,7 +183,7 @@ bool TrickEndsWithClick(const GameContext& ctx) {
   const TDealRecord& d = ctx.Deal;
   if (ctx.Flags.NetGame || d.Declarer == 'C' || d.Contract == kContractAllPass) return true;
   if (GetSeatWhist(d, 'C') == kRoleOpenPasser) return false;
-  if (d.Contract == kContractMisere) return ctx.Options.Options[6] == 0;
+  if (d.Contract == kContractMisere) return ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0;
   return true;
 }
 
@@ -211,11 +211,11 @@ void MakeChooseCard(GameContext& ctx, char seat) {
       const char n = NextSeat(d.Declarer), pr = PrevSeat(d.Declarer);
       const bool nComp = ctx.Seats.Kind(n) == kSeatComputer, pComp = ctx.Seats.Kind(pr) == kSeatComputer;
       const bool seatComp = ctx.Seats.Kind(seat) == kSeatComputer;
-      if (ctx.Options.Options[6] == 0 && seatComp) {
+      if (ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0 && seatComp) {
         // A human catcher plays the computer catcher's cards.
         if (!nComp && pComp) decider = n, kind = ctx.Seats.Kind(n);
         else if (!pComp && nComp) decider = pr, kind = ctx.Seats.Kind(pr);
-      } else if (ctx.Options.Options[6] == 1 && !seatComp) {
+      } else if (ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 1 && !seatComp) {
         // The computer catches for the human.
         if (nComp && !pComp) decider = n, kind = kSeatComputer;
         else if (pComp && !nComp) decider = pr, kind = kSeatComputer;
@@ -285,7 +285,7 @@ void MakeGame(GameContext& ctx, char leader) {
   if (misere && host) Broadcast(ctx, kMsgDeclarerCardsSync);
 
   d.TrickNo = 0;
-  p.ClosedFirstLead = d.Declarer == leader && ctx.Options.Options[8] == 0;
+  p.ClosedFirstLead = d.Declarer == leader && ctx.Options.Options[GameOptions::kOpenFirstLead] == 0;
   p.MadeReactionShown = p.LostReactionShown = 0;
   ctx.Table->Compose();
 
@@ -311,7 +311,7 @@ void MakeGame(GameContext& ctx, char leader) {
       // The clients learn of open play before the first card that this
       // table shows with the defenders' hands open: the opening lead too,
       // when the first lead is played open.
-      if (p.OpenPlay && !p.ClosedFirstLead && (ctx.Options.Options[8] || p.PastOpeningLead))
+      if (p.OpenPlay && !p.ClosedFirstLead && (ctx.Options.Options[GameOptions::kOpenFirstLead] || p.PastOpeningLead))
         Broadcast(ctx, kMsgOpenPlayOn);
       MarkLegalCards(d, lead);
       ctx.Offer.ProposalAccepted = 0;

@@ -145,7 +145,7 @@ TCardTable CardTableOf(const GameContext& ctx) {
   t.OpenPlay = ctx.Play.OpenPlay != 0;
   t.ClosedFirstLead = ctx.Play.ClosedFirstLead != 0;
   t.PastOpeningLead = ctx.Play.PastOpeningLead != 0;
-  t.FirstLeadOpen = ctx.Options.Options[8] != 0;
+  t.FirstLeadOpen = ctx.Options.Options[GameOptions::kOpenFirstLead] != 0;
   t.TrickLeader = ctx.Play.TrickLeader;
   t.FlyingRank = ctx.Play.FlyingCard[0];
   t.FlyingSuit = ctx.Play.FlyingCard[1];

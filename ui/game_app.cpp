@@ -167,8 +167,7 @@ void TGameApp::FormCreate() {
   // The rule options, the video switch and the sound, which is always on.
   std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));
   if (stored.NetGame) game_.Flags.NetGame = 1;
-  game_.Options.Options[9] = 1;
-  if (game_.Flags.NetGame) game_.Options.Options[3] = 0;
+  ForceOptionSwitches(game_.Options.Options, game_.Flags.NetGame != 0);
   media_.NoSound = true;  // until the start-up sets the sounds up
   reactions_->SetVideoFreq(stored.VideoFreq);
 
@@ -224,7 +223,7 @@ void TGameApp::InitGame() {
   // The members and the records of the player's folder.
   LoadPlayerFiles(game_.Pool, game_.UserDataDir);
 
-  media_.NoSound = game_.Options.Options[9] == 0;
+  media_.NoSound = game_.Options.Options[GameOptions::kSound] == 0;
   try {
     screen_->LoadEngineData();
   } catch (const std::exception& e) {

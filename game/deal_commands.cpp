@@ -79,11 +79,11 @@ void Torg1(GameContext& ctx, std::string_view arg) {
     d.Answer = kBidPass;
     Log(ctx, "Игрок " + SeatText(x) + ": Пас");
     // The last of three passes is answered by the all-pass reaction instead.
-    if (CountSeatBids(d, kBidPass) < 3) ctx.Reactions->PlayReaction(4, "a", x);
+    if (CountSeatBids(d, kBidPass) < 3) ctx.Reactions->PlayReaction(kReactDecision, "a", x);
   } else if (arg == "mizer") {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
-    ctx.Reactions->PlayReaction(4, "f", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "f", x);
     SetSeatBid(d, x, kBidMisere);
     ctx.Waits.BidWait = 0;
     // After a misère a game bid must be at least nine spades.
@@ -139,14 +139,14 @@ void Vistt(GameContext& ctx, std::string_view arg) {
       char other = kNoSeat;
       for (char s = 'A'; s <= 'C'; ++s)
         if (s != x && s != d.Declarer) other = s;
-      if (GetSeatWhist(d, other) != kRolePasser) ctx.Reactions->PlayReaction(4, "b", x);
+      if (GetSeatWhist(d, other) != kRolePasser) ctx.Reactions->PlayReaction(kReactDecision, "b", x);
     }
     SetSeatWhist(d, x, kRoleWhister);
     SetSeatBid(d, x, kBidWhist);
     ctx.Waits.WaitCount = 0;
   } else if (arg == "vi") {
     CloseIfLocal(ctx);
-    ctx.Reactions->PlayReaction(4, "c", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "c", x);
     SetSeatWhist(d, x, kRoleOpenPasser);
     SetSeatBid(d, x, kBidHalfWhist);
     ctx.Waits.WaitCount = 0;
@@ -154,7 +154,7 @@ void Vistt(GameContext& ctx, std::string_view arg) {
   } else if (arg == "pass") {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
-    ctx.Reactions->PlayReaction(4, "a", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "a", x);
     SetSeatWhist(d, x, kRolePasser);
     SetSeatBid(d, x, kBidPass);
     ctx.Waits.WaitCount = 0;
@@ -175,14 +175,14 @@ void Opent(GameContext& ctx, std::string_view arg) {
       if (role == kRolePasser) role = kRoleOpenPasser;
     ctx.Waits.WaitCount = 0;
     Log(ctx, "Игрок " + SeatText(x) + " : В ОТКРЫТУЮ");
-    ctx.Reactions->PlayReaction(4, "d", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "d", x);
   } else if (arg == "close") {
     if (host) ctx.Play.OpenPlay = 0;
     else if (ctx.Net) ctx.Net->SendGameMessage(kMsgOpenPlayOff, kHostSeat);
     d.Answer = 2;
     ctx.Waits.WaitCount = 0;
     Log(ctx, "Игрок " + SeatText(x) + " : В ЗАКРЫТУЮ");
-    ctx.Reactions->PlayReaction(4, "e", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "e", x);
   }
 }
 

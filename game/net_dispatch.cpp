@@ -236,7 +236,7 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
     case kMsgTurnClock: ui.SetTurnClock(std::get<SeatMsg>(m.Body).Seat); break;
     case kMsgMisereTrickTaken: ctx_.Sound->Play("snd\\snd5"); break;
     case kMsgDealScored:
-      ScoreDeal(ctx_, [this](char letter) { ctx_.Reactions->PlayReaction(12, std::string(1, letter), kAnyOpponent); });
+      ScoreDeal(ctx_, [this](char letter) { ctx_.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent); });
       // The deal is over: nothing asked in it is answered any more. A card
       // choice still up (this player's own offer ended the deal) ends.
       ++deal_;

@@ -304,7 +304,7 @@ bool PlayOneDeal(GameContext& ctx) {
 
   ApplyEarlyEnd(ctx);
   Broadcast(ctx, kMsgGameDealNoFlag);
-  ScoreDeal(ctx, [&](char letter) { ctx.Reactions->PlayReaction(12, std::string(1, letter), kAnyOpponent); });
+  ScoreDeal(ctx, [&](char letter) { ctx.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent); });
   d.Dealer = NextSeat(d.Dealer);
   ++d.DealNo;
   return ctx.Flags.GameRunning != 0;
@@ -415,7 +415,7 @@ void PlayPool(GameContext& ctx) {
   ctx.Table->Redraw();
   if (!ctx.SceneStack.empty() && ctx.SceneStack.front() == "choosescene") return;
   ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
-  ctx.Reactions->PlayReaction(2, "a", kAnyOpponent);
+  ctx.Reactions->PlayReaction(kReactPoolStarts, "a", kAnyOpponent);
   if (Abandoned(ctx)) return;
   ctx.Pool.PoolFinished = 0;
   ctx.Flow.AllPassDeals = 0;

@@ -91,18 +91,18 @@ void PlayReactions(GameContext& ctx, char winner) {
   if (IsGameBid(d.Contract)) {
     const int32_t n = d.Contract + 1;
     if (winner == 'C' && decl == 'C' && taken == n && !p.MadeReactionShown) {
-      ctx.Reactions->PlayReaction(9, "a", kAnyOpponent);
+      ctx.Reactions->PlayReaction(kReactUserTrick, "a", kAnyOpponent);
       p.MadeReactionShown = 1;
     }
     if (taken + (10 - d.TrickNo) < n && !p.LostReactionShown) {
-      if (decl == 'C') ctx.Reactions->PlayReaction(9, "b", kAnyOpponent);
-      else ctx.Reactions->PlayReaction(10, "b", decl);
+      if (decl == 'C') ctx.Reactions->PlayReaction(kReactUserTrick, "b", kAnyOpponent);
+      else ctx.Reactions->PlayReaction(kReactContractLost, "b", decl);
       p.LostReactionShown = 1;
     }
   } else if (d.Contract == kContractMisere) {
     if ((winner == 'A' || winner == 'B') && winner == decl && ctx.Seats.Kind(winner) == kSeatComputer && taken >= 1 &&
         !p.LostReactionShown) {
-      ctx.Reactions->PlayReaction(10, "b", kAnyOpponent);
+      ctx.Reactions->PlayReaction(kReactContractLost, "b", kAnyOpponent);
       p.LostReactionShown = 1;
     }
   }

@@ -326,7 +326,7 @@ void TForm1::WaitTimeTimer() {
       return;
     // The opponent grows impatient with a player who takes long over a card.
     if (g.Deal.Phase == kPhaseTrickPlay && !screen_->SceneStacked("pylascene"))
-      g.Reactions->PlayReaction(13, "a", IdleSeat);
+      g.Reactions->PlayReaction(kReactUserIdle, "a", IdleSeat);
     IdleSeat = IdleSeat == 'A' ? 'B' : 'A';
   });
 }

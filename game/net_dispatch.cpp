@@ -12,6 +12,7 @@
 #include "game/pool_driver.h"
 #include "game/proposals.h"
 #include "game/scoring.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 #include "game/tricks.h"
 
@@ -203,7 +204,7 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       // The received card itself is stored by the deal that follows.
       const bool first = std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards),
                                      [](const TCard& t) { return t.Flags == 0; });
-      ctx_.Sound->Play(first ? "snd\\snd1" : "snd\\snd2");
+      ctx_.Sound->Play(first ? kSoundFirstCard : kSoundNextCard);
       break;
     }
     case kMsgBidSign: ui.FlyBidSign(std::get<SeatMsg>(m.Body).Seat); break;
@@ -226,15 +227,15 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
     case kMsgChatMessage: {
       const auto& chat = std::get<ChatMsg>(m.Body);
       if (chat.Speaker != 'A' && chat.Speaker != 'B') break;
-      ctx_.Sound->Stop("snd\\snd7");
+      ctx_.Sound->Stop(kSoundTyping);
       // An empty line (the speaker closed the chat line) takes the bubble
       // down.
       ctx_.Reactions->ShowChatLine(chat.Text, chat.Speaker);
       break;
     }
-    case kMsgTyping: ctx_.Sound->PlayLooped("snd\\snd7"); break;
+    case kMsgTyping: ctx_.Sound->PlayLooped(kSoundTyping); break;
     case kMsgTurnClock: ui.SetTurnClock(std::get<SeatMsg>(m.Body).Seat); break;
-    case kMsgMisereTrickTaken: ctx_.Sound->Play("snd\\snd5"); break;
+    case kMsgMisereTrickTaken: ctx_.Sound->Play(kSoundMisereTrick); break;
     case kMsgDealScored:
       ScoreDeal(ctx_, [this](char letter) { ctx_.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent); });
       // The deal is over: nothing asked in it is answered any more. A card
@@ -347,7 +348,7 @@ void TNetDispatch::ReceiveOnHost(char from, const GameMessage& m, std::string_vi
     case kMsgChatMessage: {
       const std::string& text = std::get<ChatMsg>(m.Body).Text;
       c.Offer.ChatLine = text;
-      c.Sound->Stop("snd\\snd7");
+      c.Sound->Stop(kSoundTyping);
       if (!text.empty()) c.Reactions->ShowSpeech(text, from);
       const char other = OtherRemoteSeat(from);
       if (c.Seats.Kind(other) == kSeatRemote) {
@@ -357,7 +358,7 @@ void TNetDispatch::ReceiveOnHost(char from, const GameMessage& m, std::string_vi
       break;
     }
     case kMsgTyping: {
-      c.Sound->PlayLooped("snd\\snd7");
+      c.Sound->PlayLooped(kSoundTyping);
       const char other = OtherRemoteSeat(from);
       if (c.Seats.Kind(other) == kSeatRemote) SendTo(c, kMsgTyping, other);
       break;
@@ -491,7 +492,7 @@ void TNetDispatch::RunClientAction(const Action& a) {
       break;
     case kMsgScoreSheet:
       if (!SheetShown(ctx_)) {
-        ctx_.Sound->Play("snd\\snd9");
+        ctx_.Sound->Play(kSoundPoolSheet);
         RunDealCommand(ctx_, "pylat");
         const bool ok = WaitWhile(ctx_, [this] { return SheetShown(ctx_) && !ending_; });
         if (!ok || ending_) return;
@@ -566,7 +567,7 @@ void TNetDispatch::EndTyping() {
   // This player's chat line closes (the others are told before they learn
   // that the game is over), and nobody else types here any more.
   ctx_.Table->CloseChatLine();
-  ctx_.Sound->Stop("snd\\snd7");
+  ctx_.Sound->Stop(kSoundTyping);
 }
 
 void TNetDispatch::Quit() {

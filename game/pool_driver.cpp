@@ -8,6 +8,7 @@
 #include "game/proposals.h"
 #include "game/scoring.h"
 #include "game/settlement.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 
 namespace zolvane {
@@ -48,7 +49,7 @@ bool ShowSheetBetweenDeals(GameContext& ctx) {
     ctx.Pump->PumpOnce();
   } while (ctx.Flags.InGameMenu && !Abandoned(ctx));
   if (Abandoned(ctx)) return false;
-  ctx.Sound->Play("snd\\snd9");
+  ctx.Sound->Play(kSoundPoolSheet);
   RunDealCommand(ctx, "pylat");
   if (!WaitWhile(ctx, [&] { return RemoteSheetsOpen(ctx); })) return false;
   return WaitWhile(ctx, [&] { return ctx.Flags.InGameMenu || SheetShown(ctx); });
@@ -57,7 +58,7 @@ bool ShowSheetBetweenDeals(GameContext& ctx) {
 // The sheet at the end of the pool (shown twice: scores, then balances).
 bool ShowSheetAtSettlement(GameContext& ctx) {
   RaiseRemoteSheetFlags(ctx);
-  ctx.Sound->Play("snd\\snd9");
+  ctx.Sound->Play(kSoundPoolSheet);
   if (!SheetShown(ctx)) RunDealCommand(ctx, "pylat");
   Broadcast(ctx, kMsgScoreSheet);
   return WaitWhile(ctx, [&] { return SheetShown(ctx) || RemoteSheetsOpen(ctx); });
@@ -267,7 +268,7 @@ bool PlayOneDeal(GameContext& ctx) {
 
   RunGameStep(ctx, "give_cards", "");
   ctx.Table->Redraw();
-  ctx.Sound->Play("snd\\snd4");
+  ctx.Sound->Play(kSoundDeal);
   if (ctx.Options.VideosOn()) PumpWait(ctx, 700);
   ctx.InitialDeal = d;
   ctx.Table->BuildHitMap();
@@ -356,7 +357,7 @@ void ApplyEarlyEnd(GameContext& ctx) {
 
 void ClearTableFlags(GameContext& ctx) {
   PlayState& p = ctx.Play;
-  if (p.ClockTicking) ctx.Sound->Stop("snd\\snd12");
+  if (p.ClockTicking) ctx.Sound->Stop(kSoundClock);
   p.ClockTicking = 0;
   p.TalonFaceUp = 0;
   p.DeclarerHandOpen = 0;

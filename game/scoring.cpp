@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/net_kinds.h"
+#include "game/sounds.h"
 
 namespace zolvane {
 namespace {
@@ -15,11 +16,6 @@ constexpr bool IsGameContract(int32_t c) { return c >= 5 && c <= 9; }
 // A seat's tricks; a count above ten can only come from a damaged record and
 // is read as ten, so that it can never write a huge whist.
 int32_t Tricks(const TDealRecord& deal, char seat) { return std::min<int32_t>(GetSeatTricks(deal, seat), 10); }
-
-constexpr const char* kSoundNoTrick = "snd\\snd13";
-constexpr const char* kSoundGood = "snd\\snd14";
-constexpr const char* kSoundFailed = "snd\\snd15";
-constexpr const char* kSoundBad = "snd\\snd16";
 
 void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[10], bool made, int32_t h) {
   const int32_t n = deal.Contract + 1;

@@ -5,6 +5,7 @@
 
 #include "game/deal_commands.h"
 #include "game/net_kinds.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 
 namespace zolvane {
@@ -245,7 +246,7 @@ void MakeChooseCard(GameContext& ctx, char seat) {
   ctx.Waits.WaitCount = 1;
   HostTurnClock(ctx, seat);
   if (host && decider == 'C') {
-    ctx.Sound->Play("snd\\snd12");
+    ctx.Sound->Play(kSoundClock);
     p.ClockTicking = 1;
   }
   ctx.Table->HideCursor();
@@ -253,7 +254,7 @@ void MakeChooseCard(GameContext& ctx, char seat) {
   const bool ok = kind == kSeatRemote ? WaitForRemote(ctx, decider, kMsgAskCard, pending) : WaitWhile(ctx, pending);
   if (!ok) return;
   HostTurnClock(ctx, kNoSeat);
-  ctx.Sound->Stop("snd\\snd12");
+  ctx.Sound->Stop(kSoundClock);
   p.ClockTicking = 0;
   ctx.Table->SetIdleTimer(false);
   p.CardChoiceMode = 0;
@@ -344,7 +345,7 @@ void MakeGame(GameContext& ctx, char leader) {
       Broadcast(ctx, kMsgGameDealQuiet);
       Broadcast(ctx, kMsgCardPlayed);
       p.FlyingCard[0] = p.FlyingCard[1] = ' ';
-      ctx.Sound->Play(k == 1 ? "snd\\snd1" : "snd\\snd2");
+      ctx.Sound->Play(k == 1 ? kSoundFirstCard : kSoundNextCard);
       d.TrickCards[mi] = card;
 
       if (int i = DeclarerCardIndex(card); i >= 0 && (p.DeclarerCards[i].Flags & kCardLive)) p.DeclarerCards[i].Flags = 1;
@@ -385,7 +386,7 @@ void MakeGame(GameContext& ctx, char leader) {
     }
 
     if (misere && w == d.Declarer && GetSeatTricks(d, w) == 1) {
-      if (w == 'C') ctx.Sound->Play("snd\\snd5");
+      if (w == 'C') ctx.Sound->Play(kSoundMisereTrick);
       else if (host) SendTo(ctx, kMsgMisereTrickTaken, w);
     }
     PlayReactions(ctx, w);

@@ -15,6 +15,7 @@
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
+#include "game/sounds.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
 #include "media/video.h"
@@ -246,7 +247,7 @@ void TGameApp::InitGame() {
   // again. A broken sound archive leaves the game silent.
   try {
     media_.Res.OpenResFile("sounds.res");
-    for (int i = 1; i <= 16; ++i) media_.LoadSound("snd\\snd" + std::to_string(i));
+    for (std::string_view name : kGameSounds) media_.LoadSound(name);
   } catch (const std::exception& e) {
     media::Log(std::string("Sounds: ") + e.what());
     media_.NoSound = true;

@@ -20,10 +20,18 @@ namespace zolvane {
 
 enum SeatKinds : uint8_t { kSeatComputer = 0, kSeatLocal = 1, kSeatRemote = 2 };
 
+// A seat's character: 0 to 4 the computer opponents, then the pictures of a
+// human player.
+enum SeatCharacters : uint8_t {
+  kCharacterStandardPicture = 5,
+  kCharacterOwnPhoto = 6,  // registered under the player's name, shown only in a network game
+  kCharacterPhotoLoading = 7,
+};
+
 // Per-seat tables, indexed A, B, C.
 struct SeatTables {
   uint8_t SeatKind[3] = {kSeatComputer, kSeatComputer, kSeatLocal};
-  uint8_t SeatCharacter[3] = {0, 1, 5};  // 0..4 computer characters, 5..7 human pictures
+  uint8_t SeatCharacter[3] = {0, 1, kCharacterStandardPicture};  // 0..4 computer characters, 5..7 human pictures
   uint8_t BidSignShown[3] = {0, 0, 0};
   uint8_t SeatPresent[3] = {1, 1, 1};
 

@@ -179,7 +179,7 @@ void TGameApp::FormCreate() {
   game_.GameLog.clear();
   media_.MediaWindow = window_.get();
 
-  window_->IntroState = kIntroNotBegun;
+  window_->IntroState = TIntroState::NotBegun;
   try {
     media_.Res.OpenResFile("graphics.res");
   } catch (const std::exception& e) {
@@ -205,7 +205,7 @@ void TGameApp::Start() {
   window_->InstallSwitchHandlers();
   if (options_.ShowWindow) window_->SetVideoMode();
   // No intro: the intro's timer would only find the game started.
-  window_->IntroState = kIntroGameStarted;
+  window_->IntroState = TIntroState::GameStarted;
   window_->BeforeIntro = false;
   InitGame();
 }

@@ -19,12 +19,6 @@
 namespace zolvane {
 namespace {
 
-struct Point {
-  int x, y;
-};
-// Where a card played by A, B, C comes to rest.
-constexpr Point kTrickPlaces[3] = {{323, 260}, {390, 275}, {354, 308}};
-
 bool OnStack(const std::vector<std::string>& stack, std::string_view scene) {
   return std::find(stack.begin(), stack.end(), scene) != stack.end();
 }
@@ -196,7 +190,7 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       break;
     case kMsgCardPlayed: {
       const auto& c = std::get<CardPlayedMsg>(m.Body);
-      const Point at = kTrickPlaces[SeatIndex(c.Mover)];
+      const TrickPlace at = kTrickPlaces[SeatIndex(c.Mover)];
       // This machine may never have drawn the card's face (a back stood for
       // it): the flight starts where the card lay as drawn here.
       ui.PlaceCardPicture(c.Mover, c.Card.Rank, c.Card.Suit);

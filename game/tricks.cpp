@@ -15,12 +15,6 @@ constexpr std::string_view kFoolishCard = "Может конечно, это б�
 constexpr uint64_t kAutoClickMs = 10000;
 constexpr uint32_t kTrickPauseMs = 500;
 
-struct Point {
-  int x, y;
-};
-// Where a card played by A, B, C comes to rest.
-constexpr Point kTrickPlaces[3] = {{323, 260}, {390, 275}, {354, 308}};
-
 const TCard* LedCard(const TDealRecord& d, char leader) {
   if (leader == kTalonPlace) return d.TalonLead.Present() ? &d.TalonLead : nullptr;
   const int i = SeatIndex(leader);

@@ -8,6 +8,13 @@
 
 namespace zolvane {
 
+// Where a card played by A, B, C comes to rest on the table (the top left
+// of its picture).
+struct TrickPlace {
+  int x, y;
+};
+inline constexpr TrickPlace kTrickPlaces[3] = {{323, 260}, {390, 275}, {354, 308}};
+
 // Flags the legal cards of Mover (bit 4) for a trick led by leader: 'A',
 // 'B', 'C', or 'P' for the talon card of an all-pass trick.
 void MarkLegalCards(GameContext& ctx, char leader);

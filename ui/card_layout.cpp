@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/tricks.h"
+
 namespace zolvane {
 
 namespace {
 
-constexpr int kTrickX[3] = {323, 390, 354};  // A, B, C
-constexpr int kTrickY[3] = {260, 275, 308};
 constexpr int kTalonX = 333, kTalonY = 49, kTalonStepX = 46, kTalonStepY = 28;
 constexpr int kSideRowTop = 220, kSideRowStep = 29, kSideOpenStep = 15;
 constexpr int kHandALeft = 37, kHandBLeft = 593, kHandBFanRight = 678;
@@ -177,8 +177,8 @@ std::vector<TPlacedCard> LayoutTable(const TCardTable& t) {
     p.Card = c;
     p.Owner = seat;
     p.Place = ECardPlace::Trick;
-    p.X = kTrickX[i];
-    p.Y = kTrickY[i];
+    p.X = kTrickPlaces[i].x;
+    p.Y = kTrickPlaces[i].y;
     p.MovesPicture = false;
     out.push_back(p);
   }

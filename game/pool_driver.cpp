@@ -305,7 +305,7 @@ bool PlayOneDeal(GameContext& ctx) {
 
   ApplyEarlyEnd(ctx);
   Broadcast(ctx, kMsgGameDealNoFlag);
-  ScoreDeal(ctx, [&](char letter) { ctx.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent); });
+  ScoreDealAndReact(ctx);
   d.Dealer = NextSeat(d.Dealer);
   ++d.DealNo;
   return ctx.Flags.GameRunning != 0;

@@ -1,6 +1,7 @@
 #include "game/scoring.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/net_kinds.h"
 #include "game/sounds.h"
@@ -213,6 +214,12 @@ DealScoring ScoreDeal(GameContext& ctx, const ReactionHook& playReaction) {
   DealScoring result = ScoreDealOn(ctx.Pool, ctx.Deal, ctx.Options.Options, playReaction);
   if (ctx.Flags.IsGameHost && ctx.Flags.NetGame && ctx.Net) ctx.Net->BroadcastGameMessage(kMsgDealScored);
   return result;
+}
+
+DealScoring ScoreDealAndReact(GameContext& ctx) {
+  return ScoreDeal(ctx, [&ctx](char letter) {
+    ctx.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent);
+  });
 }
 
 void FillPoolValues(GameContext& ctx) {

@@ -190,15 +190,14 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       break;
     case kMsgCardPlayed: {
       const auto& c = std::get<CardPlayedMsg>(m.Body);
-      const TrickPlace at = kTrickPlaces[SeatIndex(c.Mover)];
       // This machine may never have drawn the card's face (a back stood for
       // it): the flight starts where the card lay as drawn here.
       ui.PlaceCardPicture(c.Mover, c.Card.Rank, c.Card.Suit);
-      ui.MoveCardPicture(at.x, at.y, c.Card.Rank, c.Card.Suit);
+      FlyCardToTrick(ctx_, c.Mover, c.Card);
       // The received card itself is stored by the deal that follows.
       const bool first = std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards),
                                      [](const TCard& t) { return t.Flags == 0; });
-      ctx_.Sound->Play(first ? kSoundFirstCard : kSoundNextCard);
+      PlayTrickCardSound(ctx_, first);
       break;
     }
     case kMsgBidSign: ui.FlyBidSign(std::get<SeatMsg>(m.Body).Seat); break;

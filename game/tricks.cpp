@@ -133,6 +133,15 @@ void MarkLegalCards(TDealRecord& d, char leader) {
 
 void MarkLegalCards(GameContext& ctx, char leader) { MarkLegalCards(ctx.Deal, leader); }
 
+void FlyCardToTrick(GameContext& ctx, char seat, const TCard& card) {
+  const TrickPlace& at = kTrickPlaces[SeatIndex(seat)];
+  ctx.Table->MoveCardPicture(at.x, at.y, card.Rank, card.Suit);
+}
+
+void PlayTrickCardSound(GameContext& ctx, bool firstOfTrick) {
+  ctx.Sound->Play(firstOfTrick ? kSoundFirstCard : kSoundNextCard);
+}
+
 char TrickWinner(const TDealRecord& d, char leader) {
   auto highest = [&](char suit) -> char {
     for (int r = 7; r >= 0; --r)
@@ -322,7 +331,7 @@ void MakeGame(GameContext& ctx, char leader) {
       p.FlyingCard[0] = card.Rank;
       p.FlyingCard[1] = card.Suit;
       ctx.Table->Compose();
-      ctx.Table->MoveCardPicture(kTrickPlaces[mi].x, kTrickPlaces[mi].y, card.Rank, card.Suit);
+      FlyCardToTrick(ctx, mover, card);
       if (k > 1) {
         const TCard& first = d.TrickCards[SeatIndex(p.TrickLeader)];
         if (first.Present() && first.Suit != card.Suit)
@@ -339,7 +348,7 @@ void MakeGame(GameContext& ctx, char leader) {
       Broadcast(ctx, kMsgGameDealQuiet);
       Broadcast(ctx, kMsgCardPlayed);
       p.FlyingCard[0] = p.FlyingCard[1] = ' ';
-      ctx.Sound->Play(k == 1 ? kSoundFirstCard : kSoundNextCard);
+      PlayTrickCardSound(ctx, k == 1);
       d.TrickCards[mi] = card;
 
       if (int i = DeclarerCardIndex(card); i >= 0 && (p.DeclarerCards[i].Flags & kCardLive)) p.DeclarerCards[i].Flags = 1;

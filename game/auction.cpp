@@ -78,7 +78,7 @@ void AnnounceBid(GameContext& ctx) {
 
 void SetBiddingPanel(GameContext& ctx, char seat) {
   const TDealRecord& d = ctx.Deal;
-  const bool jumps = ctx.Options.Options[7] == 1;
+  const bool jumps = ctx.Options.Options[GameOptions::kAuctionJumps] == 1;
   const int32_t s = SelectedBidIndex(d);
   const int32_t own = GetSeatBid(d, seat);
   ITablePort& ui = *ctx.Table;
@@ -132,7 +132,7 @@ void MakeTorg(GameContext& ctx, char seat) {
     return;
   }
 
-  if (CountSeatBids(d, kBidPass) == 3) ctx.Reactions->PlayReaction(8, "a", d.Mover == 'C' ? kAnyOpponent : d.Mover);
+  if (CountSeatBids(d, kBidPass) == 3) ctx.Reactions->PlayReaction(kReactAllPassed, "a", d.Mover == 'C' ? kAnyOpponent : d.Mover);
 }
 
 void RunTorg(GameContext& ctx) {

@@ -20,10 +20,18 @@ namespace zolvane {
 
 enum SeatKinds : uint8_t { kSeatComputer = 0, kSeatLocal = 1, kSeatRemote = 2 };
 
+// A seat's character: 0 to 4 the computer opponents, then the pictures of a
+// human player.
+enum SeatCharacters : uint8_t {
+  kCharacterStandardPicture = 5,
+  kCharacterOwnPhoto = 6,  // registered under the player's name, shown only in a network game
+  kCharacterPhotoLoading = 7,
+};
+
 // Per-seat tables, indexed A, B, C.
 struct SeatTables {
   uint8_t SeatKind[3] = {kSeatComputer, kSeatComputer, kSeatLocal};
-  uint8_t SeatCharacter[3] = {0, 1, 5};  // 0..4 computer characters, 5..7 human pictures
+  uint8_t SeatCharacter[3] = {0, 1, kCharacterStandardPicture};  // 0..4 computer characters, 5..7 human pictures
   uint8_t BidSignShown[3] = {0, 0, 0};
   uint8_t SeatPresent[3] = {1, 1, 1};
 
@@ -31,22 +39,40 @@ struct SeatTables {
 };
 
 // The ten option bytes: eight rule options, the video switch at index 3 and
-// the sound switch at index 9.
+// the sound switch at index 9. A rule is on when its byte is 1.
 struct GameOptions {
   uint8_t Options[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-  static constexpr int kVideos = 3;
+  static constexpr int kBlindSixSpades = 0;        // "6 ПИК - в темную": six spades is whisted unasked
+  static constexpr int kGreedyWhist = 1;           // "Вист жлобский"
+  static constexpr int kResponsibleWhist = 2;      // "Вист ответственный"
+  static constexpr int kVideos = 3;                // the clips instead of the speech bubbles
+  static constexpr int kProgressiveAllPass = 4;    // "Распасы прогрессирующие"
+  static constexpr int kAllPassExitOnSuccess = 5;  // "Выход из распасов - удачная игра"
+  static constexpr int kComputerCatchesMisere = 6; // "Компьютер ловит мизер"
+  static constexpr int kAuctionJumps = 7;          // "Прыжки в торге"
+  static constexpr int kOpenFirstLead = 8;         // "Первый ход игрока в открытую"
   static constexpr int kSound = 9;
+
   bool VideosOn() const { return Options[kVideos] != 0; }
   // The rule options as the deal record's bits: option bytes 0, 1, 2, 4..8.
   uint32_t RuleBits() const {
-    static constexpr int kBytes[8] = {0, 1, 2, 4, 5, 6, 7, 8};
+    static constexpr int kBytes[8] = {kBlindSixSpades,     kGreedyWhist,          kResponsibleWhist,
+                                      kProgressiveAllPass, kAllPassExitOnSuccess, kComputerCatchesMisere,
+                                      kAuctionJumps,       kOpenFirstLead};
     uint32_t bits = 0;
     for (int b = 0; b < 8; ++b)
       if (Options[kBytes[b]] == 1) bits |= 1u << b;
     return bits;
   }
 };
+
+// The switches that hold whatever the settings stored: the sound is always
+// on, and a network game plays no clips.
+inline void ForceOptionSwitches(uint8_t (&options)[10], bool netGame) {
+  options[GameOptions::kSound] = 1;
+  if (netGame) options[GameOptions::kVideos] = 0;
+}
 
 // Flags shared by the steps, the input handlers and the network handlers.
 struct GameFlags {

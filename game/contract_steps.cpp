@@ -218,12 +218,12 @@ void GivePrikup(GameContext& ctx, char seat) {
   const TCard& t0 = d.Talon[0];
   const TCard& t1 = d.Talon[1];
   if (d.Contract == kContractMisere) {
-    if (t0.Rank == '7' || t1.Rank == '7') ctx.Reactions->PlayReaction(6, "c", kAnyOpponent);
+    if (t0.Rank == '7' || t1.Rank == '7') ctx.Reactions->PlayReaction(kReactTalonShown, "c", kAnyOpponent);
   } else if (IsGameBid(d.Contract) && seat == 'C') {
     auto high = [](const TCard& c) { return c.Rank == 'A' || c.Rank == 'K'; };
-    if (high(t0) || high(t1)) ctx.Reactions->PlayReaction(6, "a", kAnyOpponent);
+    if (high(t0) || high(t1)) ctx.Reactions->PlayReaction(kReactTalonShown, "a", kAnyOpponent);
     if (LowCard(t0) && LowCard(t1) && t0.Suit != d.Trump && t1.Suit != d.Trump)
-      ctx.Reactions->PlayReaction(6, "b", kAnyOpponent);
+      ctx.Reactions->PlayReaction(kReactTalonShown, "b", kAnyOpponent);
   }
 
   ctx.Table->HideCursor();

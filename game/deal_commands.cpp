@@ -39,7 +39,7 @@ void UpdateBidPanel(GameContext& ctx, bool finalPanel, char key) {
   const TDealRecord& d = ctx.Deal;
   const int32_t s = SelectedBidIndex(d);
   const int32_t m = MinBidIndex(d);
-  const bool r = !finalPanel && ctx.Play.BidStepChoice && ctx.Options.Options[7] == 0;
+  const bool r = !finalPanel && ctx.Play.BidStepChoice && ctx.Options.Options[GameOptions::kAuctionJumps] == 0;
   const bool down = d.Answer > d.MinBidLevel + 1 || (d.Answer == d.MinBidLevel + 1 && d.AnswerSuit >= d.MinBidSuit);
   const std::string_view prefix = finalPanel ? "endtorg" : "torg1";
   auto name = [&](std::string_view b) { return std::string(prefix) + std::string(b); };
@@ -79,11 +79,11 @@ void Torg1(GameContext& ctx, std::string_view arg) {
     d.Answer = kBidPass;
     Log(ctx, "Игрок " + SeatText(x) + ": Пас");
     // The last of three passes is answered by the all-pass reaction instead.
-    if (CountSeatBids(d, kBidPass) < 3) ctx.Reactions->PlayReaction(4, "a", x);
+    if (CountSeatBids(d, kBidPass) < 3) ctx.Reactions->PlayReaction(kReactDecision, "a", x);
   } else if (arg == "mizer") {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
-    ctx.Reactions->PlayReaction(4, "f", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "f", x);
     SetSeatBid(d, x, kBidMisere);
     ctx.Waits.BidWait = 0;
     // After a misère a game bid must be at least nine spades.
@@ -134,19 +134,19 @@ void Vistt(GameContext& ctx, std::string_view arg) {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
     // A six of spades whisted without asking draws no remark.
-    const bool blindSix = d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[0] == 1;
+    const bool blindSix = d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[GameOptions::kBlindSixSpades] == 1;
     if (!blindSix) {
       char other = kNoSeat;
       for (char s = 'A'; s <= 'C'; ++s)
         if (s != x && s != d.Declarer) other = s;
-      if (GetSeatWhist(d, other) != kRolePasser) ctx.Reactions->PlayReaction(4, "b", x);
+      if (GetSeatWhist(d, other) != kRolePasser) ctx.Reactions->PlayReaction(kReactDecision, "b", x);
     }
     SetSeatWhist(d, x, kRoleWhister);
     SetSeatBid(d, x, kBidWhist);
     ctx.Waits.WaitCount = 0;
   } else if (arg == "vi") {
     CloseIfLocal(ctx);
-    ctx.Reactions->PlayReaction(4, "c", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "c", x);
     SetSeatWhist(d, x, kRoleOpenPasser);
     SetSeatBid(d, x, kBidHalfWhist);
     ctx.Waits.WaitCount = 0;
@@ -154,7 +154,7 @@ void Vistt(GameContext& ctx, std::string_view arg) {
   } else if (arg == "pass") {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
-    ctx.Reactions->PlayReaction(4, "a", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "a", x);
     SetSeatWhist(d, x, kRolePasser);
     SetSeatBid(d, x, kBidPass);
     ctx.Waits.WaitCount = 0;
@@ -175,14 +175,14 @@ void Opent(GameContext& ctx, std::string_view arg) {
       if (role == kRolePasser) role = kRoleOpenPasser;
     ctx.Waits.WaitCount = 0;
     Log(ctx, "Игрок " + SeatText(x) + " : В ОТКРЫТУЮ");
-    ctx.Reactions->PlayReaction(4, "d", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "d", x);
   } else if (arg == "close") {
     if (host) ctx.Play.OpenPlay = 0;
     else if (ctx.Net) ctx.Net->SendGameMessage(kMsgOpenPlayOff, kHostSeat);
     d.Answer = 2;
     ctx.Waits.WaitCount = 0;
     Log(ctx, "Игрок " + SeatText(x) + " : В ЗАКРЫТУЮ");
-    ctx.Reactions->PlayReaction(4, "e", x);
+    ctx.Reactions->PlayReaction(kReactDecision, "e", x);
   }
 }
 
@@ -342,7 +342,7 @@ bool BidAllowed(const GameContext& ctx, char seat, int32_t answer, int32_t suit)
   if (idx < m || idx > 24) return false;
   // Without jumps the panel offers the lowest bid, and the one above it when
   // the lowest equals the next seat's bid.
-  if (ctx.Options.Options[7] == 0) return idx <= m + (ctx.Play.BidStepChoice ? 1 : 0);
+  if (ctx.Options.Options[GameOptions::kAuctionJumps] == 0) return idx <= m + (ctx.Play.BidStepChoice ? 1 : 0);
   return true;
 }
 
@@ -388,7 +388,7 @@ bool AcceptRemoteOpenPlay(GameContext& ctx, char from, bool open) {
   // The clients learn of open play now, unless the declarer leads first with
   // its own hand closed: the first trick then tells them.
   const TDealRecord& d = ctx.Deal;
-  if (open && (ctx.Options.Options[8] == 1 || d.Declarer != NextSeat(d.Dealer))) {
+  if (open && (ctx.Options.Options[GameOptions::kOpenFirstLead] == 1 || d.Declarer != NextSeat(d.Dealer))) {
     Broadcast(ctx, kMsgOpenPlayOn);
     ctx.Table->Redraw();
   }

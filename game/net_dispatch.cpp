@@ -12,17 +12,12 @@
 #include "game/pool_driver.h"
 #include "game/proposals.h"
 #include "game/scoring.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 #include "game/tricks.h"
 
 namespace zolvane {
 namespace {
-
-struct Point {
-  int x, y;
-};
-// Where a card played by A, B, C comes to rest.
-constexpr Point kTrickPlaces[3] = {{323, 260}, {390, 275}, {354, 308}};
 
 bool OnStack(const std::vector<std::string>& stack, std::string_view scene) {
   return std::find(stack.begin(), stack.end(), scene) != stack.end();
@@ -195,15 +190,14 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       break;
     case kMsgCardPlayed: {
       const auto& c = std::get<CardPlayedMsg>(m.Body);
-      const Point at = kTrickPlaces[SeatIndex(c.Mover)];
       // This machine may never have drawn the card's face (a back stood for
       // it): the flight starts where the card lay as drawn here.
       ui.PlaceCardPicture(c.Mover, c.Card.Rank, c.Card.Suit);
-      ui.MoveCardPicture(at.x, at.y, c.Card.Rank, c.Card.Suit);
+      FlyCardToTrick(ctx_, c.Mover, c.Card);
       // The received card itself is stored by the deal that follows.
       const bool first = std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards),
                                      [](const TCard& t) { return t.Flags == 0; });
-      ctx_.Sound->Play(first ? "snd\\snd1" : "snd\\snd2");
+      PlayTrickCardSound(ctx_, first);
       break;
     }
     case kMsgBidSign: ui.FlyBidSign(std::get<SeatMsg>(m.Body).Seat); break;
@@ -226,17 +220,17 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
     case kMsgChatMessage: {
       const auto& chat = std::get<ChatMsg>(m.Body);
       if (chat.Speaker != 'A' && chat.Speaker != 'B') break;
-      ctx_.Sound->Stop("snd\\snd7");
+      ctx_.Sound->Stop(kSoundTyping);
       // An empty line (the speaker closed the chat line) takes the bubble
       // down.
       ctx_.Reactions->ShowChatLine(chat.Text, chat.Speaker);
       break;
     }
-    case kMsgTyping: ctx_.Sound->PlayLooped("snd\\snd7"); break;
+    case kMsgTyping: ctx_.Sound->PlayLooped(kSoundTyping); break;
     case kMsgTurnClock: ui.SetTurnClock(std::get<SeatMsg>(m.Body).Seat); break;
-    case kMsgMisereTrickTaken: ctx_.Sound->Play("snd\\snd5"); break;
+    case kMsgMisereTrickTaken: ctx_.Sound->Play(kSoundMisereTrick); break;
     case kMsgDealScored:
-      ScoreDeal(ctx_, [this](char letter) { ctx_.Reactions->PlayReaction(12, std::string(1, letter), kAnyOpponent); });
+      ScoreDealAndReact(ctx_);
       // The deal is over: nothing asked in it is answered any more. A card
       // choice still up (this player's own offer ended the deal) ends.
       ++deal_;
@@ -347,7 +341,7 @@ void TNetDispatch::ReceiveOnHost(char from, const GameMessage& m, std::string_vi
     case kMsgChatMessage: {
       const std::string& text = std::get<ChatMsg>(m.Body).Text;
       c.Offer.ChatLine = text;
-      c.Sound->Stop("snd\\snd7");
+      c.Sound->Stop(kSoundTyping);
       if (!text.empty()) c.Reactions->ShowSpeech(text, from);
       const char other = OtherRemoteSeat(from);
       if (c.Seats.Kind(other) == kSeatRemote) {
@@ -357,7 +351,7 @@ void TNetDispatch::ReceiveOnHost(char from, const GameMessage& m, std::string_vi
       break;
     }
     case kMsgTyping: {
-      c.Sound->PlayLooped("snd\\snd7");
+      c.Sound->PlayLooped(kSoundTyping);
       const char other = OtherRemoteSeat(from);
       if (c.Seats.Kind(other) == kSeatRemote) SendTo(c, kMsgTyping, other);
       break;
@@ -491,7 +485,7 @@ void TNetDispatch::RunClientAction(const Action& a) {
       break;
     case kMsgScoreSheet:
       if (!SheetShown(ctx_)) {
-        ctx_.Sound->Play("snd\\snd9");
+        ctx_.Sound->Play(kSoundPoolSheet);
         RunDealCommand(ctx_, "pylat");
         const bool ok = WaitWhile(ctx_, [this] { return SheetShown(ctx_) && !ending_; });
         if (!ok || ending_) return;
@@ -566,7 +560,7 @@ void TNetDispatch::EndTyping() {
   // This player's chat line closes (the others are told before they learn
   // that the game is over), and nobody else types here any more.
   ctx_.Table->CloseChatLine();
-  ctx_.Sound->Stop("snd\\snd7");
+  ctx_.Sound->Stop(kSoundTyping);
 }
 
 void TNetDispatch::Quit() {

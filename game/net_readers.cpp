@@ -132,7 +132,7 @@ GameMessageBody Seats(ByteReader& r, char) {
   }
   for (int x = 0; x < 2; ++x) {
     Check(info.SeatKind[x] <= kSeatRemote, "seat kind out of range");
-    Check(info.SeatCharacter[x] <= 7, "character out of range");
+    Check(info.SeatCharacter[x] <= kCharacterPhotoLoading, "character out of range");
     Check(info.SeatPresent[x] <= 2, "presence out of range");
   }
   for (uint8_t o : info.Options) Check(Flag(o), "option out of range");

@@ -12,7 +12,7 @@ TableSight SightOf(const GameContext& ctx) {
   s.OpenPlay = ctx.Play.OpenPlay;
   s.ClosedFirstLead = ctx.Play.ClosedFirstLead;
   s.PastOpeningLead = ctx.Play.PastOpeningLead;
-  s.FirstLeadOpen = ctx.Options.Options[8] != 0;
+  s.FirstLeadOpen = ctx.Options.Options[GameOptions::kOpenFirstLead] != 0;
   return s;
 }
 

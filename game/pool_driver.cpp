@@ -8,6 +8,7 @@
 #include "game/proposals.h"
 #include "game/scoring.h"
 #include "game/settlement.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 
 namespace zolvane {
@@ -47,7 +48,7 @@ bool ShowSheetBetweenDeals(GameContext& ctx) {
   ctx.Pump->PumpOrSleep(0);
   while (ctx.Flags.InGameMenu && !Abandoned(ctx)) ctx.Pump->PumpOrSleep(IEventPump::kUntilEvent);
   if (Abandoned(ctx)) return false;
-  ctx.Sound->Play("snd\\snd9");
+  ctx.Sound->Play(kSoundPoolSheet);
   RunDealCommand(ctx, "pylat");
   if (!WaitWhile(ctx, [&] { return RemoteSheetsOpen(ctx); })) return false;
   return WaitWhile(ctx, [&] { return ctx.Flags.InGameMenu || SheetShown(ctx); });
@@ -56,7 +57,7 @@ bool ShowSheetBetweenDeals(GameContext& ctx) {
 // The sheet at the end of the pool (shown twice: scores, then balances).
 bool ShowSheetAtSettlement(GameContext& ctx) {
   RaiseRemoteSheetFlags(ctx);
-  ctx.Sound->Play("snd\\snd9");
+  ctx.Sound->Play(kSoundPoolSheet);
   if (!SheetShown(ctx)) RunDealCommand(ctx, "pylat");
   Broadcast(ctx, kMsgScoreSheet);
   return WaitWhile(ctx, [&] { return SheetShown(ctx) || RemoteSheetsOpen(ctx); });
@@ -103,7 +104,7 @@ bool PlayGameDeal(GameContext& ctx) {
   Broadcast(ctx, kMsgGameDeal);
   const char first = NextSeat(decl), second = PrevSeat(decl);
   for (char def : {first, second}) {
-    if (d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[0] == 1) {
+    if (d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[GameOptions::kBlindSixSpades] == 1) {
       // Six spades is whisted without asking.
       ctx.Seats.BidSignShown[SeatIndex(def)] = 1;
       SetSeatWhist(d, def, kRoleWhister);
@@ -266,7 +267,7 @@ bool PlayOneDeal(GameContext& ctx) {
 
   RunGameStep(ctx, "give_cards", "");
   ctx.Table->Redraw();
-  ctx.Sound->Play("snd\\snd4");
+  ctx.Sound->Play(kSoundDeal);
   if (ctx.Options.VideosOn()) PumpWait(ctx, 700);
   ctx.InitialDeal = d;
   ctx.Table->BuildHitMap();
@@ -279,7 +280,7 @@ bool PlayOneDeal(GameContext& ctx) {
   GameEmptyHook();
 
   int32_t& counter = ctx.Pool.AllPassCounter;
-  if (ctx.Options.Options[4] == 0) counter = 0;
+  if (ctx.Options.Options[GameOptions::kProgressiveAllPass] == 0) counter = 0;
   if (counter >= 3) counter = 2;
   d.MinBidLevel = kBidSix + counter;
   d.MinBidSuit = kSpades;
@@ -303,7 +304,7 @@ bool PlayOneDeal(GameContext& ctx) {
 
   ApplyEarlyEnd(ctx);
   Broadcast(ctx, kMsgGameDealNoFlag);
-  ScoreDeal(ctx, [&](char letter) { ctx.Reactions->PlayReaction(12, std::string(1, letter), kAnyOpponent); });
+  ScoreDealAndReact(ctx);
   d.Dealer = NextSeat(d.Dealer);
   ++d.DealNo;
   return ctx.Flags.GameRunning != 0;
@@ -355,7 +356,7 @@ void ApplyEarlyEnd(GameContext& ctx) {
 
 void ClearTableFlags(GameContext& ctx) {
   PlayState& p = ctx.Play;
-  if (p.ClockTicking) ctx.Sound->Stop("snd\\snd12");
+  if (p.ClockTicking) ctx.Sound->Stop(kSoundClock);
   p.ClockTicking = 0;
   p.TalonFaceUp = 0;
   p.DeclarerHandOpen = 0;
@@ -414,7 +415,7 @@ void PlayPool(GameContext& ctx) {
   ctx.Table->Redraw();
   if (!ctx.SceneStack.empty() && ctx.SceneStack.front() == "choosescene") return;
   ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
-  ctx.Reactions->PlayReaction(2, "a", kAnyOpponent);
+  ctx.Reactions->PlayReaction(kReactPoolStarts, "a", kAnyOpponent);
   if (Abandoned(ctx)) return;
   ctx.Pool.PoolFinished = 0;
   ctx.Flow.AllPassDeals = 0;

@@ -30,7 +30,7 @@ void Rules(const GameContext& ctx, char seat, bool& can, int32_t& role) {
   const int32_t r = GetSeatWhist(d, seat);
   if (declarer && (ctx.Play.OpenPlay || misere) && seat == d.Mover) can = true, role = 0;
   if (!declarer && r == kRoleWhister && ctx.Play.OpenPlay) can = true, role = 1;
-  if (!declarer && misere && r == kRolePasser && ctx.Options.Options[6] == 0) can = true, role = 1;
+  if (!declarer && misere && r == kRolePasser && ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0) can = true, role = 1;
   if (ctx.Flags.NetGame && misere) can = true, role = declarer ? 0 : 1;
 }
 

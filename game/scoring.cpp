@@ -1,8 +1,10 @@
 #include "game/scoring.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/net_kinds.h"
+#include "game/sounds.h"
 
 namespace zolvane {
 namespace {
@@ -16,11 +18,6 @@ constexpr bool IsGameContract(int32_t c) { return c >= 5 && c <= 9; }
 // is read as ten, so that it can never write a huge whist.
 int32_t Tricks(const TDealRecord& deal, char seat) { return std::min<int32_t>(GetSeatTricks(deal, seat), 10); }
 
-constexpr const char* kSoundNoTrick = "snd\\snd13";
-constexpr const char* kSoundGood = "snd\\snd14";
-constexpr const char* kSoundFailed = "snd\\snd15";
-constexpr const char* kSoundBad = "snd\\snd16";
-
 void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[10], bool made, int32_t h) {
   const int32_t n = deal.Contract + 1;
   const int32_t p = GamePrice(deal.Contract);
@@ -32,8 +29,8 @@ void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[1
   const char M = MainWhister(deal), O = OtherDefender(deal);
   const int32_t tM = Tricks(deal, M), tO = Tricks(deal, O);
   // Responsible whist: a missing defence trick costs the full price.
-  const int32_t c = options[2] == 1 ? p : p / 2;
-  const bool greedy = options[1] == 1;
+  const int32_t c = options[GameOptions::kResponsibleWhist] == 1 ? p : p / 2;
+  const bool greedy = options[GameOptions::kGreedyWhist] == 1;
 
   if (made)
     pool.AddPulya(D, p, kAppend);
@@ -73,7 +70,7 @@ void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[1
 }
 
 void ScoreAllPass(PoolState& pool, const TDealRecord& deal, const uint8_t options[10]) {
-  const int32_t m = options[4] == 1 ? pool.AllPassCounter : 1;
+  const int32_t m = options[GameOptions::kProgressiveAllPass] == 1 ? pool.AllPassCounter : 1;
   for (char X : {'A', 'B', 'C'}) {
     int32_t t = Tricks(deal, X);
     pool.AddGora(X, t * m);
@@ -139,7 +136,7 @@ DealScoring ScoreDealOn(PoolState& pool, const TDealRecord& deal, const uint8_t 
 
   // Leaving the all-pass progression: any made game, or any played game
   // unless only a made one counts.
-  if (result.Made || (result.Failed && options[5] != 1)) pool.AllPassCounter = 0;
+  if (result.Made || (result.Failed && options[GameOptions::kAllPassExitOnSuccess] != 1)) pool.AllPassCounter = 0;
 
   ChooseSound(pool, deal, result.Made, result.Failed);
   ClosePools(pool);
@@ -217,6 +214,12 @@ DealScoring ScoreDeal(GameContext& ctx, const ReactionHook& playReaction) {
   DealScoring result = ScoreDealOn(ctx.Pool, ctx.Deal, ctx.Options.Options, playReaction);
   if (ctx.Flags.IsGameHost && ctx.Flags.NetGame && ctx.Net) ctx.Net->BroadcastGameMessage(kMsgDealScored);
   return result;
+}
+
+DealScoring ScoreDealAndReact(GameContext& ctx) {
+  return ScoreDeal(ctx, [&ctx](char letter) {
+    ctx.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent);
+  });
 }
 
 void FillPoolValues(GameContext& ctx) {

@@ -42,6 +42,10 @@ using ReactionHook = std::function<void(char letter)>;
 // Scores ctx.Deal into ctx.Pool under ctx.Options; see the comment above.
 DealScoring ScoreDeal(GameContext& ctx, const ReactionHook& playReaction = {});
 
+// ScoreDeal with the opponents' reaction to the local user's scored deal, as
+// the end of every deal plays it (the host's and a network client's alike).
+DealScoring ScoreDealAndReact(GameContext& ctx);
+
 // The same on plain values: the sheet, the deal as the driver left it and
 // the ten option bytes. Does not broadcast.
 DealScoring ScoreDealOn(PoolState& pool, const TDealRecord& deal, const uint8_t options[10],

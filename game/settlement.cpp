@@ -152,7 +152,7 @@ std::vector<ClosingClip> ClosingClips(const PoolState& pool) {
 
 void PlayClosingClips(GameContext& ctx) {
   for (const ClosingClip& clip : ClosingClips(ctx.Pool)) {
-    ctx.Reactions->PlayReaction(11, std::string(1, clip.Letter), clip.Seat);
+    ctx.Reactions->PlayReaction(kReactPoolEnd, std::string(1, clip.Letter), clip.Seat);
     if (clip.Kind == 0) continue;
     ctx.Reactions->PlayResultClip(clip.Seat, clip.Kind);
     if (clip.Seat == 'A') ctx.Table->Redraw();

@@ -5,6 +5,7 @@
 
 #include "game/deal_commands.h"
 #include "game/net_kinds.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 
 namespace zolvane {
@@ -13,12 +14,6 @@ namespace {
 constexpr std::string_view kFoolishCard = "Может конечно, это был глупый ход ...";
 constexpr uint64_t kAutoClickMs = 10000;
 constexpr uint32_t kTrickPauseMs = 500;
-
-struct Point {
-  int x, y;
-};
-// Where a card played by A, B, C comes to rest.
-constexpr Point kTrickPlaces[3] = {{323, 260}, {390, 275}, {354, 308}};
 
 const TCard* LedCard(const TDealRecord& d, char leader) {
   if (leader == kTalonPlace) return d.TalonLead.Present() ? &d.TalonLead : nullptr;
@@ -91,18 +86,18 @@ void PlayReactions(GameContext& ctx, char winner) {
   if (IsGameBid(d.Contract)) {
     const int32_t n = d.Contract + 1;
     if (winner == 'C' && decl == 'C' && taken == n && !p.MadeReactionShown) {
-      ctx.Reactions->PlayReaction(9, "a", kAnyOpponent);
+      ctx.Reactions->PlayReaction(kReactUserTrick, "a", kAnyOpponent);
       p.MadeReactionShown = 1;
     }
     if (taken + (10 - d.TrickNo) < n && !p.LostReactionShown) {
-      if (decl == 'C') ctx.Reactions->PlayReaction(9, "b", kAnyOpponent);
-      else ctx.Reactions->PlayReaction(10, "b", decl);
+      if (decl == 'C') ctx.Reactions->PlayReaction(kReactUserTrick, "b", kAnyOpponent);
+      else ctx.Reactions->PlayReaction(kReactContractLost, "b", decl);
       p.LostReactionShown = 1;
     }
   } else if (d.Contract == kContractMisere) {
     if ((winner == 'A' || winner == 'B') && winner == decl && ctx.Seats.Kind(winner) == kSeatComputer && taken >= 1 &&
         !p.LostReactionShown) {
-      ctx.Reactions->PlayReaction(10, "b", kAnyOpponent);
+      ctx.Reactions->PlayReaction(kReactContractLost, "b", kAnyOpponent);
       p.LostReactionShown = 1;
     }
   }
@@ -137,6 +132,15 @@ void MarkLegalCards(TDealRecord& d, char leader) {
 }
 
 void MarkLegalCards(GameContext& ctx, char leader) { MarkLegalCards(ctx.Deal, leader); }
+
+void FlyCardToTrick(GameContext& ctx, char seat, const TCard& card) {
+  const TrickPlace& at = kTrickPlaces[SeatIndex(seat)];
+  ctx.Table->MoveCardPicture(at.x, at.y, card.Rank, card.Suit);
+}
+
+void PlayTrickCardSound(GameContext& ctx, bool firstOfTrick) {
+  ctx.Sound->Play(firstOfTrick ? kSoundFirstCard : kSoundNextCard);
+}
 
 char TrickWinner(const TDealRecord& d, char leader) {
   auto highest = [&](char suit) -> char {
@@ -183,7 +187,7 @@ bool TrickEndsWithClick(const GameContext& ctx) {
   const TDealRecord& d = ctx.Deal;
   if (ctx.Flags.NetGame || d.Declarer == 'C' || d.Contract == kContractAllPass) return true;
   if (GetSeatWhist(d, 'C') == kRoleOpenPasser) return false;
-  if (d.Contract == kContractMisere) return ctx.Options.Options[6] == 0;
+  if (d.Contract == kContractMisere) return ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0;
   return true;
 }
 
@@ -211,11 +215,11 @@ void MakeChooseCard(GameContext& ctx, char seat) {
       const char n = NextSeat(d.Declarer), pr = PrevSeat(d.Declarer);
       const bool nComp = ctx.Seats.Kind(n) == kSeatComputer, pComp = ctx.Seats.Kind(pr) == kSeatComputer;
       const bool seatComp = ctx.Seats.Kind(seat) == kSeatComputer;
-      if (ctx.Options.Options[6] == 0 && seatComp) {
+      if (ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0 && seatComp) {
         // A human catcher plays the computer catcher's cards.
         if (!nComp && pComp) decider = n, kind = ctx.Seats.Kind(n);
         else if (!pComp && nComp) decider = pr, kind = ctx.Seats.Kind(pr);
-      } else if (ctx.Options.Options[6] == 1 && !seatComp) {
+      } else if (ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 1 && !seatComp) {
         // The computer catches for the human.
         if (nComp && !pComp) decider = n, kind = kSeatComputer;
         else if (pComp && !nComp) decider = pr, kind = kSeatComputer;
@@ -245,7 +249,7 @@ void MakeChooseCard(GameContext& ctx, char seat) {
   ctx.Waits.WaitCount = 1;
   HostTurnClock(ctx, seat);
   if (host && decider == 'C') {
-    ctx.Sound->Play("snd\\snd12");
+    ctx.Sound->Play(kSoundClock);
     p.ClockTicking = 1;
   }
   ctx.Table->HideCursor();
@@ -253,7 +257,7 @@ void MakeChooseCard(GameContext& ctx, char seat) {
   const bool ok = kind == kSeatRemote ? WaitForRemote(ctx, decider, kMsgAskCard, pending) : WaitWhile(ctx, pending);
   if (!ok) return;
   HostTurnClock(ctx, kNoSeat);
-  ctx.Sound->Stop("snd\\snd12");
+  ctx.Sound->Stop(kSoundClock);
   p.ClockTicking = 0;
   ctx.Table->SetIdleTimer(false);
   p.CardChoiceMode = 0;
@@ -285,7 +289,7 @@ void MakeGame(GameContext& ctx, char leader) {
   if (misere && host) Broadcast(ctx, kMsgDeclarerCardsSync);
 
   d.TrickNo = 0;
-  p.ClosedFirstLead = d.Declarer == leader && ctx.Options.Options[8] == 0;
+  p.ClosedFirstLead = d.Declarer == leader && ctx.Options.Options[GameOptions::kOpenFirstLead] == 0;
   p.MadeReactionShown = p.LostReactionShown = 0;
   ctx.Table->Compose();
 
@@ -311,7 +315,7 @@ void MakeGame(GameContext& ctx, char leader) {
       // The clients learn of open play before the first card that this
       // table shows with the defenders' hands open: the opening lead too,
       // when the first lead is played open.
-      if (p.OpenPlay && !p.ClosedFirstLead && (ctx.Options.Options[8] || p.PastOpeningLead))
+      if (p.OpenPlay && !p.ClosedFirstLead && (ctx.Options.Options[GameOptions::kOpenFirstLead] || p.PastOpeningLead))
         Broadcast(ctx, kMsgOpenPlayOn);
       MarkLegalCards(d, lead);
       ctx.Offer.ProposalAccepted = 0;
@@ -327,7 +331,7 @@ void MakeGame(GameContext& ctx, char leader) {
       p.FlyingCard[0] = card.Rank;
       p.FlyingCard[1] = card.Suit;
       ctx.Table->Compose();
-      ctx.Table->MoveCardPicture(kTrickPlaces[mi].x, kTrickPlaces[mi].y, card.Rank, card.Suit);
+      FlyCardToTrick(ctx, mover, card);
       if (k > 1) {
         const TCard& first = d.TrickCards[SeatIndex(p.TrickLeader)];
         if (first.Present() && first.Suit != card.Suit)
@@ -344,7 +348,7 @@ void MakeGame(GameContext& ctx, char leader) {
       Broadcast(ctx, kMsgGameDealQuiet);
       Broadcast(ctx, kMsgCardPlayed);
       p.FlyingCard[0] = p.FlyingCard[1] = ' ';
-      ctx.Sound->Play(k == 1 ? "snd\\snd1" : "snd\\snd2");
+      PlayTrickCardSound(ctx, k == 1);
       d.TrickCards[mi] = card;
 
       if (int i = DeclarerCardIndex(card); i >= 0 && (p.DeclarerCards[i].Flags & kCardLive)) p.DeclarerCards[i].Flags = 1;
@@ -385,7 +389,7 @@ void MakeGame(GameContext& ctx, char leader) {
     }
 
     if (misere && w == d.Declarer && GetSeatTricks(d, w) == 1) {
-      if (w == 'C') ctx.Sound->Play("snd\\snd5");
+      if (w == 'C') ctx.Sound->Play(kSoundMisereTrick);
       else if (host) SendTo(ctx, kMsgMisereTrickTaken, w);
     }
     PlayReactions(ctx, w);

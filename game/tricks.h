@@ -8,6 +8,20 @@
 
 namespace zolvane {
 
+// Where a card played by A, B, C comes to rest on the table (the top left
+// of its picture).
+struct TrickPlace {
+  int x, y;
+};
+inline constexpr TrickPlace kTrickPlaces[3] = {{323, 260}, {390, 275}, {354, 308}};
+
+// A played card as the table shows it, the same on the machine that runs
+// trick play and on a network client that replays it: the card flies from
+// wherever it lies to its seat's place in the trick, and it lands with the
+// first card's sound or the later cards' one.
+void FlyCardToTrick(GameContext& ctx, char seat, const TCard& card);
+void PlayTrickCardSound(GameContext& ctx, bool firstOfTrick);
+
 // Flags the legal cards of Mover (bit 4) for a trick led by leader: 'A',
 // 'B', 'C', or 'P' for the talon card of an all-pass trick.
 void MarkLegalCards(GameContext& ctx, char leader);

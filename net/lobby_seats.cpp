@@ -87,7 +87,7 @@ uint32_t ShownLocalAddress(std::string_view bindAddress, const std::vector<TInte
 
 uint8_t PlayerCharacter(const TLobbyPlayer& player) {
   const bool photo = player.Picture == kPictureOwnPhoto || player.Picture == kPictureLoading;
-  return photo && player.PhotoStored ? 6 : 5;
+  return photo && player.PhotoStored ? kCharacterOwnPhoto : kCharacterStandardPicture;
 }
 
 void SynchronizeLobby(const TLobbyOutcome& outcome, GameContext& ctx, PlayerId (&seatPlayers)[3]) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/tricks.h"
+
 namespace zolvane {
 
 namespace {
 
-constexpr int kTrickX[3] = {323, 390, 354};  // A, B, C
-constexpr int kTrickY[3] = {260, 275, 308};
 constexpr int kTalonX = 333, kTalonY = 49, kTalonStepX = 46, kTalonStepY = 28;
 constexpr int kSideRowTop = 220, kSideRowStep = 29, kSideOpenStep = 15;
 constexpr int kHandALeft = 37, kHandBLeft = 593, kHandBFanRight = 678;
@@ -145,7 +145,7 @@ TCardTable CardTableOf(const GameContext& ctx) {
   t.OpenPlay = ctx.Play.OpenPlay != 0;
   t.ClosedFirstLead = ctx.Play.ClosedFirstLead != 0;
   t.PastOpeningLead = ctx.Play.PastOpeningLead != 0;
-  t.FirstLeadOpen = ctx.Options.Options[8] != 0;
+  t.FirstLeadOpen = ctx.Options.Options[GameOptions::kOpenFirstLead] != 0;
   t.TrickLeader = ctx.Play.TrickLeader;
   t.FlyingRank = ctx.Play.FlyingCard[0];
   t.FlyingSuit = ctx.Play.FlyingCard[1];
@@ -177,8 +177,8 @@ std::vector<TPlacedCard> LayoutTable(const TCardTable& t) {
     p.Card = c;
     p.Owner = seat;
     p.Place = ECardPlace::Trick;
-    p.X = kTrickX[i];
-    p.Y = kTrickY[i];
+    p.X = kTrickPlaces[i].x;
+    p.Y = kTrickPlaces[i].y;
     p.MovesPicture = false;
     out.push_back(p);
   }

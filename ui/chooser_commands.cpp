@@ -75,7 +75,7 @@ bool TCommandInterpreter::Chose(std::string_view arg) {
   TChooser c{game_.Seats.SeatCharacter[0], game_.Seats.SeatCharacter[1], game_.Options.VideosOn()};
   if (arg == "ok") {
     if (page == 2) return StartPool(), true;
-    game_.Reactions->PlayReaction(1, "a", 'A');
+    game_.Reactions->PlayReaction(kReactOpponentChosen, "a", 'A');
     state_.ChooserPage = 2;
     c.b = c.a + 1 == kStrongest + 1 ? 0 : c.a + 1;
     game_.Seats.SeatCharacter[1] = static_cast<uint8_t>(c.b);
@@ -102,7 +102,7 @@ void TCommandInterpreter::StartPool() {
   SeatTables& seats = game_.Seats;
   SetRecordNameUtf8(game_.Pool.SeatRecords[0], SkillName(seats.SeatCharacter[0]));
   SetRecordNameUtf8(game_.Pool.SeatRecords[1], SkillName(seats.SeatCharacter[1]));
-  game_.Reactions->PlayReaction(1, "a", 'B');
+  game_.Reactions->PlayReaction(kReactOpponentChosen, "a", 'B');
   ResetPoolAndTable(game_);
   game_.Flags.GameRunning = 1;
   // Back to the start menu however the pool ends: played out, left from

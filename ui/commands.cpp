@@ -9,6 +9,7 @@
 
 #include "base/cp1251.h"
 #include "game/deal_commands.h"
+#include "game/sounds.h"
 #include "media/media_log.h"
 #include "ui/screen.h"
 
@@ -296,7 +297,7 @@ void TCommandInterpreter::LeaveGame() {
   // the chooser's command, which ends at the start menu.
   game_.SceneStack = {"startscene", "startmenuscene"};
   if (game_.Flags.IsGameHost) screen_.SetTurnClock(kNoSeat);
-  screen_.Media().StopSound("snd\\snd12");
+  screen_.Media().StopSound(kSoundClock);
   Sync();
   game_.Play.HoveredCard = TCard{};
   ClearDeal(game_.Deal);

@@ -194,7 +194,7 @@ void TScreen::DrawTableFirst() {
     const int character = game_.Seats.SeatCharacter[s];
     if (videos) {
       media_.BltPicture(Back(), kFaceX[s], 54, "bmp\\pic\\_face" + std::to_string(character), false);
-    } else if (character != 6) {
+    } else if (character != kCharacterOwnPhoto) {
       media_.BltPicture(Back(), kFaceX[s], 54, "bmp\\pic\\face" + std::to_string(character), false);
     } else if (game_.Flags.NetGame) {
       // A player's own photo, stretched into the face window.

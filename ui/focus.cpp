@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/contract_steps.h"
+#include "game/sounds.h"
 #include "game/steps.h"
 #include "ui/screen.h"
 
@@ -222,7 +223,7 @@ bool TScreen::FlashButton(TGEButton& button) {
   const std::string name = button.Name;
   State.FlashActive = true;
   button.Active = button.Pressed = true;
-  media_.PlaySound("snd\\snd11");
+  media_.PlaySound(kSoundClick);
   HideCursor();
   if (!IsCardButtonName(name)) DrawButton(button);
   DrawCursorAt(State.MousePos.X, State.MousePos.Y);

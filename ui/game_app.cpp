@@ -15,6 +15,7 @@
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
+#include "game/sounds.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
 #include "media/video.h"
@@ -167,8 +168,7 @@ void TGameApp::FormCreate() {
   // The rule options, the video switch and the sound, which is always on.
   std::copy(std::begin(stored.Options), std::end(stored.Options), std::begin(game_.Options.Options));
   if (stored.NetGame) game_.Flags.NetGame = 1;
-  game_.Options.Options[9] = 1;
-  if (game_.Flags.NetGame) game_.Options.Options[3] = 0;
+  ForceOptionSwitches(game_.Options.Options, game_.Flags.NetGame != 0);
   media_.NoSound = true;  // until the start-up sets the sounds up
   reactions_->SetVideoFreq(stored.VideoFreq);
 
@@ -179,7 +179,7 @@ void TGameApp::FormCreate() {
   game_.GameLog.clear();
   media_.MediaWindow = window_.get();
 
-  window_->IntroState = kIntroNotBegun;
+  window_->IntroState = TIntroState::NotBegun;
   try {
     media_.Res.OpenResFile("graphics.res");
   } catch (const std::exception& e) {
@@ -205,7 +205,7 @@ void TGameApp::Start() {
   window_->InstallSwitchHandlers();
   if (options_.ShowWindow) window_->SetVideoMode();
   // No intro: the intro's timer would only find the game started.
-  window_->IntroState = kIntroGameStarted;
+  window_->IntroState = TIntroState::GameStarted;
   window_->BeforeIntro = false;
   InitGame();
 }
@@ -224,7 +224,7 @@ void TGameApp::InitGame() {
   // The members and the records of the player's folder.
   LoadPlayerFiles(game_.Pool, game_.UserDataDir);
 
-  media_.NoSound = game_.Options.Options[9] == 0;
+  media_.NoSound = game_.Options.Options[GameOptions::kSound] == 0;
   try {
     screen_->LoadEngineData();
   } catch (const std::exception& e) {
@@ -247,7 +247,7 @@ void TGameApp::InitGame() {
   // again. A broken sound archive leaves the game silent.
   try {
     media_.Res.OpenResFile("sounds.res");
-    for (int i = 1; i <= 16; ++i) media_.LoadSound("snd\\snd" + std::to_string(i));
+    for (std::string_view name : kGameSounds) media_.LoadSound(name);
   } catch (const std::exception& e) {
     media::Log(std::string("Sounds: ") + e.what());
     media_.NoSound = true;

@@ -10,6 +10,7 @@
 #include "base/cp1251.h"
 #include "game/deal_commands.h"
 #include "game/proposals.h"
+#include "game/sounds.h"
 #include "game/tricks.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -292,7 +293,7 @@ void TScreen::DeleteBugFile() {
     std::error_code ec;
     std::filesystem::remove(game_.UserDataDir / "bug.dat", ec);
   }
-  media_.PlaySound("snd\\snd7");
+  media_.PlaySound(kSoundTyping);
 }
 
 bool TScreen::TableHotKeys(uint8_t key) {

@@ -6,6 +6,7 @@
 // release, or a release without a press, does nothing.
 #include <algorithm>
 
+#include "game/sounds.h"
 #include "game/tricks.h"
 #include "ui/screen.h"
 
@@ -76,7 +77,7 @@ void TScreen::SceneMouseDown(int x, int y, bool left) {
     if (!IsCardButtonName(under.Button->Name)) DrawButton(*under.Button);
     DrawCursorAt(x, y);
     FlushDirtyRects();
-    media_.PlaySound("snd\\snd11");
+    media_.PlaySound(kSoundClick);
   }
 }
 

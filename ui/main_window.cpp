@@ -30,8 +30,9 @@ constexpr media::TRect kLogoWindow{80, 60, kScreenWidth, kScreenHeight};
 // The logo's frames are looked at faster than the intro's steps.
 constexpr int kLogoFrameMs = 10;
 
-bool LogoStates(int32_t state) {
-  return state == kIntroNotBegun || state == kIntroLogoPlaying || state == kIntroLogoStarted;
+// The states before the logo clip is over: the window is still blank.
+bool LogoStates(TIntroState state) {
+  return state == TIntroState::NotBegun || state == TIntroState::LogoPlaying || state == TIntroState::LogoStarted;
 }
 
 }  // namespace
@@ -126,11 +127,11 @@ void TForm1::IntroStep() {
   Log("Timer3 EVENT");
   const bool single = !NetGame();
   switch (IntroState) {
-    case kIntroNotBegun:
+    case TIntroState::NotBegun:
       switchHandlers_ = restoreHandler_ = true;
       BeforeIntro = false;
       if (single) SetVideoMode();
-      IntroState = kIntroLogoPlaying;
+      IntroState = TIntroState::LogoPlaying;
       introSurface_->Fill(0);
       PresentNow();
       if (single && parts_.MPAvi) {
@@ -144,37 +145,37 @@ void TForm1::IntroStep() {
           logo.Play();
           logo.Advance();
           logoTimer_.start();
-          IntroState = kIntroLogoStarted;
+          IntroState = TIntroState::LogoStarted;
         }
       }
       break;
-    case kIntroLogoStarted:
-      IntroState = kIntroLogoPlaying;
+    case TIntroState::LogoStarted:
+      IntroState = TIntroState::LogoPlaying;
       break;
-    case kIntroLogoPlaying:
+    case TIntroState::LogoPlaying:
       if (single) {
         if (parts_.MPAvi) parts_.MPAvi->Advance();
-        if (!parts_.MPAvi || parts_.MPAvi->PositionMs() >= parts_.MPAvi->LengthMs()) IntroState = kIntroLogoDone;
+        if (!parts_.MPAvi || parts_.MPAvi->PositionMs() >= parts_.MPAvi->LengthMs()) IntroState = TIntroState::LogoDone;
       }
       break;
-    case kIntroLogoDone:
+    case TIntroState::LogoDone:
       if (single) {
         logoTimer_.stop();
         if (parts_.MPAvi) parts_.MPAvi->Close();
-        IntroState = kIntroSplashDue;
+        IntroState = TIntroState::SplashDue;
       }
       break;
-    case kIntroSplashDue:
+    case TIntroState::SplashDue:
       if (single) {
         DrawSplash();
         PresentNow();
         if (parts_.MIDI) parts_.MIDI->StartMusic(parts_.DataFolder / "Music.mid");
-        IntroState = kIntroSplashShown;
+        IntroState = TIntroState::SplashShown;
       }
       break;
-    case kIntroSplashShown:
+    case TIntroState::SplashShown:
       break;
-    case kIntroGameStarted:
+    case TIntroState::GameStarted:
       timer3_.stop();
       if (parts_.InitGame) parts_.InitGame();
       break;
@@ -260,12 +261,12 @@ void TForm1::AppRestore() {
   SetDeactivated(false);
   SetVideoMode();
   LockSystem(true);
-  if (IntroState <= kIntroLogoPlaying || IntroState == kIntroLogoStarted) {
+  if (LogoStates(IntroState)) {
     introSurface_->Fill(0);
     Present();
   }
   if (!NetGame() && parts_.MPAvi && parts_.MPAvi->Mode() == media::TPlayerMode::Paused) parts_.MPAvi->Play();
-  if (IntroState > kIntroSplashShown && IntroState != kIntroLogoStarted && GameReady() && screen_ && media_) {
+  if (IntroState == TIntroState::GameStarted && GameReady() && screen_ && media_) {
     // Every picture of the screen is loaded afresh before it is drawn.
     media_->FreeAllPictures();
     screen_->Scenes().LoadScenePictures();
@@ -326,7 +327,7 @@ void TForm1::WaitTimeTimer() {
       return;
     // The opponent grows impatient with a player who takes long over a card.
     if (g.Deal.Phase == kPhaseTrickPlay && !screen_->SceneStacked("pylascene"))
-      g.Reactions->PlayReaction(13, "a", IdleSeat);
+      g.Reactions->PlayReaction(kReactUserIdle, "a", IdleSeat);
     IdleSeat = IdleSeat == 'A' ? 'B' : 'A';
   });
 }
@@ -380,7 +381,7 @@ QPoint TForm1::FromScreen(QPoint p) const {
 }
 
 const media::TSurface* TForm1::ShownSurface() const {
-  if (IntroState != kIntroGameStarted || !GameReady() || !media_ || !media_->PrimarySurface)
+  if (IntroState != TIntroState::GameStarted || !GameReady() || !media_ || !media_->PrimarySurface)
     return introSurface_.get();
   return media_->PrimarySurface.get();
 }
@@ -456,7 +457,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   if (InputBusy()) return;
   Log("Key Down");
   // A key at the splash starts the game.
-  if (IntroState == kIntroSplashShown) IntroState = kIntroGameStarted;
+  if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
   // Any key ends the wait for the result clip to be dismissed.
   if (screen_ && ResultClipPlaying() && screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
   if (vk == kVkF4 && Alt(mods)) {
@@ -469,7 +470,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   }
   if (Closing || !screen_) return;
   if (vk == kVkTab && Alt(mods)) {
-    if (IntroState >= kIntroSplashShown && IntroState != kIntroLogoStarted) AppDeactivate();
+    if (IntroState == TIntroState::SplashShown || IntroState == TIntroState::GameStarted) AppDeactivate();
     return;
   }
   // A held Enter or Space would press its button again and again.
@@ -483,7 +484,7 @@ void TForm1::FormKeyPress(uint8_t ch) {
   if (InputBusy()) return;
   // A typed character cuts the logo clip short (a key alone does not).
   if (LogoStates(IntroState)) {
-    IntroState = kIntroLogoDone;
+    IntroState = TIntroState::LogoDone;
     return;
   }
   if (Closing || !screen_) return;
@@ -534,14 +535,14 @@ void TForm1::keyReleaseEvent(QKeyEvent* e) {
 void TForm1::FormMouseDown(QPoint windowPoint, bool left) {
   if (InputBusy()) return;
   // A click at the splash starts the game.
-  if (IntroState == kIntroSplashShown) IntroState = kIntroGameStarted;
+  if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
   if (ResultClipPlaying()) {
     if (screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
     return;
   }
   // A click cuts the logo clip short.
   if (LogoStates(IntroState)) {
-    IntroState = kIntroLogoDone;
+    IntroState = TIntroState::LogoDone;
     return;
   }
   if (!screen_ || !GameReady() || deactivated_) return;

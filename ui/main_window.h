@@ -36,14 +36,17 @@ class TMusicPlayer;
 }  // namespace media
 class TReactions;
 
-// The intro's states, in the order they normally come.
-inline constexpr int32_t kIntroNotBegun = 0;    // the first tick is still to come
-inline constexpr int32_t kIntroLogoStarted = 6; // the logo clip was just started
-inline constexpr int32_t kIntroLogoPlaying = 1; // the logo clip plays (the window is still blank)
-inline constexpr int32_t kIntroLogoDone = 2;    // the logo clip is to be closed
-inline constexpr int32_t kIntroSplashDue = 3;   // splash and music are to be shown
-inline constexpr int32_t kIntroSplashShown = 4; // the splash waits for the player
-inline constexpr int32_t kIntroGameStarted = 5; // the game's start-up runs or has run
+// The intro's states, in the order they normally come. The numbers are the
+// ones the test driver's state line shows (the logo's start came last).
+enum class TIntroState : int32_t {
+  NotBegun = 0,     // the first tick is still to come
+  LogoStarted = 6,  // the logo clip was just started
+  LogoPlaying = 1,  // the logo clip plays (the window is still blank)
+  LogoDone = 2,     // the logo clip is to be closed
+  SplashDue = 3,    // splash and music are to be shown
+  SplashShown = 4,  // the splash waits for the player
+  GameStarted = 5,  // the game's start-up runs or has run
+};
 
 inline constexpr int kIntroTickMs = 50;
 inline constexpr int kIdleReactionMs = 80000;
@@ -78,7 +81,7 @@ class TForm1 : public QWidget, public IScreenHost {
   void SetFast(bool fast);
 
   // ---- The window's life (all flags start clear but BeforeIntro) ----
-  int32_t IntroState = kIntroNotBegun;
+  TIntroState IntroState = TIntroState::NotBegun;
   bool BeforeIntro = true;   // the intro has not begun
   bool Closing = false;      // the close has begun: no event is handled any more
   bool QuitAllowed = false;  // a close request is taken

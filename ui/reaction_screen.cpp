@@ -1,5 +1,6 @@
 #include "ui/reaction_screen.h"
 
+#include "game/sounds.h"
 #include "media/media_log.h"
 
 namespace zolvane {
@@ -74,7 +75,7 @@ void TScreenReactions::RestoreSounds() {
   const bool archives = m.Res.ArchiveOpen;
   try {
     if (archives) m.Res.OpenResFile("sounds.res");
-    for (int i = 1; i <= 16; ++i) m.LoadSound("snd\\snd" + std::to_string(i));
+    for (std::string_view name : kGameSounds) m.LoadSound(name);
   } catch (const std::exception& e) {
     media::Log(std::string("Sounds after a clip: ") + e.what());
   }

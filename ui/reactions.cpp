@@ -247,7 +247,7 @@ void TReactions::ShowAndBroadcastSpeech(std::string_view text, char seat) {
 }
 
 void TReactions::SayPhrase(int32_t situation, char letter, char seat) {
-  if (situation == 4) return;
+  if (situation == kReactDecision) return;
   if (seat == kAnyOpponent) seat = ctx_.Random->Below(2) == 0 ? 'A' : 'B';
   if (!IsSeat(seat)) return;
   const std::string text =
@@ -257,7 +257,7 @@ void TReactions::SayPhrase(int32_t situation, char letter, char seat) {
 
 void TReactions::PlayReaction(int32_t situation, std::string_view letters, char seat) {
   if (ctx_.Flags.NetGame || ctx_.Flags.InGameMenu) return;
-  if (situation != 14) clipStartFrame_ = -1;
+  if (situation != kReactResultClip) clipStartFrame_ = -1;
   std::string set(letters);
   auto has = [&set](char c) { return set.find(c) != std::string::npos; };
   if (has('a')) set += 'A';
@@ -370,7 +370,7 @@ void TReactions::PlayResultClip(char seat, int32_t kind) {
   screen_.Redraw();
   clipStartFrame_ = ResultClipStartFrame(character, kind);
   screen_.PauseMusic();
-  PlayReaction(14, "a", seat);
+  PlayReaction(kReactResultClip, "a", seat);
   resultClipPlaying_ = false;
   screen_.SetResultClipMode(false, character);
   screen_.ResumeMusic();

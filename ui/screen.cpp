@@ -132,7 +132,7 @@ TSceneSettings TScreen::Settings() {
     s.SeatCharacter[seat] = game_.Seats.SeatCharacter[seat];
     // A player's own photo is registered under the file-safe form of the
     // name, never the raw name a remote player sent.
-    if (game_.Seats.SeatCharacter[seat] == 6 && game_.Flags.NetGame)
+    if (game_.Seats.SeatCharacter[seat] == kCharacterOwnPhoto && game_.Flags.NetGame)
       s.SeatPhotoName[seat] = media::SafeFileName(RecordName(game_.Pool.SeatRecords[seat]));
   }
   s.ChooserPage = State.ChooserPage;

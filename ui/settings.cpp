@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/cp1251.h"
+#include "game/context.h"
 #include "media/media_log.h"
 
 namespace zolvane {
@@ -102,8 +103,7 @@ TStoredSettings TSettingsStore::Read() const {
   s.PoolSize = ReadIntInRange("Pulya", kMinStoredPoolSize, kMaxStoredPoolSize, kDefaultPoolSize);
   s.VideoFreq = ReadIntInRange("VideoFreq", 0, 100, 100);
   for (int i = 0; i < 10; ++i) s.Options[i] = ReadInt("opt" + std::to_string(i + 1)).value_or(0) != 0 ? 1 : 0;
-  s.Options[9] = 1;  // sound is always on
-  if (s.NetGame) s.Options[3] = 0;  // no clips in a network game
+  ForceOptionSwitches(s.Options, s.NetGame);
   s.MusicVolume = ReadIntInRange("musicvolume", kMinVolume, kMaxVolume, kDefaultVolume);
   s.SoundVolume = ReadIntInRange("soundvolume", kMinVolume, kMaxVolume, kDefaultVolume);
   s.LastName = ReadString("lastname").value_or(std::string());

@@ -6,6 +6,7 @@
 
 #include "game/deal_commands.h"
 #include "game/net_kinds.h"
+#include "game/sounds.h"
 #include "ui/screen.h"
 
 namespace zolvane {
@@ -122,7 +123,7 @@ void TScreen::SetTurnClock(char seat) {
   // leaves the clock where it is.
   const bool acts = client || game_.Seats.Kind(seat) == kSeatRemote || seat == 'C' || seat == kNoSeat ||
                     (GetSeatWhist(d, seat) == kRoleOpenPasser && seat == d.Mover && humanWhister()) ||
-                    (d.Contract == kContractMisere && seat != d.Declarer && game_.Options.Options[6] == 0);
+                    (d.Contract == kContractMisere && seat != d.Declarer && game_.Options.Options[GameOptions::kComputerCatchesMisere] == 0);
   if (!acts) return;
   TScreenPoint old{}, now{};
   const bool hadClock = ClockPosition(game_.Play.TurnClockSeat, old);
@@ -131,14 +132,14 @@ void TScreen::SetTurnClock(char seat) {
   const bool changed = seat != game_.Play.TurnClockSeat;
   const bool hidden = game_.Flags.InGameMenu || State.Deactivated || !Ready();
   if (changed) {
-    if (game_.Play.TurnClockSeat == 'C') media_.StopSound("snd\\snd12");
+    if (game_.Play.TurnClockSeat == 'C') media_.StopSound(kSoundClock);
     const bool sheet = SceneStacked("pylascene");
     // The clock leaves its old place, also when it goes to another seat.
     if (hadClock && !hidden && !(getsClock && sheet)) EraseClock(old);
     if (getsClock) {
       if (seat == 'C') {
-        media_.SetSoundLooping("snd\\snd12", true);
-        media_.PlaySound("snd\\snd12");
+        media_.SetSoundLooping(kSoundClock, true);
+        media_.PlaySound(kSoundClock);
         game_.Play.ClockTicking = 1;
       }
       if (sheet) {

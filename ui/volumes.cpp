@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "media/media_log.h"
+#include "game/sounds.h"
 #include "ui/screen.h"
 #include "ui/settings.h"
 
@@ -36,7 +37,7 @@ void TScreen::SaveSoundVolume() {
   ApplyVolume("wave");
   // On the settings screen the new level is heard at once.
   const std::vector<std::string>& stack = game_.SceneStack;
-  if (stack.size() == 2 && stack[1] == "setupscene") media_.PlaySound("snd\\snd3");
+  if (stack.size() == 2 && stack[1] == "setupscene") media_.PlaySound(kSoundLevelSample);
   if (SettingsStore) SettingsStore->WriteInt("soundvolume", State.SoundVolume);
   media::LogValue("Save sound volume ", State.SoundVolume);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "game/sounds.h"
 #include "media/bmp_format.h"
 #include "media/res_archive.h"
 #include "media/res_writer.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& ex) {
       return Fail(file.string() + ": " + ex.what());
     }
-    std::string name = "snd\\snd" + std::to_string(n);
+    std::string name(kGameSounds[n - 1]);
     sounds.Add(name, media::kResKindWav, std::move(*bytes));
     soundNames.push_back(name);
   }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/cp1251.h"
+#include "game/sounds.h"
 
 namespace zolvane::databuild {
 
@@ -79,7 +80,7 @@ class Checker {
     for (const auto& s : m_.sounds) {
       Capacity(s.line, "sound file", s.file, kMaxLine);
       bool known = false;
-      for (int n = 1; n <= 16; ++n) known |= s.file == "snd\\snd" + std::to_string(n);
+      for (std::string_view name : kGameSounds) known |= s.file == name;
       if (!known) Fail(s.line, "sound file \"" + s.file + "\" is not one of snd\\snd1 .. snd\\snd16");
     }
   }

@@ -42,26 +42,33 @@ enum class EIntroEvent { Tick, MouseDown, KeyDown, TypedChar };
 TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
   test::EnsureApp();
   using E = EIntroEvent;
+  using S = TIntroState;
   const struct {
-    int32_t from;
+    TIntroState from;
     EIntroEvent event;
-    int32_t to;
+    TIntroState to;
   } rows[] = {
       // Ticks: without a logo clip the blank window goes on to the splash.
-      {0, E::Tick, 1}, {6, E::Tick, 1}, {1, E::Tick, 2}, {2, E::Tick, 3}, {3, E::Tick, 4}, {4, E::Tick, 4},
-      {5, E::Tick, 5},
+      {S::NotBegun, E::Tick, S::LogoPlaying}, {S::LogoStarted, E::Tick, S::LogoPlaying},
+      {S::LogoPlaying, E::Tick, S::LogoDone}, {S::LogoDone, E::Tick, S::SplashDue},
+      {S::SplashDue, E::Tick, S::SplashShown}, {S::SplashShown, E::Tick, S::SplashShown},
+      {S::GameStarted, E::Tick, S::GameStarted},
       // A click cuts the logo short and starts the game at the splash.
-      {0, E::MouseDown, 2}, {6, E::MouseDown, 2}, {1, E::MouseDown, 2}, {2, E::MouseDown, 2},
-      {3, E::MouseDown, 3}, {4, E::MouseDown, 5}, {5, E::MouseDown, 5},
+      {S::NotBegun, E::MouseDown, S::LogoDone}, {S::LogoStarted, E::MouseDown, S::LogoDone},
+      {S::LogoPlaying, E::MouseDown, S::LogoDone}, {S::LogoDone, E::MouseDown, S::LogoDone},
+      {S::SplashDue, E::MouseDown, S::SplashDue}, {S::SplashShown, E::MouseDown, S::GameStarted},
+      {S::GameStarted, E::MouseDown, S::GameStarted},
       // A key that types nothing leaves the logo alone but starts the game.
-      {0, E::KeyDown, 0}, {6, E::KeyDown, 6}, {1, E::KeyDown, 1}, {3, E::KeyDown, 3}, {4, E::KeyDown, 5},
-      {5, E::KeyDown, 5},
+      {S::NotBegun, E::KeyDown, S::NotBegun}, {S::LogoStarted, E::KeyDown, S::LogoStarted},
+      {S::LogoPlaying, E::KeyDown, S::LogoPlaying}, {S::SplashDue, E::KeyDown, S::SplashDue},
+      {S::SplashShown, E::KeyDown, S::GameStarted}, {S::GameStarted, E::KeyDown, S::GameStarted},
       // A typed character cuts the logo short, and does not start the game.
-      {0, E::TypedChar, 2}, {6, E::TypedChar, 2}, {1, E::TypedChar, 2}, {3, E::TypedChar, 3},
-      {4, E::TypedChar, 4}, {5, E::TypedChar, 5},
+      {S::NotBegun, E::TypedChar, S::LogoDone}, {S::LogoStarted, E::TypedChar, S::LogoDone},
+      {S::LogoPlaying, E::TypedChar, S::LogoDone}, {S::SplashDue, E::TypedChar, S::SplashDue},
+      {S::SplashShown, E::TypedChar, S::SplashShown}, {S::GameStarted, E::TypedChar, S::GameStarted},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(testing::Message() << "from " << r.from << " event " << int(r.event));
+    SCOPED_TRACE(testing::Message() << "from " << static_cast<int32_t>(r.from) << " event " << int(r.event));
     TForm1 w;
     int starts = 0;
     TWindowParts parts;
@@ -75,8 +82,8 @@ TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
       case E::TypedChar: w.FormKeyPress('a'); break;
     }
     EXPECT_EQ(w.IntroState, r.to);
-    // Only the tick in state 5 starts the game.
-    EXPECT_EQ(starts, r.from == 5 && r.event == E::Tick ? 1 : 0);
+    // Only the tick in the started state starts the game.
+    EXPECT_EQ(starts, r.from == S::GameStarted && r.event == E::Tick ? 1 : 0);
   }
 }
 
@@ -115,8 +122,8 @@ class ShellTest : public ::testing::Test {
   // The create handler and the intro up to the splash.
   void ToSplash() {
     app->FormCreate();
-    for (int i = 0; i < 10 && Window().IntroState != kIntroSplashShown; ++i) Tick();
-    ASSERT_EQ(Window().IntroState, kIntroSplashShown);
+    for (int i = 0; i < 10 && Window().IntroState != TIntroState::SplashShown; ++i) Tick();
+    ASSERT_EQ(Window().IntroState, TIntroState::SplashShown);
   }
   void ToStartMenu() {
     ToSplash();
@@ -161,12 +168,13 @@ TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
   EXPECT_EQ(Window().windowTitle(), MainWindowCaption());
   EXPECT_EQ(MainWindowCaption().toStdString(), "Zolvane VELDOKAN 2000   ");
   // No "logo.avi" in the data: four ticks to the splash.
-  std::vector<int32_t> states;
+  std::vector<TIntroState> states;
   for (int i = 0; i < 4; ++i) {
     Tick();
     states.push_back(Window().IntroState);
   }
-  EXPECT_EQ(states, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(states, (std::vector<TIntroState>{TIntroState::LogoPlaying, TIntroState::LogoDone, TIntroState::SplashDue,
+                                              TIntroState::SplashShown}));
   EXPECT_TRUE(ShowsPicture(Window().IntroSurface(), "bmp\\bg\\zastavka", 0, 0));
   EXPECT_EQ(Window().ShownSurface(), &Window().IntroSurface());
   if (HaveSoundFont()) {
@@ -176,7 +184,7 @@ TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
 
   // The key at the splash; the next tick runs the game's start-up.
   Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
-  EXPECT_EQ(Window().IntroState, kIntroGameStarted);
+  EXPECT_EQ(Window().IntroState, TIntroState::GameStarted);
   Tick();
   GameContext& g = app->Game();
   EXPECT_TRUE(g.Flags.GameReady);
@@ -217,7 +225,7 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     app->Game().Clock = &clock;
     app->FormCreate();
     Tick();
-    ASSERT_EQ(Window().IntroState, kIntroLogoStarted);
+    ASSERT_EQ(Window().IntroState, TIntroState::LogoStarted);
     // The first frame at (80, 60), in the clip's own size.
     const media::TSurface& s = Window().IntroSurface();
     auto colourAt = [&](int frame) {
@@ -229,7 +237,7 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     EXPECT_TRUE(colourAt(0));
     EXPECT_EQ(s.Row(10)[10], 0);  // the rest stays black
     Tick();
-    EXPECT_EQ(Window().IntroState, kIntroLogoPlaying);
+    EXPECT_EQ(Window().IntroState, TIntroState::LogoPlaying);
     // Switched away the clip waits, and plays on when the game is back.
     Window().AppDeactivate();
     EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Paused);
@@ -237,21 +245,21 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Playing);
     if (clicked) {
       Window().FormMouseDown({10, 10}, true);
-      EXPECT_EQ(Window().IntroState, kIntroLogoDone);
+      EXPECT_EQ(Window().IntroState, TIntroState::LogoDone);
     } else {
       clock.Now += 250;
       Tick();
-      EXPECT_EQ(Window().IntroState, kIntroLogoPlaying);
+      EXPECT_EQ(Window().IntroState, TIntroState::LogoPlaying);
       EXPECT_TRUE(colourAt(2));
       clock.Now += 1000;
       Tick();
-      EXPECT_EQ(Window().IntroState, kIntroLogoDone);
+      EXPECT_EQ(Window().IntroState, TIntroState::LogoDone);
     }
     Tick();
-    EXPECT_EQ(Window().IntroState, kIntroSplashDue);
+    EXPECT_EQ(Window().IntroState, TIntroState::SplashDue);
     EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::NotReady);  // closed
     Tick();
-    EXPECT_EQ(Window().IntroState, kIntroSplashShown);
+    EXPECT_EQ(Window().IntroState, TIntroState::SplashShown);
     EXPECT_TRUE(ShowsPicture(s, "bmp\\bg\\zastavka", 0, 0));
     app.reset();
   }
@@ -720,7 +728,7 @@ TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
     case EEntry::LogoFrame:
       app->FormCreate();
       Tick();
-      ASSERT_EQ(Window().IntroState, kIntroLogoStarted);
+      ASSERT_EQ(Window().IntroState, TIntroState::LogoStarted);
       g.Clock = &clock;
       Window().LogoTick();
       break;

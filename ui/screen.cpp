@@ -87,10 +87,10 @@ void TScreen::SetCursor(std::string_view name) {
   host_->SetWindowCursor(CursorImageName(name).empty() ? name : CursorImageName(name));
 }
 
-void TScreen::BuildHitMap() { HitMap.Build(CardTableOf(game_)); }
+void TScreen::BuildHitMap() { hitMap_.Build(CardTableOf(game_)); }
 
 TCardHit TScreen::CardAtPoint(int x, int y) const {
-  return zolvane::CardAtPoint(HitMap, game_.Deal, x, y, SceneStacked("pylascene"));
+  return zolvane::CardAtPoint(hitMap_, game_.Deal, x, y, SceneStacked("pylascene"));
 }
 
 void TScreen::SetIdleTimer(bool on) { host_->SetIdleTimer(on); }

@@ -92,7 +92,6 @@ class TScreen : public ITablePort, public ISceneHost {
   TSceneRuntime& Scenes() { return *runtime_; }
   TEngineData& Engine() { return runtime_->Data(); }
   TScreenState State;
-  THitMap HitMap;
 
   // The opponents' reactions (bubble timers, the seat whose clip played
   // last); null when there are none (tests, tools).
@@ -143,7 +142,7 @@ class TScreen : public ITablePort, public ISceneHost {
   // Redraws one card area ('A', 'B', 'C', 'P') on the back and work
   // surfaces and adds it to the dirty rectangles.
   void DrawHand(char area);
-  void ClearHitMap() { HitMap.Clear(); }
+  void ClearHitMap() { hitMap_.Clear(); }
   TCardHit CardAtPoint(int x, int y) const;
   void DrawPulya();
   void DrawBidSign(char seat);
@@ -386,6 +385,8 @@ class TScreen : public ITablePort, public ISceneHost {
   media::TSurfaceRef asideBack_;
   media::TSurfaceRef asideWork_;
   std::unique_ptr<TCommandInterpreter> commands_;
+  // Where the cards of the table lie, for the clicks (BuildHitMap).
+  THitMap hitMap_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

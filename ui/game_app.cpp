@@ -93,7 +93,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   faces_ = std::make_unique<TScreenReactions>(*screen_, music_.get());
   reactions_ = std::make_unique<TReactions>(game_, *faces_);
   reactions_->SetDataFolder(media_.Res.ProgramFolder());
-  screen_->Reactions = reactions_.get();
+  screen_->SetReactions(reactions_.get());
   screen_->ResultClip = faces_.get();
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
@@ -133,7 +133,7 @@ TGameApp::~TGameApp() {
   window_->SetScreen(nullptr);
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
-  screen_->Reactions = nullptr;
+  screen_->SetReactions(nullptr);
   screen_->ResultClip = nullptr;
   reactions_.reset();
   faces_.reset();

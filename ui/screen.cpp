@@ -95,10 +95,10 @@ TCardHit TScreen::CardAtPoint(int x, int y) const {
 
 void TScreen::SetIdleTimer(bool on) { host_->SetIdleTimer(on); }
 
-char TScreen::LastClipSeat() const { return Reactions ? Reactions->LastClipSeat() : kNoSeat; }
+char TScreen::LastClipSeat() const { return reactions_ ? reactions_->LastClipSeat() : kNoSeat; }
 
 void TScreen::SetBubbleInterval(char seat, uint32_t ms) {
-  if (Reactions) Reactions->SetBubbleInterval(seat, ms);
+  if (reactions_) reactions_->SetBubbleInterval(seat, ms);
   host_->SetBubbleInterval(seat, ms);
 }
 

@@ -95,7 +95,7 @@ class TScreen : public ITablePort, public ISceneHost {
 
   // The opponents' reactions (bubble timers, the seat whose clip played
   // last); null when there are none (tests, tools).
-  TReactions* Reactions = nullptr;
+  void SetReactions(TReactions* reactions) { reactions_ = reactions; }
   // The seat whose reaction clip played last ('!' none).
   char LastClipSeat() const;
 
@@ -387,6 +387,7 @@ class TScreen : public ITablePort, public ISceneHost {
   std::unique_ptr<TCommandInterpreter> commands_;
   // Where the cards of the table lie, for the clicks (BuildHitMap).
   THitMap hitMap_;
+  TReactions* reactions_ = nullptr;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

@@ -94,7 +94,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   reactions_ = std::make_unique<TReactions>(game_, *faces_);
   reactions_->SetDataFolder(media_.Res.ProgramFolder());
   screen_->SetReactions(reactions_.get());
-  screen_->ResultClip = faces_.get();
+  screen_->SetResultClip(faces_.get());
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
   screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
@@ -134,7 +134,7 @@ TGameApp::~TGameApp() {
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
   screen_->SetReactions(nullptr);
-  screen_->ResultClip = nullptr;
+  screen_->SetResultClip(nullptr);
   reactions_.reset();
   faces_.reset();
   music_.reset();

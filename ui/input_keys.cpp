@@ -114,15 +114,15 @@ void TScreen::SceneKey(uint8_t key) {
 
 bool TScreen::ResultClipKey(uint8_t key) {
   if (!State.ResultClipPlaying) return false;
-  if (!ResultClip) return true;
+  if (!resultClip_) return true;
   if (key == kVkBack) {
-    ResultClip->Pause();
+    resultClip_->Pause();
     host_->Minimise();
   } else if (key == kVkSpace) {
-    if (ResultClip->Paused()) ResultClip->Resume();
-    else ResultClip->Pause();
-  } else if (key == kVkEscape && ResultClip->Playing()) {
-    ResultClip->Stop();
+    if (resultClip_->Paused()) resultClip_->Resume();
+    else resultClip_->Pause();
+  } else if (key == kVkEscape && resultClip_->Playing()) {
+    resultClip_->Stop();
   }
   return true;
 }

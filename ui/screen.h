@@ -117,8 +117,11 @@ class TScreen : public ITablePort, public ISceneHost {
   // The local time the deal snapshot is named after (tests fix it).
   std::function<std::tm()> LocalTime;
   // The result clip's player while one plays (none: the clip keys only end
-  // its wait).
-  IResultClipKeys* ResultClip = nullptr;
+  // its wait). A player going away takes itself off, if it is the one set.
+  void SetResultClip(IResultClipKeys* clip) { resultClip_ = clip; }
+  void DropResultClip(const IResultClipKeys* clip) {
+    if (resultClip_ == clip) resultClip_ = nullptr;
+  }
 
   // ---- Start-up: the engine data and the picture archive ----
   // Reads the engine data from "engine.res" (or loose streams) in the
@@ -388,6 +391,7 @@ class TScreen : public ITablePort, public ISceneHost {
   // Where the cards of the table lie, for the clicks (BuildHitMap).
   THitMap hitMap_;
   TReactions* reactions_ = nullptr;
+  IResultClipKeys* resultClip_ = nullptr;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

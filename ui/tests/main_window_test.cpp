@@ -124,7 +124,7 @@ TEST_F(WindowInputTest, TheOpenChatLineTakesTypedCharactersNotKeys) {
 
 TEST_F(WindowInputTest, WhileTheResultClipPlaysTheKeysWorkTheClip) {
   ClipPlayer clip;
-  screen->ResultClip = &clip;
+  screen->SetResultClip(&clip);
   screen->State.ResultClipPlaying = true;
   game.Waits.WaitCount = 1;
   Show({"startscene", "startmenuscene"});

@@ -21,7 +21,7 @@ TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* ho
     : game_(game), media_(media), host_(host ? host : &defaultHost_) {
   runtime_ = std::make_unique<TSceneRuntime>(*this, game_.SceneStack, game_.SavedSceneStack);
   commands_ = std::make_unique<TCommandInterpreter>(*this);
-  CommandHandler = [this](const std::string& line) { commands_->DoCommand(line); };
+  commandHandler_ = [this](const std::string& line) { commands_->DoCommand(line); };
   // A volume bar clicked on the settings screen is applied and kept.
   VolumeChanged = [this](bool music, int32_t) {
     if (music)
@@ -112,7 +112,7 @@ int32_t TScreen::ShowMessageForm(int32_t size, uint32_t buttons, std::string_vie
 // ---- ISceneHost -------------------------------------------------------------
 
 void TScreen::DoCommand(const std::string& commandLine) {
-  if (CommandHandler) CommandHandler(commandLine);
+  if (commandHandler_) commandHandler_(commandLine);
 }
 
 void TScreen::PlaySound(const std::string& soundName) { media_.PlaySound(soundName); }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/context.h"
@@ -99,12 +100,9 @@ class TScreen : public ITablePort, public ISceneHost {
   // The seat whose reaction clip played last ('!' none).
   char LastClipSeat() const;
 
-  // The command interpreter the buttons' command lines go to. By default
-  // the deal's decision commands; the program puts its full interpreter
-  // here.
   // The command interpreter the buttons' command lines go to: by default
   // the screen's own (ui/commands.h), which also runs the deal's decisions.
-  std::function<void(const std::string&)> CommandHandler;
+  void SetCommandHandler(std::function<void(const std::string&)> handler) { commandHandler_ = std::move(handler); }
   // The screen's command interpreter (its hooks: quitting, the network
   // host's pools).
   TCommandInterpreter& Commands() { return *commands_; }
@@ -392,6 +390,7 @@ class TScreen : public ITablePort, public ISceneHost {
   THitMap hitMap_;
   TReactions* reactions_ = nullptr;
   IResultClipKeys* resultClip_ = nullptr;
+  std::function<void(const std::string&)> commandHandler_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

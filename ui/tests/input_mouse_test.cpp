@@ -79,10 +79,10 @@ TEST_F(MouseTest, AReleaseOutsideTheOfferDialogLeavesIt) {
 TEST_F(MouseTest, DecisionButtonsHoldInputOffBeforeTheirCommand) {
   Show({"mainscene", "torg1scene"});
   std::vector<int> busy;
-  screen->CommandHandler = [&](const std::string& line) {
+  screen->SetCommandHandler([&](const std::string& line) {
     commands.push_back(line);
     busy.push_back(game.Flags.InputBusy);
-  };
+  });
   ClickButton("torg1next");
   ClickButton("torg1pass");
   EXPECT_EQ(commands, (std::vector<std::string>{"torg1 +", "torg1 pass"}));

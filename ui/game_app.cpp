@@ -98,11 +98,6 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
   screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
-  // The settings screen's bars: applied, heard and kept at once.
-  screen_->VolumeChanged = [this](bool music, int32_t) {
-    if (music) screen_->SaveMusicVolume();
-    else screen_->SaveSoundVolume();
-  };
 
   TWindowParts parts;
   parts.MPAvi = &faces_->Clips();

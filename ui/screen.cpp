@@ -23,7 +23,7 @@ TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* ho
   commands_ = std::make_unique<TCommandInterpreter>(*this);
   commandHandler_ = [this](const std::string& line) { commands_->DoCommand(line); };
   // A volume bar clicked on the settings screen is applied and kept.
-  VolumeChanged = [this](bool music, int32_t) {
+  volumeChanged_ = [this](bool music, int32_t) {
     if (music)
       SaveMusicVolume();
     else

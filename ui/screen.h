@@ -109,9 +109,12 @@ class TScreen : public ITablePort, public ISceneHost {
 
   void SetHost(IScreenHost* host);
 
-  // Where the settings screen's volume bars go once clicked (0 to 20): the
-  // settings store and apply them. Unset, only the bars move.
-  std::function<void(bool music, int32_t volume)> VolumeChanged;
+  // Where the settings screen's volume bars go once clicked (0 to 20): by
+  // default the screen applies and keeps them (SaveMusicVolume,
+  // SaveSoundVolume). Unset, only the bars move.
+  void SetVolumeChanged(std::function<void(bool music, int32_t volume)> handler) {
+    volumeChanged_ = std::move(handler);
+  }
   // The local time the deal snapshot is named after (tests fix it).
   std::function<std::tm()> LocalTime;
   // The result clip's player while one plays (none: the clip keys only end
@@ -391,6 +394,7 @@ class TScreen : public ITablePort, public ISceneHost {
   TReactions* reactions_ = nullptr;
   IResultClipKeys* resultClip_ = nullptr;
   std::function<void(const std::string&)> commandHandler_;
+  std::function<void(bool music, int32_t volume)> volumeChanged_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

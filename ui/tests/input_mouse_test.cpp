@@ -121,7 +121,7 @@ TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
   screen->State.SetupShown = true;
   Show({"startscene", "setupscene"});
   std::vector<std::pair<bool, int>> changed;
-  screen->VolumeChanged = [&](bool music, int v) { changed.emplace_back(music, v); };
+  screen->SetVolumeChanged([&](bool music, int v) { changed.emplace_back(music, v); });
   const struct {
     int x, y;
     int sound, music;

@@ -459,7 +459,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   // A key at the splash starts the game.
   if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
   // Any key ends the wait for the result clip to be dismissed.
-  if (screen_ && ResultClipPlaying() && screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
+  if (screen_ && ResultClipPlaying()) screen_->EndResultClipWait();
   if (vk == kVkF4 && Alt(mods)) {
     Guarded("Quit", [this] { Quit(); });
     return;
@@ -537,7 +537,7 @@ void TForm1::FormMouseDown(QPoint windowPoint, bool left) {
   // A click at the splash starts the game.
   if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
   if (ResultClipPlaying()) {
-    if (screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
+    screen_->EndResultClipWait();
     return;
   }
   // A click cuts the logo clip short.

@@ -217,6 +217,11 @@ class TScreen : public ITablePort, public ISceneHost {
   // hold the screen without the top scene.
   void OpenFormAnimated();
   void CloseFormAnimated();
+  // A message form is the top scene (its scene's name holds "form").
+  bool IsFormOnTop() const;
+  // A form still asking (no answer yet) takes its Escape answer, as if
+  // Escape were pressed; nothing without a form on top.
+  void AnswerOpenForm();
 
   // ---- Keyboard and mouse (input_keys.cpp, input_mouse.cpp) ----
   // A key: its virtual-key number while the chat line is closed (the key
@@ -229,6 +234,9 @@ class TScreen : public ITablePort, public ISceneHost {
   // The keys while the result clip plays (Backspace, Space, Escape work the
   // player); true when the clip took the key.
   bool ResultClipKey(uint8_t key);
+  // A key or a click while the result clip plays ends the wait for it to
+  // be dismissed (the clip plays on).
+  void EndResultClipWait();
 
   // ---- Keyboard focus, card navigation, discard, flash (focus.cpp) ----
   // The focused button: the first active, enabled one of the stacked

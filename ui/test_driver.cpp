@@ -118,8 +118,7 @@ std::string StateLine(TGameApp& app) {
       << " decision=" << int(g.Flags.DecisionUp) << " control=" << Seat(g.Play.ControllableSeat)
       << " login=" << s.LoginField << ':' << Text(s.LoginName) << " page=" << s.ChooserPage
       << " volumes=" << s.MusicVolume << ',' << s.SoundVolume;
-    const std::string top = g.SceneStack.empty() ? std::string() : g.SceneStack.back();
-    if (top.find("form") != std::string::npos && !s.FormLines.empty()) o << " form=" << Text(s.FormLines.front());
+    if (screen.IsFormOnTop() && !s.FormLines.empty()) o << " form=" << Text(s.FormLines.front());
     o << " cursor=" << w.CursorImage() << " buttons=" << Buttons(screen) << " cards=" << Cards(g);
     if (g.Pool.PoolFinished)
       o << " sheet=" << Sheet(g.Pool) << " final=" << Numbers(g.Pool.FinalScores, 3)

@@ -174,7 +174,7 @@ void TGameApp::FormCreate() {
   game_.GameLog.clear();
   media_.MediaWindow = window_.get();
 
-  window_->IntroState = TIntroState::NotBegun;
+  window_->RestartIntro();
   try {
     media_.Res.OpenResFile("graphics.res");
   } catch (const std::exception& e) {
@@ -200,7 +200,7 @@ void TGameApp::Start() {
   window_->InstallSwitchHandlers();
   if (options_.ShowWindow) window_->SetVideoMode();
   // No intro: the intro's timer would only find the game started.
-  window_->IntroState = TIntroState::GameStarted;
+  window_->SkipIntro();
   window_->BeforeIntro = false;
   InitGame();
 }

@@ -115,7 +115,7 @@ void TForm1::Guarded(const char* what, F&& handler) {
 
 void TForm1::LogoTick() {
   Guarded("Logo frame", [this] {
-    if (parts_.MPAvi && LogoStates(IntroState)) parts_.MPAvi->Advance();
+    if (parts_.MPAvi && LogoStates(introState_)) parts_.MPAvi->Advance();
   });
 }
 
@@ -126,12 +126,12 @@ void TForm1::Timer3Timer() {
 void TForm1::IntroStep() {
   Log("Timer3 EVENT");
   const bool single = !NetGame();
-  switch (IntroState) {
+  switch (introState_) {
     case TIntroState::NotBegun:
       switchHandlers_ = restoreHandler_ = true;
       BeforeIntro = false;
       if (single) SetVideoMode();
-      IntroState = TIntroState::LogoPlaying;
+      introState_ = TIntroState::LogoPlaying;
       introSurface_->Fill(0);
       PresentNow();
       if (single && parts_.MPAvi) {
@@ -145,24 +145,25 @@ void TForm1::IntroStep() {
           logo.Play();
           logo.Advance();
           logoTimer_.start();
-          IntroState = TIntroState::LogoStarted;
+          introState_ = TIntroState::LogoStarted;
         }
       }
       break;
     case TIntroState::LogoStarted:
-      IntroState = TIntroState::LogoPlaying;
+      introState_ = TIntroState::LogoPlaying;
       break;
     case TIntroState::LogoPlaying:
       if (single) {
         if (parts_.MPAvi) parts_.MPAvi->Advance();
-        if (!parts_.MPAvi || parts_.MPAvi->PositionMs() >= parts_.MPAvi->LengthMs()) IntroState = TIntroState::LogoDone;
+        if (!parts_.MPAvi || parts_.MPAvi->PositionMs() >= parts_.MPAvi->LengthMs())
+          introState_ = TIntroState::LogoDone;
       }
       break;
     case TIntroState::LogoDone:
       if (single) {
         logoTimer_.stop();
         if (parts_.MPAvi) parts_.MPAvi->Close();
-        IntroState = TIntroState::SplashDue;
+        introState_ = TIntroState::SplashDue;
       }
       break;
     case TIntroState::SplashDue:
@@ -170,7 +171,7 @@ void TForm1::IntroStep() {
         DrawSplash();
         PresentNow();
         if (parts_.MIDI) parts_.MIDI->StartMusic(parts_.DataFolder / "Music.mid");
-        IntroState = TIntroState::SplashShown;
+        introState_ = TIntroState::SplashShown;
       }
       break;
     case TIntroState::SplashShown:
@@ -261,12 +262,12 @@ void TForm1::AppRestore() {
   SetDeactivated(false);
   SetVideoMode();
   LockSystem(true);
-  if (LogoStates(IntroState)) {
+  if (LogoStates(introState_)) {
     introSurface_->Fill(0);
     Present();
   }
   if (!NetGame() && parts_.MPAvi && parts_.MPAvi->Mode() == media::TPlayerMode::Paused) parts_.MPAvi->Play();
-  if (IntroState == TIntroState::GameStarted && GameReady() && screen_ && media_) {
+  if (introState_ == TIntroState::GameStarted && GameReady() && screen_ && media_) {
     // Every picture of the screen is loaded afresh before it is drawn.
     media_->FreeAllPictures();
     screen_->Scenes().LoadScenePictures();
@@ -381,7 +382,7 @@ QPoint TForm1::FromScreen(QPoint p) const {
 }
 
 const media::TSurface* TForm1::ShownSurface() const {
-  if (IntroState != TIntroState::GameStarted || !GameReady() || !media_ || !media_->PrimarySurface)
+  if (introState_ != TIntroState::GameStarted || !GameReady() || !media_ || !media_->PrimarySurface)
     return introSurface_.get();
   return media_->PrimarySurface.get();
 }
@@ -457,7 +458,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   if (InputBusy()) return;
   Log("Key Down");
   // A key at the splash starts the game.
-  if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
+  if (introState_ == TIntroState::SplashShown) introState_ = TIntroState::GameStarted;
   // Any key ends the wait for the result clip to be dismissed.
   if (screen_ && ResultClipPlaying()) screen_->EndResultClipWait();
   if (vk == kVkF4 && Alt(mods)) {
@@ -470,7 +471,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   }
   if (Closing || !screen_) return;
   if (vk == kVkTab && Alt(mods)) {
-    if (IntroState == TIntroState::SplashShown || IntroState == TIntroState::GameStarted) AppDeactivate();
+    if (introState_ == TIntroState::SplashShown || introState_ == TIntroState::GameStarted) AppDeactivate();
     return;
   }
   // A held Enter or Space would press its button again and again.
@@ -483,8 +484,8 @@ void TForm1::FormKeyPress(uint8_t ch) {
   // The character itself is never logged: it may be a password's.
   if (InputBusy()) return;
   // A typed character cuts the logo clip short (a key alone does not).
-  if (LogoStates(IntroState)) {
-    IntroState = TIntroState::LogoDone;
+  if (LogoStates(introState_)) {
+    introState_ = TIntroState::LogoDone;
     return;
   }
   if (Closing || !screen_) return;
@@ -535,14 +536,14 @@ void TForm1::keyReleaseEvent(QKeyEvent* e) {
 void TForm1::FormMouseDown(QPoint windowPoint, bool left) {
   if (InputBusy()) return;
   // A click at the splash starts the game.
-  if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
+  if (introState_ == TIntroState::SplashShown) introState_ = TIntroState::GameStarted;
   if (ResultClipPlaying()) {
     screen_->EndResultClipWait();
     return;
   }
   // A click cuts the logo clip short.
-  if (LogoStates(IntroState)) {
-    IntroState = TIntroState::LogoDone;
+  if (LogoStates(introState_)) {
+    introState_ = TIntroState::LogoDone;
     return;
   }
   if (!screen_ || !GameReady() || deactivated_) return;

@@ -81,7 +81,12 @@ class TForm1 : public QWidget, public IScreenHost {
   void SetFast(bool fast);
 
   // ---- The window's life (all flags start clear but BeforeIntro) ----
-  TIntroState IntroState = TIntroState::NotBegun;
+  TIntroState IntroState() const { return introState_; }
+  // The intro is to run from its first step (the game's create handler).
+  void RestartIntro() { introState_ = TIntroState::NotBegun; }
+  // No intro: the game is taken as started (the network road).
+  void SkipIntro() { introState_ = TIntroState::GameStarted; }
+  void SetIntroStateForTest(TIntroState state) { introState_ = state; }
   bool BeforeIntro = true;   // the intro has not begun
   bool Closing = false;      // the close has begun: no event is handled any more
   bool QuitAllowed = false;  // a close request is taken
@@ -206,6 +211,7 @@ class TForm1 : public QWidget, public IScreenHost {
   bool switchHandlers_ = false;   // AppDeactivate is installed
   bool restoreHandler_ = false;   // AppRestore is installed
   bool closed_ = false;           // the close ran
+  TIntroState introState_ = TIntroState::NotBegun;
   QTimer timer3_;                 // the intro
   QTimer logoTimer_;              // the logo clip's frames
   QTimer waitTime_;               // the idle reaction

@@ -49,7 +49,7 @@ class WindowInputTest : public test::InputFixture {
     window = std::make_unique<TForm1>(&media);
     window->SetScreen(screen.get());
     // Past the intro: the game has started.
-    window->IntroState = TIntroState::GameStarted;
+    window->SetIntroStateForTest(TIntroState::GameStarted);
     screen->SetHost(window.get());
     window->resize(800, 600);
     window->show();

@@ -310,7 +310,7 @@ void TGameApp::FormClose(int status) {
   exitStatus_ = status;
   TForm1& w = *window_;
   // From here on no event is handled: the program only ends.
-  w.Closing = true;
+  w.BeginClosing();
   w.StopTimers();
   if (LeaveNetworkGame) {
     LeaveNetworkGame();
@@ -331,7 +331,7 @@ void TGameApp::FormClose(int status) {
   game_.Flags.GameReady = 0;
   // A repaint that failed may have left the media broken: they are left to
   // the end of the process then.
-  if (!w.PaintFailed) {
+  if (!w.PaintFailed()) {
     DoneGame();
     Released("engine data and media");
   }

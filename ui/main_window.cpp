@@ -228,7 +228,7 @@ void TForm1::RestoreDesktop() {
 }
 
 void TForm1::OnApplicationState(Qt::ApplicationState state) {
-  if (Closing) return;
+  if (closing_) return;
   Guarded("Switch", [&] {
     if (state == Qt::ApplicationActive) {
       if (restoreHandler_) AppRestore();
@@ -241,7 +241,7 @@ void TForm1::OnApplicationState(Qt::ApplicationState state) {
 
 void TForm1::AppDeactivate() {
   Log("Deactive Enter");
-  if (Closing) return;
+  if (closing_) return;
   Log("Deactive Process");
   SetDeactivated(true);
   showMinimized();
@@ -282,8 +282,8 @@ void TForm1::Minimise() { AppDeactivate(); }
 // ---- The close -------------------------------------------------------------------
 
 void TForm1::Quit(int status) {
-  QuitAllowed = true;
-  PaintFailed = false;
+  quitAllowed_ = true;
+  paintFailed_ = false;
   Close(status);
 }
 
@@ -346,7 +346,7 @@ void TForm1::Timer5Timer() {
 void TForm1::StopCursorTimer() { timer5_.stop(); }
 
 void TForm1::MediaTick() {
-  if (Closing) return;
+  if (closing_) return;
   Guarded("Media tick", [this] {
     if (parts_.Reactions) parts_.Reactions->PollTimers();
     if (parts_.MIDI) parts_.MIDI->Poll();
@@ -406,7 +406,7 @@ void TForm1::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != image.size());
     p.drawImage(target, image);
   } catch (const std::exception& e) {
-    PaintFailed = true;
+    paintFailed_ = true;
     Log(std::string("Paint failed: ") + e.what());
   }
 }
@@ -440,7 +440,7 @@ void TForm1::ApplyCursor() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   // Once the close has begun, nothing is handled any more.
-  if (Closing) return true;
+  if (closing_) return true;
   // The arrow and the hand follow the screen's cursor name; the clock is
   // set where it is needed.
   if (screen_ && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease)) {
@@ -469,7 +469,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
     Guarded("Clip key", [&] { screen_->ResultClipKey(vk); });
     return;
   }
-  if (Closing || !screen_) return;
+  if (closing_ || !screen_) return;
   if (vk == kVkTab && Alt(mods)) {
     if (introState_ == TIntroState::SplashShown || introState_ == TIntroState::GameStarted) AppDeactivate();
     return;
@@ -488,7 +488,7 @@ void TForm1::FormKeyPress(uint8_t ch) {
     introState_ = TIntroState::LogoDone;
     return;
   }
-  if (Closing || !screen_) return;
+  if (closing_ || !screen_) return;
   TScreenState& s = screen_->State;
   if (s.ChatOpen && !s.KeyHandled) Guarded("Typed key", [&] { screen_->SceneKey(ch); });
   // Backspace where nothing takes text puts the game away at once.
@@ -521,7 +521,7 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
   const uint8_t vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
   FormKeyDown(vk, e->modifiers(), e->isAutoRepeat());
   // With Alt held a key types nothing.
-  if (Alt(e->modifiers()) || Closing) return;
+  if (Alt(e->modifiers()) || closing_) return;
   const std::u32string text = e->text().toStdU32String();
   if (const uint8_t ch = TypedCharOf(e->key(), text)) FormKeyPress(ch);
 }
@@ -552,7 +552,7 @@ void TForm1::FormMouseDown(QPoint windowPoint, bool left) {
 }
 
 void TForm1::FormMouseMove(QPoint windowPoint) {
-  if (!screen_ || InputBusy() || !GameReady() || Closing || ResultClipPlaying() || deactivated_) return;
+  if (!screen_ || InputBusy() || !GameReady() || closing_ || ResultClipPlaying() || deactivated_) return;
   const QPoint p = ToScreen(windowPoint);
   // A failure here puts the game away rather than leave it half drawn.
   try {
@@ -566,7 +566,7 @@ void TForm1::FormMouseMove(QPoint windowPoint) {
 void TForm1::FormMouseUp(QPoint windowPoint, bool left) {
   if (!screen_ || InputBusy()) return;
   Log("Mouse Up");
-  if (Closing) return;
+  if (closing_) return;
   Log("Mouse Up2");
   // Only a release after the screen's own press acts, so no readiness test.
   const QPoint p = ToScreen(windowPoint);

@@ -106,7 +106,7 @@ std::string StateLine(TGameApp& app) {
   const TScreenState& s = screen.State;
   std::ostringstream o;
   o << "intro=" << static_cast<int32_t>(w.IntroState()) << " ready=" << int(g.Flags.GameReady) << " busy=" << int(g.Flags.InputBusy)
-    << " deact=" << (w.Deactivated() ? 1 : 0) << " closing=" << (w.Closing ? 1 : 0) << " stack=";
+    << " deact=" << (w.Deactivated() ? 1 : 0) << " closing=" << (w.Closing() ? 1 : 0) << " stack=";
   for (size_t i = 0; i < g.SceneStack.size(); ++i) o << (i ? "," : "") << g.SceneStack[i];
   o << " running=" << int(g.Flags.GameRunning) << " menu=" << int(g.Flags.InGameMenu)
     << " settle=" << int(g.Pool.SettlementRunning) << " done=" << int(g.Pool.PoolFinished);

@@ -204,7 +204,7 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
     game.Flags.InputBusy = r.guard == G::Busy;
     game.Flags.GameReady = r.guard != G::NotReady;
     screen->State.ResultClipPlaying = r.guard == G::ResultClip;
-    window->Closing = r.guard == G::Closing;
+    window->SetClosingForTest(r.guard == G::Closing);
     if (r.guard == G::Away) window->AppDeactivate();
     bool reached = false;
     switch (r.event) {
@@ -226,7 +226,7 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
         break;
     }
     EXPECT_EQ(reached, r.reaches);
-    window->Closing = false;
+    window->SetClosingForTest(false);
     if (r.guard == G::Away) window->AppRestore();
     screen->State.ResultClipPlaying = false;
     game.Flags.InputBusy = 0;

@@ -621,7 +621,7 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   EXPECT_FALSE(app->FontInstalled());
   EXPECT_FALSE(app->Game().Flags.GameReady);
   EXPECT_FALSE(Window().SystemLock().Locked());
-  EXPECT_TRUE(Window().Closing);
+  EXPECT_TRUE(Window().Closing());
   EXPECT_FALSE(Window().isVisible());
   // The volumes are in the settings.
   std::ifstream in(options.SettingsFile);

@@ -190,7 +190,7 @@ void TScreen::FlyBidSign(char seat) {
 
   game_.Seats.BidSignShown[SeatIndex(seat)] = 1;
   RedrawScreen();
-  if (Reactions) Reactions->SetLastClipSeat(kNoSeat);
+  if (reactions_) reactions_->SetLastClipSeat(kNoSeat);
 }
 
 }  // namespace zolvane

@@ -16,6 +16,8 @@ constexpr const char* kFormScenes[3] = {"smallform", "middleform", "bigform"};
 constexpr int kModalButtons = 11;  // "modalbut0" .. "modalbut10"
 constexpr int kModalWidth = 110;
 
+bool IsFormScene(std::string_view name) { return name.find("form") != std::string_view::npos; }
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
@@ -122,6 +124,12 @@ int32_t TScreen::ShowMessageFormEx(int32_t size, uint32_t buttons, std::string_v
 void TScreen::OpenFormAnimated() { FoldTopScene(true); }
 
 void TScreen::CloseFormAnimated() { FoldTopScene(false); }
+
+bool TScreen::IsFormOnTop() const { return IsFormScene(runtime_->TopSceneName()); }
+
+void TScreen::AnswerOpenForm() {
+  if (IsFormOnTop() && game_.Waits.ModalAnswer == 0) game_.Waits.ModalAnswer = State.FormEscAnswer;
+}
 
 void TScreen::FoldTopScene(bool opening) {
   if (!Ready()) return;

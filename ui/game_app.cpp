@@ -93,16 +93,11 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   faces_ = std::make_unique<TScreenReactions>(*screen_, music_.get());
   reactions_ = std::make_unique<TReactions>(game_, *faces_);
   reactions_->SetDataFolder(media_.Res.ProgramFolder());
-  screen_->Reactions = reactions_.get();
-  screen_->ResultClip = faces_.get();
+  screen_->SetReactions(reactions_.get());
+  screen_->SetResultClip(faces_.get());
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
   screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
-  // The settings screen's bars: applied, heard and kept at once.
-  screen_->VolumeChanged = [this](bool music, int32_t) {
-    if (music) screen_->SaveMusicVolume();
-    else screen_->SaveSoundVolume();
-  };
 
   TWindowParts parts;
   parts.MPAvi = &faces_->Clips();
@@ -133,8 +128,8 @@ TGameApp::~TGameApp() {
   window_->SetScreen(nullptr);
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
-  screen_->Reactions = nullptr;
-  screen_->ResultClip = nullptr;
+  screen_->SetReactions(nullptr);
+  screen_->SetResultClip(nullptr);
   reactions_.reset();
   faces_.reset();
   music_.reset();
@@ -179,7 +174,7 @@ void TGameApp::FormCreate() {
   game_.GameLog.clear();
   media_.MediaWindow = window_.get();
 
-  window_->IntroState = TIntroState::NotBegun;
+  window_->RestartIntro();
   try {
     media_.Res.OpenResFile("graphics.res");
   } catch (const std::exception& e) {
@@ -205,7 +200,7 @@ void TGameApp::Start() {
   window_->InstallSwitchHandlers();
   if (options_.ShowWindow) window_->SetVideoMode();
   // No intro: the intro's timer would only find the game started.
-  window_->IntroState = TIntroState::GameStarted;
+  window_->SkipIntro();
   window_->BeforeIntro = false;
   InitGame();
 }
@@ -315,7 +310,7 @@ void TGameApp::FormClose(int status) {
   exitStatus_ = status;
   TForm1& w = *window_;
   // From here on no event is handled: the program only ends.
-  w.Closing = true;
+  w.BeginClosing();
   w.StopTimers();
   if (LeaveNetworkGame) {
     LeaveNetworkGame();
@@ -336,7 +331,7 @@ void TGameApp::FormClose(int status) {
   game_.Flags.GameReady = 0;
   // A repaint that failed may have left the media broken: they are left to
   // the end of the process then.
-  if (!w.PaintFailed) {
+  if (!w.PaintFailed()) {
     DoneGame();
     Released("engine data and media");
   }

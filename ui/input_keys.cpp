@@ -29,8 +29,6 @@ constexpr int32_t kMsgChatLine = 40;
 constexpr int32_t kMsgChatTyping = 41;
 constexpr size_t kLoginFieldLength = 10;
 
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
 // What a key types into a login field: the digits of the main rows and of
 // the keypad, and the Latin letters (a key goes by its place, so a Cyrillic
 // layout types the Latin letter of the same key). The other numbers are no
@@ -55,7 +53,7 @@ void TScreen::SceneKey(uint8_t key) {
   // stays open under a notice and takes the rest of the typing (its keys
   // are characters then, so '&' and '(' are no arrows); it shows once the
   // notice is gone.
-  if (Contains(runtime_->TopSceneName(), "form")) {
+  if (IsFormOnTop()) {
     const bool arrow = !State.ChatOpen && (key == kVkUp || key == kVkDown);
     if (key == kVkEscape) game_.Waits.ModalAnswer = State.FormEscAnswer;
     else if (key == kVkTab || key == kVkReturn || arrow) FocusKeys(key);
@@ -114,17 +112,21 @@ void TScreen::SceneKey(uint8_t key) {
 
 bool TScreen::ResultClipKey(uint8_t key) {
   if (!State.ResultClipPlaying) return false;
-  if (!ResultClip) return true;
+  if (!resultClip_) return true;
   if (key == kVkBack) {
-    ResultClip->Pause();
+    resultClip_->Pause();
     host_->Minimise();
   } else if (key == kVkSpace) {
-    if (ResultClip->Paused()) ResultClip->Resume();
-    else ResultClip->Pause();
-  } else if (key == kVkEscape && ResultClip->Playing()) {
-    ResultClip->Stop();
+    if (resultClip_->Paused()) resultClip_->Resume();
+    else resultClip_->Pause();
+  } else if (key == kVkEscape && resultClip_->Playing()) {
+    resultClip_->Stop();
   }
   return true;
+}
+
+void TScreen::EndResultClipWait() {
+  if (game_.Waits.WaitCount == 1) game_.Waits.WaitCount = 0;
 }
 
 // ---- Typing --------------------------------------------------------------------

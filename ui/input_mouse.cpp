@@ -54,7 +54,7 @@ void TScreen::SceneMouseDown(int x, int y, bool left) {
       int32_t& volume = sound ? State.SoundVolume : State.MusicVolume;
       if (v != volume) {
         volume = v;
-        if (VolumeChanged) VolumeChanged(music, v);
+        if (volumeChanged_) volumeChanged_(music, v);
       }
       RedrawScreen();
       return;

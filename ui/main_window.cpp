@@ -115,7 +115,7 @@ void TForm1::Guarded(const char* what, F&& handler) {
 
 void TForm1::LogoTick() {
   Guarded("Logo frame", [this] {
-    if (parts_.MPAvi && LogoStates(IntroState)) parts_.MPAvi->Advance();
+    if (parts_.MPAvi && LogoStates(introState_)) parts_.MPAvi->Advance();
   });
 }
 
@@ -126,12 +126,12 @@ void TForm1::Timer3Timer() {
 void TForm1::IntroStep() {
   Log("Timer3 EVENT");
   const bool single = !NetGame();
-  switch (IntroState) {
+  switch (introState_) {
     case TIntroState::NotBegun:
       switchHandlers_ = restoreHandler_ = true;
       BeforeIntro = false;
       if (single) SetVideoMode();
-      IntroState = TIntroState::LogoPlaying;
+      introState_ = TIntroState::LogoPlaying;
       introSurface_->Fill(0);
       PresentNow();
       if (single && parts_.MPAvi) {
@@ -145,24 +145,25 @@ void TForm1::IntroStep() {
           logo.Play();
           logo.Advance();
           logoTimer_.start();
-          IntroState = TIntroState::LogoStarted;
+          introState_ = TIntroState::LogoStarted;
         }
       }
       break;
     case TIntroState::LogoStarted:
-      IntroState = TIntroState::LogoPlaying;
+      introState_ = TIntroState::LogoPlaying;
       break;
     case TIntroState::LogoPlaying:
       if (single) {
         if (parts_.MPAvi) parts_.MPAvi->Advance();
-        if (!parts_.MPAvi || parts_.MPAvi->PositionMs() >= parts_.MPAvi->LengthMs()) IntroState = TIntroState::LogoDone;
+        if (!parts_.MPAvi || parts_.MPAvi->PositionMs() >= parts_.MPAvi->LengthMs())
+          introState_ = TIntroState::LogoDone;
       }
       break;
     case TIntroState::LogoDone:
       if (single) {
         logoTimer_.stop();
         if (parts_.MPAvi) parts_.MPAvi->Close();
-        IntroState = TIntroState::SplashDue;
+        introState_ = TIntroState::SplashDue;
       }
       break;
     case TIntroState::SplashDue:
@@ -170,7 +171,7 @@ void TForm1::IntroStep() {
         DrawSplash();
         PresentNow();
         if (parts_.MIDI) parts_.MIDI->StartMusic(parts_.DataFolder / "Music.mid");
-        IntroState = TIntroState::SplashShown;
+        introState_ = TIntroState::SplashShown;
       }
       break;
     case TIntroState::SplashShown:
@@ -227,7 +228,7 @@ void TForm1::RestoreDesktop() {
 }
 
 void TForm1::OnApplicationState(Qt::ApplicationState state) {
-  if (Closing) return;
+  if (closing_) return;
   Guarded("Switch", [&] {
     if (state == Qt::ApplicationActive) {
       if (restoreHandler_) AppRestore();
@@ -240,7 +241,7 @@ void TForm1::OnApplicationState(Qt::ApplicationState state) {
 
 void TForm1::AppDeactivate() {
   Log("Deactive Enter");
-  if (Closing) return;
+  if (closing_) return;
   Log("Deactive Process");
   SetDeactivated(true);
   showMinimized();
@@ -261,12 +262,12 @@ void TForm1::AppRestore() {
   SetDeactivated(false);
   SetVideoMode();
   LockSystem(true);
-  if (LogoStates(IntroState)) {
+  if (LogoStates(introState_)) {
     introSurface_->Fill(0);
     Present();
   }
   if (!NetGame() && parts_.MPAvi && parts_.MPAvi->Mode() == media::TPlayerMode::Paused) parts_.MPAvi->Play();
-  if (IntroState == TIntroState::GameStarted && GameReady() && screen_ && media_) {
+  if (introState_ == TIntroState::GameStarted && GameReady() && screen_ && media_) {
     // Every picture of the screen is loaded afresh before it is drawn.
     media_->FreeAllPictures();
     screen_->Scenes().LoadScenePictures();
@@ -281,8 +282,8 @@ void TForm1::Minimise() { AppDeactivate(); }
 // ---- The close -------------------------------------------------------------------
 
 void TForm1::Quit(int status) {
-  QuitAllowed = true;
-  PaintFailed = false;
+  quitAllowed_ = true;
+  paintFailed_ = false;
   Close(status);
 }
 
@@ -345,7 +346,7 @@ void TForm1::Timer5Timer() {
 void TForm1::StopCursorTimer() { timer5_.stop(); }
 
 void TForm1::MediaTick() {
-  if (Closing) return;
+  if (closing_) return;
   Guarded("Media tick", [this] {
     if (parts_.Reactions) parts_.Reactions->PollTimers();
     if (parts_.MIDI) parts_.MIDI->Poll();
@@ -381,7 +382,7 @@ QPoint TForm1::FromScreen(QPoint p) const {
 }
 
 const media::TSurface* TForm1::ShownSurface() const {
-  if (IntroState != TIntroState::GameStarted || !GameReady() || !media_ || !media_->PrimarySurface)
+  if (introState_ != TIntroState::GameStarted || !GameReady() || !media_ || !media_->PrimarySurface)
     return introSurface_.get();
   return media_->PrimarySurface.get();
 }
@@ -405,7 +406,7 @@ void TForm1::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != image.size());
     p.drawImage(target, image);
   } catch (const std::exception& e) {
-    PaintFailed = true;
+    paintFailed_ = true;
     Log(std::string("Paint failed: ") + e.what());
   }
 }
@@ -439,7 +440,7 @@ void TForm1::ApplyCursor() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   // Once the close has begun, nothing is handled any more.
-  if (Closing) return true;
+  if (closing_) return true;
   // The arrow and the hand follow the screen's cursor name; the clock is
   // set where it is needed.
   if (screen_ && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease)) {
@@ -457,9 +458,9 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   if (InputBusy()) return;
   Log("Key Down");
   // A key at the splash starts the game.
-  if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
+  if (introState_ == TIntroState::SplashShown) introState_ = TIntroState::GameStarted;
   // Any key ends the wait for the result clip to be dismissed.
-  if (screen_ && ResultClipPlaying() && screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
+  if (screen_ && ResultClipPlaying()) screen_->EndResultClipWait();
   if (vk == kVkF4 && Alt(mods)) {
     Guarded("Quit", [this] { Quit(); });
     return;
@@ -468,9 +469,9 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
     Guarded("Clip key", [&] { screen_->ResultClipKey(vk); });
     return;
   }
-  if (Closing || !screen_) return;
+  if (closing_ || !screen_) return;
   if (vk == kVkTab && Alt(mods)) {
-    if (IntroState == TIntroState::SplashShown || IntroState == TIntroState::GameStarted) AppDeactivate();
+    if (introState_ == TIntroState::SplashShown || introState_ == TIntroState::GameStarted) AppDeactivate();
     return;
   }
   // A held Enter or Space would press its button again and again.
@@ -483,11 +484,11 @@ void TForm1::FormKeyPress(uint8_t ch) {
   // The character itself is never logged: it may be a password's.
   if (InputBusy()) return;
   // A typed character cuts the logo clip short (a key alone does not).
-  if (LogoStates(IntroState)) {
-    IntroState = TIntroState::LogoDone;
+  if (LogoStates(introState_)) {
+    introState_ = TIntroState::LogoDone;
     return;
   }
-  if (Closing || !screen_) return;
+  if (closing_ || !screen_) return;
   TScreenState& s = screen_->State;
   if (s.ChatOpen && !s.KeyHandled) Guarded("Typed key", [&] { screen_->SceneKey(ch); });
   // Backspace where nothing takes text puts the game away at once.
@@ -520,7 +521,7 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
   const uint8_t vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
   FormKeyDown(vk, e->modifiers(), e->isAutoRepeat());
   // With Alt held a key types nothing.
-  if (Alt(e->modifiers()) || Closing) return;
+  if (Alt(e->modifiers()) || closing_) return;
   const std::u32string text = e->text().toStdU32String();
   if (const uint8_t ch = TypedCharOf(e->key(), text)) FormKeyPress(ch);
 }
@@ -535,14 +536,14 @@ void TForm1::keyReleaseEvent(QKeyEvent* e) {
 void TForm1::FormMouseDown(QPoint windowPoint, bool left) {
   if (InputBusy()) return;
   // A click at the splash starts the game.
-  if (IntroState == TIntroState::SplashShown) IntroState = TIntroState::GameStarted;
+  if (introState_ == TIntroState::SplashShown) introState_ = TIntroState::GameStarted;
   if (ResultClipPlaying()) {
-    if (screen_->Game().Waits.WaitCount == 1) screen_->Game().Waits.WaitCount = 0;
+    screen_->EndResultClipWait();
     return;
   }
   // A click cuts the logo clip short.
-  if (LogoStates(IntroState)) {
-    IntroState = TIntroState::LogoDone;
+  if (LogoStates(introState_)) {
+    introState_ = TIntroState::LogoDone;
     return;
   }
   if (!screen_ || !GameReady() || deactivated_) return;
@@ -551,7 +552,7 @@ void TForm1::FormMouseDown(QPoint windowPoint, bool left) {
 }
 
 void TForm1::FormMouseMove(QPoint windowPoint) {
-  if (!screen_ || InputBusy() || !GameReady() || Closing || ResultClipPlaying() || deactivated_) return;
+  if (!screen_ || InputBusy() || !GameReady() || closing_ || ResultClipPlaying() || deactivated_) return;
   const QPoint p = ToScreen(windowPoint);
   // A failure here puts the game away rather than leave it half drawn.
   try {
@@ -565,7 +566,7 @@ void TForm1::FormMouseMove(QPoint windowPoint) {
 void TForm1::FormMouseUp(QPoint windowPoint, bool left) {
   if (!screen_ || InputBusy()) return;
   Log("Mouse Up");
-  if (Closing) return;
+  if (closing_) return;
   Log("Mouse Up2");
   // Only a release after the screen's own press acts, so no readiness test.
   const QPoint p = ToScreen(windowPoint);

@@ -81,12 +81,20 @@ class TForm1 : public QWidget, public IScreenHost {
   void SetFast(bool fast);
 
   // ---- The window's life (all flags start clear but BeforeIntro) ----
-  TIntroState IntroState = TIntroState::NotBegun;
-  bool BeforeIntro = true;   // the intro has not begun
-  bool Closing = false;      // the close has begun: no event is handled any more
-  bool QuitAllowed = false;  // a close request is taken
-  bool PaintFailed = false;  // a repaint raised
-  char IdleSeat = 'A';       // the opponent whose idle reaction comes next
+  TIntroState IntroState() const { return introState_; }
+  // The intro is to run from its first step (the game's create handler).
+  void RestartIntro() { introState_ = TIntroState::NotBegun; }
+  // No intro: the game is taken as started (the network road).
+  void SkipIntro() { introState_ = TIntroState::GameStarted; }
+  void SetIntroStateForTest(TIntroState state) { introState_ = state; }
+  bool BeforeIntro = true;  // the intro has not begun
+  // The close has begun: no event is handled any more.
+  bool Closing() const { return closing_; }
+  void BeginClosing() { closing_ = true; }
+  void SetClosingForTest(bool closing) { closing_ = closing; }
+  // A repaint raised (the media may be broken).
+  bool PaintFailed() const { return paintFailed_; }
+  char IdleSeat = 'A';  // the opponent whose idle reaction comes next
 
   // The window's part of the create handler: the cursors of the data
   // folder, the game's caption, the window's cursor, the switch-away handler.
@@ -114,10 +122,10 @@ class TForm1 : public QWidget, public IScreenHost {
   // close is allowed, a failed repaint no longer holds back the clean-up,
   // and the window closes, which ends the program in order with the status.
   void Quit(int status = 0);
-  // The close of the window: taken when QuitAllowed, then the program ends
+  // The close of the window: taken once Quit allowed it, then the program ends
   // in order with the status.
   void Close(int status = 0);
-  bool FormCloseQuery() const { return QuitAllowed; }
+  bool FormCloseQuery() const { return quitAllowed_; }
   // Stops every timer of the window (the close).
   void StopTimers();
 
@@ -206,6 +214,10 @@ class TForm1 : public QWidget, public IScreenHost {
   bool switchHandlers_ = false;   // AppDeactivate is installed
   bool restoreHandler_ = false;   // AppRestore is installed
   bool closed_ = false;           // the close ran
+  TIntroState introState_ = TIntroState::NotBegun;
+  bool closing_ = false;          // the close has begun
+  bool quitAllowed_ = false;      // a close request is taken
+  bool paintFailed_ = false;      // a repaint raised
   QTimer timer3_;                 // the intro
   QTimer logoTimer_;              // the logo clip's frames
   QTimer waitTime_;               // the idle reaction

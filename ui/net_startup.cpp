@@ -228,9 +228,7 @@ int RunNetworkGame(TGameApp& app) {
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() != QEvent::Close) return false;
       Game.Leave();
-      const std::vector<std::string>& stack = Screen.Game().SceneStack;
-      if (!stack.empty() && stack.back().find("form") != std::string::npos && Screen.Game().Waits.ModalAnswer == 0)
-        Screen.Game().Waits.ModalAnswer = Screen.State.FormEscAnswer;
+      Screen.AnswerOpenForm();
       return false;
     }
   } closeWatch{game, app.Screen()};

@@ -11,11 +11,11 @@ TScreenReactions::TScreenReactions(TScreen& screen, media::TMusicPlayer* music) 
   // Face clips do not pump: each frame goes to the window as it is drawn.
   hooks.Present = [this](const media::TRect& r) { screen_.PresentPrimaryNow(r); };
   clips_ = std::make_unique<media::TClipPlayer>(hooks);
-  screen_.ResultClip = this;
+  screen_.SetResultClip(this);
 }
 
 TScreenReactions::~TScreenReactions() {
-  if (screen_.ResultClip == this) screen_.ResultClip = nullptr;
+  screen_.DropResultClip(this);
 }
 
 bool TScreenReactions::Playing() const { return playing_ && clips_->Mode() == media::TPlayerMode::Playing; }

@@ -21,9 +21,9 @@ TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* ho
     : game_(game), media_(media), host_(host ? host : &defaultHost_) {
   runtime_ = std::make_unique<TSceneRuntime>(*this, game_.SceneStack, game_.SavedSceneStack);
   commands_ = std::make_unique<TCommandInterpreter>(*this);
-  CommandHandler = [this](const std::string& line) { commands_->DoCommand(line); };
+  commandHandler_ = [this](const std::string& line) { commands_->DoCommand(line); };
   // A volume bar clicked on the settings screen is applied and kept.
-  VolumeChanged = [this](bool music, int32_t) {
+  volumeChanged_ = [this](bool music, int32_t) {
     if (music)
       SaveMusicVolume();
     else
@@ -87,18 +87,18 @@ void TScreen::SetCursor(std::string_view name) {
   host_->SetWindowCursor(CursorImageName(name).empty() ? name : CursorImageName(name));
 }
 
-void TScreen::BuildHitMap() { HitMap.Build(CardTableOf(game_)); }
+void TScreen::BuildHitMap() { hitMap_.Build(CardTableOf(game_)); }
 
 TCardHit TScreen::CardAtPoint(int x, int y) const {
-  return zolvane::CardAtPoint(HitMap, game_.Deal, x, y, SceneStacked("pylascene"));
+  return zolvane::CardAtPoint(hitMap_, game_.Deal, x, y, SceneStacked("pylascene"));
 }
 
 void TScreen::SetIdleTimer(bool on) { host_->SetIdleTimer(on); }
 
-char TScreen::LastClipSeat() const { return Reactions ? Reactions->LastClipSeat() : kNoSeat; }
+char TScreen::LastClipSeat() const { return reactions_ ? reactions_->LastClipSeat() : kNoSeat; }
 
 void TScreen::SetBubbleInterval(char seat, uint32_t ms) {
-  if (Reactions) Reactions->SetBubbleInterval(seat, ms);
+  if (reactions_) reactions_->SetBubbleInterval(seat, ms);
   host_->SetBubbleInterval(seat, ms);
 }
 
@@ -112,7 +112,7 @@ int32_t TScreen::ShowMessageForm(int32_t size, uint32_t buttons, std::string_vie
 // ---- ISceneHost -------------------------------------------------------------
 
 void TScreen::DoCommand(const std::string& commandLine) {
-  if (CommandHandler) CommandHandler(commandLine);
+  if (commandHandler_) commandHandler_(commandLine);
 }
 
 void TScreen::PlaySound(const std::string& soundName) { media_.PlaySound(soundName); }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/context.h"
@@ -92,34 +93,36 @@ class TScreen : public ITablePort, public ISceneHost {
   TSceneRuntime& Scenes() { return *runtime_; }
   TEngineData& Engine() { return runtime_->Data(); }
   TScreenState State;
-  THitMap HitMap;
 
   // The opponents' reactions (bubble timers, the seat whose clip played
   // last); null when there are none (tests, tools).
-  TReactions* Reactions = nullptr;
+  void SetReactions(TReactions* reactions) { reactions_ = reactions; }
   // The seat whose reaction clip played last ('!' none).
   char LastClipSeat() const;
 
-  // The command interpreter the buttons' command lines go to. By default
-  // the deal's decision commands; the program puts its full interpreter
-  // here.
   // The command interpreter the buttons' command lines go to: by default
   // the screen's own (ui/commands.h), which also runs the deal's decisions.
-  std::function<void(const std::string&)> CommandHandler;
+  void SetCommandHandler(std::function<void(const std::string&)> handler) { commandHandler_ = std::move(handler); }
   // The screen's command interpreter (its hooks: quitting, the network
   // host's pools).
   TCommandInterpreter& Commands() { return *commands_; }
 
   void SetHost(IScreenHost* host);
 
-  // Where the settings screen's volume bars go once clicked (0 to 20): the
-  // settings store and apply them. Unset, only the bars move.
-  std::function<void(bool music, int32_t volume)> VolumeChanged;
+  // Where the settings screen's volume bars go once clicked (0 to 20): by
+  // default the screen applies and keeps them (SaveMusicVolume,
+  // SaveSoundVolume). Unset, only the bars move.
+  void SetVolumeChanged(std::function<void(bool music, int32_t volume)> handler) {
+    volumeChanged_ = std::move(handler);
+  }
   // The local time the deal snapshot is named after (tests fix it).
   std::function<std::tm()> LocalTime;
   // The result clip's player while one plays (none: the clip keys only end
-  // its wait).
-  IResultClipKeys* ResultClip = nullptr;
+  // its wait). A player going away takes itself off, if it is the one set.
+  void SetResultClip(IResultClipKeys* clip) { resultClip_ = clip; }
+  void DropResultClip(const IResultClipKeys* clip) {
+    if (resultClip_ == clip) resultClip_ = nullptr;
+  }
 
   // ---- Start-up: the engine data and the picture archive ----
   // Reads the engine data from "engine.res" (or loose streams) in the
@@ -143,7 +146,7 @@ class TScreen : public ITablePort, public ISceneHost {
   // Redraws one card area ('A', 'B', 'C', 'P') on the back and work
   // surfaces and adds it to the dirty rectangles.
   void DrawHand(char area);
-  void ClearHitMap() { HitMap.Clear(); }
+  void ClearHitMap() { hitMap_.Clear(); }
   TCardHit CardAtPoint(int x, int y) const;
   void DrawPulya();
   void DrawBidSign(char seat);
@@ -214,6 +217,11 @@ class TScreen : public ITablePort, public ISceneHost {
   // hold the screen without the top scene.
   void OpenFormAnimated();
   void CloseFormAnimated();
+  // A message form is the top scene (its scene's name holds "form").
+  bool IsFormOnTop() const;
+  // A form still asking (no answer yet) takes its Escape answer, as if
+  // Escape were pressed; nothing without a form on top.
+  void AnswerOpenForm();
 
   // ---- Keyboard and mouse (input_keys.cpp, input_mouse.cpp) ----
   // A key: its virtual-key number while the chat line is closed (the key
@@ -226,6 +234,9 @@ class TScreen : public ITablePort, public ISceneHost {
   // The keys while the result clip plays (Backspace, Space, Escape work the
   // player); true when the clip took the key.
   bool ResultClipKey(uint8_t key);
+  // A key or a click while the result clip plays ends the wait for it to
+  // be dismissed (the clip plays on).
+  void EndResultClipWait();
 
   // ---- Keyboard focus, card navigation, discard, flash (focus.cpp) ----
   // The focused button: the first active, enabled one of the stacked
@@ -386,6 +397,12 @@ class TScreen : public ITablePort, public ISceneHost {
   media::TSurfaceRef asideBack_;
   media::TSurfaceRef asideWork_;
   std::unique_ptr<TCommandInterpreter> commands_;
+  // Where the cards of the table lie, for the clicks (BuildHitMap).
+  THitMap hitMap_;
+  TReactions* reactions_ = nullptr;
+  IResultClipKeys* resultClip_ = nullptr;
+  std::function<void(const std::string&)> commandHandler_;
+  std::function<void(bool music, int32_t volume)> volumeChanged_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

@@ -105,8 +105,8 @@ std::string StateLine(TGameApp& app) {
   GameContext& g = app.Game();
   const TScreenState& s = screen.State;
   std::ostringstream o;
-  o << "intro=" << static_cast<int32_t>(w.IntroState) << " ready=" << int(g.Flags.GameReady) << " busy=" << int(g.Flags.InputBusy)
-    << " deact=" << (w.Deactivated() ? 1 : 0) << " closing=" << (w.Closing ? 1 : 0) << " stack=";
+  o << "intro=" << static_cast<int32_t>(w.IntroState()) << " ready=" << int(g.Flags.GameReady) << " busy=" << int(g.Flags.InputBusy)
+    << " deact=" << (w.Deactivated() ? 1 : 0) << " closing=" << (w.Closing() ? 1 : 0) << " stack=";
   for (size_t i = 0; i < g.SceneStack.size(); ++i) o << (i ? "," : "") << g.SceneStack[i];
   o << " running=" << int(g.Flags.GameRunning) << " menu=" << int(g.Flags.InGameMenu)
     << " settle=" << int(g.Pool.SettlementRunning) << " done=" << int(g.Pool.PoolFinished);
@@ -118,8 +118,7 @@ std::string StateLine(TGameApp& app) {
       << " decision=" << int(g.Flags.DecisionUp) << " control=" << Seat(g.Play.ControllableSeat)
       << " login=" << s.LoginField << ':' << Text(s.LoginName) << " page=" << s.ChooserPage
       << " volumes=" << s.MusicVolume << ',' << s.SoundVolume;
-    const std::string top = g.SceneStack.empty() ? std::string() : g.SceneStack.back();
-    if (top.find("form") != std::string::npos && !s.FormLines.empty()) o << " form=" << Text(s.FormLines.front());
+    if (screen.IsFormOnTop() && !s.FormLines.empty()) o << " form=" << Text(s.FormLines.front());
     o << " cursor=" << w.CursorImage() << " buttons=" << Buttons(screen) << " cards=" << Cards(g);
     if (g.Pool.PoolFinished)
       o << " sheet=" << Sheet(g.Pool) << " final=" << Numbers(g.Pool.FinalScores, 3)

@@ -46,10 +46,10 @@ class SignFlightTest : public test::ScreenFixture {
     random.Draws.clear();
     faces = std::make_unique<TScreenReactions>(*screen, nullptr);
     reactions = std::make_unique<TReactions>(game, *faces);
-    screen->Reactions = reactions.get();
+    screen->SetReactions(reactions.get());
   }
   void TearDown() override {
-    screen->Reactions = nullptr;
+    screen->SetReactions(nullptr);
     reactions.reset();
     faces.reset();
     ScreenFixture::TearDown();

@@ -45,6 +45,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 using FormTest = test::CommandFixture;
 
+// The window's close takes a form still asking as its Escape; a form already
+// answered keeps its answer, and nothing is answered without a form on top.
+TEST_F(FormTest, AnOpenFormTakesItsEscapeAnswerOnlyWhileItAsks) {
+  const struct {
+    const char* name;
+    Stack stack;
+    int32_t before;  // the answer already given (0: none)
+    bool formOnTop;
+    int32_t after;
+  } rows[] = {
+      {"asking", {"mainscene", "smallform"}, 0, true, kAnswerOk},
+      {"answered", {"mainscene", "bigform"}, kAnswerYes, true, kAnswerYes},
+      {"under a panel", {"mainscene", "middleform", "pylascene"}, 0, false, 0},
+      {"no form", {"mainscene", "pylascene"}, 0, false, 0},
+      {"empty stack", {}, 0, false, 0},
+  };
+  for (const auto& r : rows) {
+    PutUp(r.stack);
+    screen->State.FormEscAnswer = kAnswerOk;
+    game.Waits.ModalAnswer = r.before;
+    EXPECT_EQ(screen->IsFormOnTop(), r.formOnTop) << r.name;
+    screen->AnswerOpenForm();
+    EXPECT_EQ(game.Waits.ModalAnswer, r.after) << r.name;
+  }
+}
+
 TEST_F(FormTest, ButtonsAreLaidOutInARowWithEqualGaps) {
   PutUp({"mainscene"});
   const auto r = screen->Engine().GetSceneRect("smallform");

@@ -28,10 +28,10 @@ class InputFixture : public ScreenFixture {
               ("zolvane-input-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
     std::filesystem::create_directories(userDir);
     game.UserDataDir = userDir;
-    screen->CommandHandler = [this](const std::string& line) {
+    screen->SetCommandHandler([this](const std::string& line) {
       commands.push_back(line);
       RunDealCommand(game, line);
-    };
+    });
   }
   void TearDown() override {
     std::error_code ec;

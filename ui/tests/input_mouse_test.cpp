@@ -79,10 +79,10 @@ TEST_F(MouseTest, AReleaseOutsideTheOfferDialogLeavesIt) {
 TEST_F(MouseTest, DecisionButtonsHoldInputOffBeforeTheirCommand) {
   Show({"mainscene", "torg1scene"});
   std::vector<int> busy;
-  screen->CommandHandler = [&](const std::string& line) {
+  screen->SetCommandHandler([&](const std::string& line) {
     commands.push_back(line);
     busy.push_back(game.Flags.InputBusy);
-  };
+  });
   ClickButton("torg1next");
   ClickButton("torg1pass");
   EXPECT_EQ(commands, (std::vector<std::string>{"torg1 +", "torg1 pass"}));
@@ -121,7 +121,7 @@ TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
   screen->State.SetupShown = true;
   Show({"startscene", "setupscene"});
   std::vector<std::pair<bool, int>> changed;
-  screen->VolumeChanged = [&](bool music, int v) { changed.emplace_back(music, v); };
+  screen->SetVolumeChanged([&](bool music, int v) { changed.emplace_back(music, v); });
   const struct {
     int x, y;
     int sound, music;

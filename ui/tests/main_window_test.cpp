@@ -49,7 +49,7 @@ class WindowInputTest : public test::InputFixture {
     window = std::make_unique<TForm1>(&media);
     window->SetScreen(screen.get());
     // Past the intro: the game has started.
-    window->IntroState = TIntroState::GameStarted;
+    window->SetIntroStateForTest(TIntroState::GameStarted);
     screen->SetHost(window.get());
     window->resize(800, 600);
     window->show();
@@ -124,7 +124,7 @@ TEST_F(WindowInputTest, TheOpenChatLineTakesTypedCharactersNotKeys) {
 
 TEST_F(WindowInputTest, WhileTheResultClipPlaysTheKeysWorkTheClip) {
   ClipPlayer clip;
-  screen->ResultClip = &clip;
+  screen->SetResultClip(&clip);
   screen->State.ResultClipPlaying = true;
   game.Waits.WaitCount = 1;
   Show({"startscene", "startmenuscene"});
@@ -204,7 +204,7 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
     game.Flags.InputBusy = r.guard == G::Busy;
     game.Flags.GameReady = r.guard != G::NotReady;
     screen->State.ResultClipPlaying = r.guard == G::ResultClip;
-    window->Closing = r.guard == G::Closing;
+    window->SetClosingForTest(r.guard == G::Closing);
     if (r.guard == G::Away) window->AppDeactivate();
     bool reached = false;
     switch (r.event) {
@@ -226,7 +226,7 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
         break;
     }
     EXPECT_EQ(reached, r.reaches);
-    window->Closing = false;
+    window->SetClosingForTest(false);
     if (r.guard == G::Away) window->AppRestore();
     screen->State.ResultClipPlaying = false;
     game.Flags.InputBusy = 0;

@@ -74,14 +74,14 @@ TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
     TWindowParts parts;
     parts.InitGame = [&] { ++starts; };
     w.SetParts(parts);
-    w.IntroState = r.from;
+    w.SetIntroStateForTest(r.from);
     switch (r.event) {
       case E::Tick: w.Timer3Timer(); break;
       case E::MouseDown: w.FormMouseDown({10, 10}, true); break;
       case E::KeyDown: w.FormKeyDown(kVkF1 + 1, Qt::NoModifier, false); break;
       case E::TypedChar: w.FormKeyPress('a'); break;
     }
-    EXPECT_EQ(w.IntroState, r.to);
+    EXPECT_EQ(w.IntroState(), r.to);
     // Only the tick in the started state starts the game.
     EXPECT_EQ(starts, r.from == S::GameStarted && r.event == E::Tick ? 1 : 0);
   }
@@ -122,8 +122,8 @@ class ShellTest : public ::testing::Test {
   // The create handler and the intro up to the splash.
   void ToSplash() {
     app->FormCreate();
-    for (int i = 0; i < 10 && Window().IntroState != TIntroState::SplashShown; ++i) Tick();
-    ASSERT_EQ(Window().IntroState, TIntroState::SplashShown);
+    for (int i = 0; i < 10 && Window().IntroState() != TIntroState::SplashShown; ++i) Tick();
+    ASSERT_EQ(Window().IntroState(), TIntroState::SplashShown);
   }
   void ToStartMenu() {
     ToSplash();
@@ -171,7 +171,7 @@ TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
   std::vector<TIntroState> states;
   for (int i = 0; i < 4; ++i) {
     Tick();
-    states.push_back(Window().IntroState);
+    states.push_back(Window().IntroState());
   }
   EXPECT_EQ(states, (std::vector<TIntroState>{TIntroState::LogoPlaying, TIntroState::LogoDone, TIntroState::SplashDue,
                                               TIntroState::SplashShown}));
@@ -184,7 +184,7 @@ TEST_F(ShellTest, WithoutALogoTheSplashAndItsMusicComeAndAKeyStartsTheGame) {
 
   // The key at the splash; the next tick runs the game's start-up.
   Window().FormKeyDown(kVkSpace, Qt::NoModifier, false);
-  EXPECT_EQ(Window().IntroState, TIntroState::GameStarted);
+  EXPECT_EQ(Window().IntroState(), TIntroState::GameStarted);
   Tick();
   GameContext& g = app->Game();
   EXPECT_TRUE(g.Flags.GameReady);
@@ -225,7 +225,7 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     app->Game().Clock = &clock;
     app->FormCreate();
     Tick();
-    ASSERT_EQ(Window().IntroState, TIntroState::LogoStarted);
+    ASSERT_EQ(Window().IntroState(), TIntroState::LogoStarted);
     // The first frame at (80, 60), in the clip's own size.
     const media::TSurface& s = Window().IntroSurface();
     auto colourAt = [&](int frame) {
@@ -237,7 +237,7 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     EXPECT_TRUE(colourAt(0));
     EXPECT_EQ(s.Row(10)[10], 0);  // the rest stays black
     Tick();
-    EXPECT_EQ(Window().IntroState, TIntroState::LogoPlaying);
+    EXPECT_EQ(Window().IntroState(), TIntroState::LogoPlaying);
     // Switched away the clip waits, and plays on when the game is back.
     Window().AppDeactivate();
     EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Paused);
@@ -245,21 +245,21 @@ TEST_F(ShellTest, ALogoClipPlaysAtItsPlaceUntilItEndsOrIsClicked) {
     EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::Playing);
     if (clicked) {
       Window().FormMouseDown({10, 10}, true);
-      EXPECT_EQ(Window().IntroState, TIntroState::LogoDone);
+      EXPECT_EQ(Window().IntroState(), TIntroState::LogoDone);
     } else {
       clock.Now += 250;
       Tick();
-      EXPECT_EQ(Window().IntroState, TIntroState::LogoPlaying);
+      EXPECT_EQ(Window().IntroState(), TIntroState::LogoPlaying);
       EXPECT_TRUE(colourAt(2));
       clock.Now += 1000;
       Tick();
-      EXPECT_EQ(Window().IntroState, TIntroState::LogoDone);
+      EXPECT_EQ(Window().IntroState(), TIntroState::LogoDone);
     }
     Tick();
-    EXPECT_EQ(Window().IntroState, TIntroState::SplashDue);
+    EXPECT_EQ(Window().IntroState(), TIntroState::SplashDue);
     EXPECT_EQ(app->Faces().Clips().Mode(), media::TPlayerMode::NotReady);  // closed
     Tick();
-    EXPECT_EQ(Window().IntroState, TIntroState::SplashShown);
+    EXPECT_EQ(Window().IntroState(), TIntroState::SplashShown);
     EXPECT_TRUE(ShowsPicture(s, "bmp\\bg\\zastavka", 0, 0));
     app.reset();
   }
@@ -621,7 +621,7 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   EXPECT_FALSE(app->FontInstalled());
   EXPECT_FALSE(app->Game().Flags.GameReady);
   EXPECT_FALSE(Window().SystemLock().Locked());
-  EXPECT_TRUE(Window().Closing);
+  EXPECT_TRUE(Window().Closing());
   EXPECT_FALSE(Window().isVisible());
   // The volumes are in the settings.
   std::ifstream in(options.SettingsFile);
@@ -728,7 +728,7 @@ TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
     case EEntry::LogoFrame:
       app->FormCreate();
       Tick();
-      ASSERT_EQ(Window().IntroState, TIntroState::LogoStarted);
+      ASSERT_EQ(Window().IntroState(), TIntroState::LogoStarted);
       g.Clock = &clock;
       Window().LogoTick();
       break;

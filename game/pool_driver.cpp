@@ -212,11 +212,7 @@ bool PlayMisereDeal(GameContext& ctx) {
 
 bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
-  if (!ctx.Pool.RecordsNotice.empty()) {
-    const std::string notice = std::move(ctx.Pool.RecordsNotice);
-    ctx.Pool.RecordsNotice.clear();
-    ctx.Table->ShowMessageForm(kFormSmall, kFormOk, notice, "ОШИБКА", true);
-  }
+  TellRecordsNotice(ctx);
   if (result.ScoresUnreadable)
     ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось прочитать\r\nтаблицу рекордов:\r\nфайл оставлен как был.",
                                "ОШИБКА", true);
@@ -425,6 +421,14 @@ void PlayPool(GameContext& ctx) {
     if (ctx.Pool.PoolIsFull()) break;
   }
   RunSettlement(ctx);
+}
+
+void TellRecordsNotice(GameContext& ctx) {
+  if (ctx.Pool.RecordsNotice.empty()) return;
+  const std::string notice = std::move(ctx.Pool.RecordsNotice);
+  ctx.Pool.RecordsNotice.clear();
+  // Four lines: the small form holds three.
+  ctx.Table->ShowMessageForm(kFormMiddle, kFormOk, notice, "ОШИБКА", true);
 }
 
 }  // namespace zolvane

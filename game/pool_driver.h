@@ -26,6 +26,10 @@ void ResetPoolAndTable(GameContext& ctx);
 // showed outlives it.
 void ClearTableFlags(GameContext& ctx);
 
+// Tells the player, once, that the records file was found damaged (what
+// happened to it is in the notice); nothing when there is nothing to tell.
+void TellRecordsNotice(GameContext& ctx);
+
 // Gives out the tricks of a deal that an accepted offer ended early.
 void ApplyEarlyEnd(GameContext& ctx);
 

@@ -15,6 +15,7 @@
 
 #include "base/cp1251.h"
 #include "game/club_files.h"
+#include "game/pool_driver.h"
 #include "game/sounds.h"
 #include "media/canvas.h"
 #include "media/media_log.h"
@@ -271,10 +272,7 @@ void TGameApp::InitGame() {
 }
 
 void TGameApp::TellRecordsNotice() {
-  if (game_.Pool.RecordsNotice.empty() || closed_) return;
-  const std::string notice = std::move(game_.Pool.RecordsNotice);
-  game_.Pool.RecordsNotice.clear();
-  screen_->ShowMessageForm(kFormSmall, kFormOk, notice, "ОШИБКА", true);
+  if (!closed_) ::zolvane::TellRecordsNotice(game_);
 }
 
 void TGameApp::DoneGame() {

@@ -517,7 +517,7 @@ TEST_F(ShellTest, ADamagedRecordsFileIsMovedAsideAndToldOnceOverTheStartMenu) {
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     const std::vector<std::string>& stack = app->Game().SceneStack;
-    if (stack.size() < 2 || stack[1] != "smallform") return;
+    if (stack.size() < 2 || stack[1] != "middleform") return;
     forms.push_back(app->Screen().State.FormLines);
     app->Screen().DoCommand("modal 2");
   });

@@ -122,7 +122,11 @@ std::optional<std::filesystem::path> SetFileAside(const std::filesystem::path& p
       if (errno == EEXIST) continue;
       return std::nullopt;
     }
-    ::unlink(path.c_str());
+    if (::unlink(path.c_str()) != 0) {
+      // The damaged file still stands: it was not set aside.
+      ::unlink(aside.c_str());
+      return std::nullopt;
+    }
     SyncFolder(path);
     return aside;
   }

@@ -65,7 +65,6 @@ class SleepingPump : public IEventPump {
   void At(uint64_t ms, std::function<void()> event) { events_.emplace(ms, std::move(event)); }
   void PumpOnce() override { throw std::logic_error("a wait polls instead of sleeping"); }
   void PumpOrSleep(uint64_t waitMs) override {
-    ++wakeUps;
     waits.push_back(waitMs);
     const bool timed = waitMs != kUntilEvent;
     if (!events_.empty() && (!timed || events_.begin()->first <= clock_.now + waitMs)) {
@@ -80,7 +79,6 @@ class SleepingPump : public IEventPump {
     clock_.now += waitMs;
   }
 
-  int wakeUps = 0;
   std::vector<uint64_t> waits;
 
  private:

@@ -342,7 +342,7 @@ void TNetDispatch::ReceiveOnHost(char from, const GameMessage& m, std::string_vi
       const std::string& text = std::get<ChatMsg>(m.Body).Text;
       c.Offer.ChatLine = text;
       c.Sound->Stop(kSoundTyping);
-      if (!text.empty()) c.Reactions->ShowSpeech(text, from);
+      c.Reactions->ShowChatLine(text, from);
       const char other = OtherRemoteSeat(from);
       if (c.Seats.Kind(other) == kSeatRemote) {
         c.Offer.Speaker = from;

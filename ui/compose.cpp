@@ -257,8 +257,8 @@ bool TScreen::ChatBoxInSight() {
   auto meets = [](const media::TRect& a, const media::TRect& b) {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
   };
-  // The pool sheet is drawn over the table wherever its scene's picture is.
-  if (SceneStacked("pylascene") && meets(kSheetRect, kChatBoxRect)) return false;
+  // The pool sheet is drawn over the table at kSheetRect, across the box.
+  if (SceneStacked("pylascene")) return false;
   for (size_t i = 1; i < stack.size(); ++i) {
     const auto r = Engine().GetSceneRect(stack[i]);
     if (!r || meets({r->Left, r->Top, r->Right, r->Bottom}, kChatBoxRect)) return false;

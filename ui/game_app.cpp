@@ -95,7 +95,6 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   reactions_ = std::make_unique<TReactions>(game_, *faces_);
   reactions_->SetDataFolder(media_.Res.ProgramFolder());
   screen_->SetReactions(reactions_.get());
-  screen_->SetResultClip(faces_.get());
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
   screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
@@ -130,7 +129,6 @@ TGameApp::~TGameApp() {
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
   screen_->SetReactions(nullptr);
-  screen_->SetResultClip(nullptr);
   reactions_.reset();
   faces_.reset();
   music_.reset();
@@ -268,7 +266,7 @@ void TGameApp::InitGame() {
   screen_->RedrawScreen();
   // From the event loop, so that the start-up itself never waits on a form.
   // (A network game hears of it at its first settlement.)
-  if (!game_.Pool.RecordsNotice.empty()) QTimer::singleShot(0, window_.get(), [this] { TellRecordsNotice(); });
+  if (!game_.Pool.RecordsNotice.empty()) QTimer::singleShot(0, window_.get(), [this] { guard_.Run("Records notice", [this] { TellRecordsNotice(); }); });
 }
 
 void TGameApp::TellRecordsNotice() {

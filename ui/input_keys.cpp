@@ -55,7 +55,7 @@ void TScreen::SceneKey(uint8_t key) {
   // notice is gone.
   if (IsFormOnTop()) {
     const bool arrow = !State.ChatOpen && (key == kVkUp || key == kVkDown);
-    if (key == kVkEscape) game_.Waits.ModalAnswer = State.FormEscAnswer;
+    if (key == kVkEscape) AnswerOpenForm();
     else if (key == kVkTab || key == kVkReturn || arrow) FocusKeys(key);
     else if (State.ChatOpen) TextEntryKey(key);
     return;

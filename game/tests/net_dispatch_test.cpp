@@ -286,6 +286,10 @@ TEST(HostRelays, ChatTypingAndTextLinesReachTheOtherSeatInItsLetters) {
   EXPECT_EQ(host.SentTo('B', kMsgTyping).size(), 1u);
   EXPECT_TRUE(host.KindsTo('A').empty()) << "nothing goes back to the speaker";
   EXPECT_EQ(host.t.sound.played, std::vector<std::string>{"snd\\snd7"});
+  // A line closed unsent arrives empty: the host takes A's bubble down too.
+  host.From('A', Bytes().I32(kMsgChatMessage).Text("").v);
+  EXPECT_EQ(host.t.reactions.chatLines, (std::vector<std::string>{"A:Привет", "A:"}));
+  EXPECT_EQ(host.t.reactions.speech, std::vector<std::string>{"A:Привет"});
 
   host.From('B', Bytes().I32(kMsgTextLine).Text("hi").v, "Boris");
   for (char seat : {'A', 'B'})

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/form_tests/form_fixture.h"
+#include "net/tests/output_lines.h"
 
 namespace zolvane::net::testing {
 
@@ -107,11 +108,7 @@ class TProgram {
 
  private:
   void Collect() {
-    partial_ += process_.readAllStandardOutput().toStdString();
-    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
-      lines_.push_back(partial_.substr(0, nl));
-      partial_.erase(0, nl + 1);
-    }
+    AppendOutputLines(process_.readAllStandardOutput(), partial_, lines_);
   }
   std::filesystem::path root_;
   QProcess process_;

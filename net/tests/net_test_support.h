@@ -17,6 +17,7 @@
 
 #include "net/peer/peer_hex.h"
 #include "net/session.h"
+#include "net/tests/output_lines.h"
 
 namespace zolvane::net::testing {
 
@@ -208,11 +209,7 @@ class TPeer {
 
  private:
   void Collect() {
-    partial_ += process_.readAllStandardOutput().toStdString();
-    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
-      lines_.push_back(partial_.substr(0, nl));
-      partial_.erase(0, nl + 1);
-    }
+    AppendOutputLines(process_.readAllStandardOutput(), partial_, lines_);
   }
   QProcess process_;
   bool started_ = false;

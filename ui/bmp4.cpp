@@ -4,11 +4,13 @@
 
 namespace zolvane {
 
+// clang-format off
 const std::array<TRgb, 16> kVgaPalette = {{
     {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},  {0, 0, 128},   {128, 0, 128},
     {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
     {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 }};
+// clang-format on
 
 uint8_t NearestPaletteIndex(const std::array<TRgb, 16>& palette, TRgb c) {
   uint8_t best = 0;

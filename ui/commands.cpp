@@ -31,12 +31,14 @@ struct TWord {
   EArg Arg;
 };
 
+// clang-format off
 constexpr std::array<TWord, 14> kWords = {{
     {"my", EArg::ThirdChar},    {"torg1", EArg::Rest},   {"endt", EArg::Rest},      {"vistt", EArg::Rest},
     {"setupok", EArg::None},    {"opent", EArg::Rest},   {"enterok", EArg::None},   {"logerrok", EArg::None},
     {"pylat", EArg::None},      {"okrec", EArg::None},   {"start", EArg::Rest},     {"game", EArg::Chars5To6},
     {"chose", EArg::Chars6To15}, {"modal", EArg::Rest},
 }};
+// clang-format on
 
 constexpr auto kWordNames = [] {
   std::array<std::string_view, kWords.size()> names{};

@@ -16,6 +16,7 @@ struct TQtRow {
 
 // Keys by what Qt calls them. Shifted signs give the number of their key
 // ('!' the 1 key), as the old keyboard did.
+// clang-format off
 constexpr TQtRow kQtKeys[] = {
     {Qt::Key_Backspace, kVkBack},     {Qt::Key_Tab, kVkTab},          {Qt::Key_Backtab, kVkTab},
     {Qt::Key_Clear, kVkClear},        {Qt::Key_Return, kVkReturn},    {Qt::Key_Enter, kVkReturn},
@@ -39,6 +40,7 @@ constexpr TQtRow kQtKeys[] = {
     {Qt::Key_Bar, kVkOem5},           {Qt::Key_BracketRight, kVkOem6}, {Qt::Key_BraceRight, kVkOem6},
     {Qt::Key_Apostrophe, kVkOem7},    {Qt::Key_QuoteDbl, kVkOem7},
 };
+// clang-format on
 
 // The keypad with Num Lock on; with it off the keypad sends the arrows,
 // Home, Delete and so on, which the table above gives.

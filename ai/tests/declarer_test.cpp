@@ -51,6 +51,7 @@ constexpr int kOpen = 0x80;  // first lead with the hands open
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Dispatch,
+    // clang-format off
     ::testing::Values(
         PlanRow{"level0_declarer_always_open", {1, 2, 3}, {0, 5, 5}, 1, 1, 3, 1, 0, 5, Kind::DeclarerOpen, {0, 5, 5}, false},
         PlanRow{"level2_declarer_closed", {1, 2, 3}, {2, 5, 5}, 1, 1, 3, 1, kOpen, 5, Kind::DeclarerClosed, {2, 5, 5}, false},
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlanRow{"closed_whister_sees_discards", {1, 2, 3}, {2, 2, 5}, 2, 1, 3, 1, 0, 5, Kind::DefendClosedBehind, {2, 2, 5}, true},
         PlanRow{"closed_level0_passer", {1, 2, 3}, {2, 2, 0}, 3, 1, 3, 1, 0, 5, Kind::DefendClosedAhead, {2, 2, 0}, false},
         PlanRow{"no_role", {1, 2, 0}, {2, 2, 0}, 3, 1, 3, 1, 0, 5, Kind::None, {2, 2, 0}, false}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dispatch, OverridesAreUndoneAfterTheCall) {

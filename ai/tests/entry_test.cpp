@@ -119,6 +119,7 @@ TEST_P(WriteSet, OnlyTheAnswerFieldsChange) {
 INSTANTIATE_TEST_SUITE_P(Phases, WriteSet, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7));
 
 TEST(AiImport, RefusesBrokenRecordsAndWritesNothing) {
+  // clang-format off
   struct Row { const char* name; void (*spoil)(TDealRecord&); } rows[] = {
       {"a card with no rank", [](TDealRecord& r) { r.Hands[1][0].Rank = 'X'; }},
       {"a card with no suit", [](TDealRecord& r) { r.Discard[0] = TextCardOf("SA"); r.Discard[0].Suit = 'N'; }},
@@ -128,6 +129,7 @@ TEST(AiImport, RefusesBrokenRecordsAndWritesNothing) {
       {"a contract code out of range", [](TDealRecord& r) { r.Contract = 13; }},
       {"a card in two hands", [](TDealRecord& r) { r.Hands[1][0] = r.Hands[0][0]; }},
   };
+  // clang-format on
   for (const Row& row : rows) {
     TDealRecord rec = WithSentinels(GameRecord("SAKQ C7", "S70 C8", "S98 C9", 'S'));
     row.spoil(rec);

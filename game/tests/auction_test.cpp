@@ -81,6 +81,7 @@ TEST_P(AuctionTest, AsksInTurnUntilTwoPassed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, AuctionTest,
+    // clang-format off
     testing::Values(
         AuctionRow{"third hand may hold the first bid", {{5, 1}, {3, 0}, {3, 0}}, 0, {5, 3, 3}, 5, 'A', 3,
                    {5, 1}, {"Игрок A : 6 Пик", "Игрок B: Пас", "Игрок C: Пас"}},
@@ -97,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Игрок A: Пас", "Игрок B : 6 Пик", "Игрок C: Пас"}},
         AuctionRow{"a misère bidder may not turn to a game", {{12, 0}, {3, 0}, {3, 0}, {5, 1}}, 0,
                    {12, 3, 3}, 12, 'A', 3, {8, 1}, {"Игрок A: Мизер", "Игрок B: Пас", "Игрок C: Пас"}}));
+    // clang-format on
 
 TEST(Auction, ForcedMisereStandsBesideAnotherMisere) {
   Table t;

@@ -165,6 +165,7 @@ void RunClick(GameContext& c) {
   WaitClick(c, 'C');
 }
 
+// clang-format off
 const Question kBid{"Bid", kMsgAskBid, RunBid, [] { return std::vector<std::pair<char, Msg>>{{'A', Ints({2, 5, kClubs})}}; },
                     [](const GameContext& c) { return GetSeatBid(c.Deal, 'A') == 5 && GetSeatBidSuit(c.Deal, 'A') == kClubs; }};
 const Question kCard{"Card", kMsgAskCard, RunCard,
@@ -188,6 +189,7 @@ const Question kOpen{"Open", kMsgAskOpenPlay, RunOpen,
 const Question kClick{"Click", kMsgAskClick, RunClick,
                       [] { return std::vector<std::pair<char, Msg>>{{'A', Ints({5})}, {'B', Ints({5})}}; },
                       [](const GameContext& c) { return c.Play.WaitClickMode == 0; }};
+// clang-format on
 
 enum class Outcome { Dropped, AskedAgain };
 

@@ -155,6 +155,7 @@ std::vector<GoldenRow> GoldenRows() {
      [](GameContext& c) { c.Offer.ChatLine.clear(); });
   to("TextLineToB", kMsgTextLine, 'B', {{'B', Bare(12).Text(Cp("Привет"))}});
   // The score sheet: for A, its A is host B, its B host C, its C host A.
+  // clang-format off
   to("ScoreSheetToA", kMsgScoreSheet, 'A',
      {{'A', Bare(11)
                 .I32(1).I32(0).I32(1).I32(0).I32(2).I32(0).I32(8).I32(1).I32(0).U8(0).U8(0).U8(0).U8(0)
@@ -176,6 +177,7 @@ std::vector<GoldenRow> GoldenRows() {
      {{'B', Bare(14).Raw(host).Raw(std::string(4, '\0')).Raw("Ann").Raw(std::string(7, '\0')).Raw(konst)
                 .U8(1).U8(2).U8(5).U8(5).U8(1).U8(1)
                 .U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).I32(20)}});
+  // clang-format on
   Bytes cards = Bare(19);
   for (int i = 0; i < 32; ++i) cards.Card(kRankOrder[i % 8], kSuitOrder[i / 8], i < 8 ? uint32_t{kCardHeld} : 0u);
   to("DeclarerCards", kMsgDeclarerCardsSync, 'A', {{'A', cards}});

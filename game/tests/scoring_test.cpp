@@ -100,6 +100,7 @@ struct ScoreRow {
 // D declarer (1, game bid 5).
 constexpr int32_t R_D = kRoleDeclarer, R_W = kRoleWhister, R_P = kRolePasser, R_H = kRoleOpenPasser;
 
+// clang-format off
 const ScoreRow kScoreRows[] = {
     // 6 tricks, p 2, Q 4, q 2. A takes 8, whister B 1, passer C 1: pool A +2;
     // defence 2 < 4 so B's mountain gets (4 - 2) * 1 (c = p / 2); B writes 1+1 tricks * 2 = 4.
@@ -171,6 +172,7 @@ const ScoreRow kScoreRows[] = {
     {"AllPassUserMost", '!', 11, {R_P, R_P, R_P}, {3, 3, 3}, {0, 4, 6}, 0, 0, 0, 0, 1,
      {1, 0, 0}, {0, 4, 6}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 1, "snd\\snd16", 0},
 };
+// clang-format on
 
 class ScoreDealTable : public ::testing::TestWithParam<ScoreRow> {};
 

@@ -84,6 +84,7 @@ TEST_F(ArchiveTest, WriterLayoutByteByByte) {
   TResArchiveWriter w;
   w.Add("bmp\\BG\\MainFon", kResKindBmp, "BMx");
   w.Add("Scenes.dat", kResKindNone, "ab");
+  // clang-format off
   const std::string expected = std::string(
       "\x00\x00"
       "\x1A\x00\x00\x00"
@@ -92,6 +93,7 @@ TEST_F(ArchiveTest, WriterLayoutByteByByte) {
       "\x00\x03\x00\x00\x01\x00\x02\x00\x02\x42\x00\x00\x00\x03\x00\x00\x00"
       "\x00\x01\x03\x00\x00\x45\x00\x00\x00\x02\x00\x00\x00"
       "BMx" "ab", 71);
+  // clang-format on
   EXPECT_EQ(Hex(w.Build()), Hex(expected));
 }
 
@@ -128,6 +130,7 @@ TEST_F(ArchiveTest, WriterRefusesNamesTheReaderCouldNotFind) {
 // scene stream at 66, the table picture after it at 97.
 TEST_F(ArchiveTest, ReaderOnTheTwoEntryLayout) {
   const std::string bmp = test::SolidBmp(2, 2, 0x00FF00);
+  // clang-format off
   const std::string scene = std::string("mainscene\0\0\0\0\0\0" "mainfon\0\0\0\0\0\0\0\0" "\0", 31);
   ByteWriter w;
   w.Bytes(std::string("\x00\x00" "\x1A\x00\x00\x00"
@@ -135,6 +138,7 @@ TEST_F(ArchiveTest, ReaderOnTheTwoEntryLayout) {
                       "\x1E\x00\x00\x00"
                       "\x00\x03\x00\x00\x01\x00\x02\x00\x02\x61\x00\x00\x00",
                       49));
+  // clang-format on
   w.I32(static_cast<int32_t>(bmp.size()));
   w.Bytes(std::string("\x00\x01\x03\x00\x00\x42\x00\x00\x00\x1F\x00\x00\x00", 13));
   ASSERT_EQ(w.Size(), 66u);

@@ -174,6 +174,7 @@ TEST(BmpTest, BrokenFilesAreRefused) {
   struct Row {
     const char* what;
     std::string bytes;
+  // clang-format off
   } rows[] = {
       {"empty", ""},
       {"magic only", "BM"},
@@ -194,6 +195,7 @@ TEST(BmpTest, BrokenFilesAreRefused) {
       {"palette cut", with([](BmpLayout& s) { s.bpp = 8; s.clrUsed = 0; s.palette = {1, 2}; s.pixels = ""; })},
       {"pixel offset past the end", with([](BmpLayout& s) { s.offBitsDelta = 1000; })},
   };
+  // clang-format on
   for (const auto& r : rows) EXPECT_THROW(DecodeBmp(r.bytes), TBmpError) << r.what;
 }
 

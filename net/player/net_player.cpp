@@ -415,6 +415,7 @@ void SendWrongAnswers(TNetSession& session, int32_t question) {
     fill(w);
     session.SendToHost(Bytes(w));
   };
+  // clang-format off
   switch (question) {
     case kMsgAskBid:
       send([](ByteWriter& w) { w.I32(kMsgAskWhist); w.I32(kBidWhist); w.I32(0); });
@@ -435,6 +436,7 @@ void SendWrongAnswers(TNetSession& session, int32_t question) {
       break;
     default: break;
   }
+  // clang-format on
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST(IsValidIP, DottedAddressesOnly) {
   struct Row {
     const char* text;
     bool valid;
+  // clang-format off
   } rows[] = {
       {"192.168.0.1", true},      {"001.002.003.004", true},  {"0.0.0.0", true},
       {"255.255.255.255", true},  {"127.0.0.1", true},        {"10.0.0.010", true},
@@ -193,6 +194,7 @@ TEST(IsValidIP, DottedAddressesOnly) {
       {"1.2.3.4", true},          {"", false},                {"999.999.999.999", false},
       {"abc.def.ghi.jkl", false},
   };
+  // clang-format on
   for (const Row& r : rows) EXPECT_EQ(IsValidIP(r.text), r.valid) << '"' << r.text << '"';
 }
 
@@ -239,6 +241,7 @@ TEST(SynchronizeLobby, SeatsRulesAndPoolIntoTheGame) {
     uint8_t chars[3];
     std::string names[3];
     PlayerId seated[3];
+  // clang-format off
   } rows[] = {
       {"two computers", {{{0, 0}, {4, 0}}}, {{kHost, "Host", 0, false}},
        {0, 0, 1}, {0, 4, 5}, {"Чайник", "Шулер", "Host"}, {0, 0, kHost}},
@@ -255,6 +258,7 @@ TEST(SynchronizeLobby, SeatsRulesAndPoolIntoTheGame) {
       {"a name cut to 40", {{{5, kP}, {0, 0}}}, {{kHost, "Host", 0, false}, {kP, longName, 0, false}},
        {2, 0, 1}, {5, 0, 5}, {longName.substr(0, 40), "Чайник", "Host"}, {kP, 0, kHost}},
   };
+  // clang-format on
   for (const Row& r : rows) {
     GameContext ctx;
     PlayerId seated[3] = {9, 9, 9};

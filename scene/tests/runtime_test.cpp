@@ -147,6 +147,7 @@ TEST_P(Faces, FollowVideosBaseSceneAndCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runtime, Faces,
+    // clang-format off
     ::testing::Values(
         FaceCase{"videos off, table, face 7 and photo", "mainscene", false, 7, 6, false,
                  {"bmp\\pic\\face7", "photoB"}, {"bmp\\bg\\about", "bmp\\bg\\chat", "bmp\\buttons\\g0"}},
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"bmp\\bg\\about", "bmp\\bg\\endfon3", "bmp\\bg\\chat"}},
         FaceCase{"base compared exactly", "ChooseScene", false, 0, 1, false, {"bmp\\pic\\face0", "bmp\\pic\\face1"},
                  {"bmp\\bg\\about", "bmp\\bg\\chat", "bmp\\buttons\\g0"}}),
+    // clang-format on
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Runtime, StackAddsBackgroundsAndButtonImagesBottomFirst) {

@@ -93,12 +93,14 @@ void DrawLabel(QPainter& p, const QRectF& area, const QString& text, const QFont
 
 void DrawTriangle(QPainter& p, QPointF c, qreal size, int dir, QColor colour) {
   QPolygonF t;
+  // clang-format off
   switch (dir) {
     case 0: t << c + QPointF(-size * 0.55, 0) << c + QPointF(size * 0.45, -size * 0.6) << c + QPointF(size * 0.45, size * 0.6); break;
     case 1: t << c + QPointF(size * 0.55, 0) << c + QPointF(-size * 0.45, -size * 0.6) << c + QPointF(-size * 0.45, size * 0.6); break;
     case 2: t << c + QPointF(0, -size * 0.55) << c + QPointF(-size * 0.6, size * 0.45) << c + QPointF(size * 0.6, size * 0.45); break;
     default: t << c + QPointF(0, size * 0.55) << c + QPointF(-size * 0.6, -size * 0.45) << c + QPointF(size * 0.6, -size * 0.45); break;
   }
+  // clang-format on
   p.setPen(QPen(colour.darker(130), 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(colour);
   p.drawPolygon(t);

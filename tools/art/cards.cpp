@@ -128,6 +128,7 @@ std::vector<Pip> PipLayout(int rank) {
   const qreal L = 28, R = 57, C = 42.5;
   const qreal top = 21, bottom = 97, mid = 59;
   const qreal r4a = top + (bottom - top) / 3, r4b = top + 2 * (bottom - top) / 3;
+  // clang-format off
   switch (rank) {
     case 0: return {{L, top}, {R, top}, {L, mid}, {R, mid}, {L, bottom}, {R, bottom}, {C, (top + mid) / 2}};
     case 1: return {{L, top}, {R, top}, {L, mid}, {R, mid}, {L, bottom}, {R, bottom}, {C, (top + mid) / 2},
@@ -136,6 +137,7 @@ std::vector<Pip> PipLayout(int rank) {
     default: return {{L, top}, {R, top}, {L, r4a}, {R, r4a}, {L, r4b}, {R, r4b}, {L, bottom}, {R, bottom},
                      {C, (top + r4a) / 2}, {C, (r4b + bottom) / 2}};
   }
+  // clang-format on
 }
 
 void DrawUpright(QPainter& p, QPointF centre, bool flipped, const std::function<void()>& draw) {

@@ -51,8 +51,10 @@ struct Builder {
 };
 
 // Panel layouts understood by PaintPanel.
+// clang-format off
 enum PanelKind { kPanelTorg1 = 1, kPanelEndTorg, kPanelVist, kPanelOpen, kPanelMy, kPanelStartMenu, kPanelGameMenu,
                  kPanelSetup, kPanelRecords, kPanelEnter };
+// clang-format on
 
 void AddScreens(Builder& b) {
   b.At(b.Add("bmp\\bg\\mainfon", 800, 600, false, PaintMainFon), 0, 0);

@@ -195,9 +195,11 @@ void PaintPoolSheet(QPainter& p, const PictureDef& s) {
   const qreal L = 316, R = 484, T = 166, B = 386;
   const QPointF centre = P(400, 290);
   QPainterPath sectorA, sectorB, sectorC;
+  // clang-format off
   sectorA.moveTo(P(L, T)); sectorA.lineTo(P(400, T)); sectorA.lineTo(centre); sectorA.lineTo(P(L, B)); sectorA.closeSubpath();
   sectorB.moveTo(P(400, T)); sectorB.lineTo(P(R, T)); sectorB.lineTo(P(R, B)); sectorB.lineTo(centre); sectorB.closeSubpath();
   sectorC.moveTo(P(L, B)); sectorC.lineTo(centre); sectorC.lineTo(P(R, B)); sectorC.closeSubpath();
+  // clang-format on
 
   // Soft tints: whists (outer), pool (middle), mountain (inner).
   const QColor whist(120, 150, 210, 34), pool(90, 170, 90, 34), mountain(210, 90, 80, 34);

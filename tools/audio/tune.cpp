@@ -10,10 +10,12 @@ namespace zolvane::audio {
 namespace {
 
 // Note numbers (middle C = 60).
+// clang-format off
 enum : int {
   B3 = 59, C4 = 60, D4 = 62, E4 = 64, F4 = 65, Gs4 = 68, A4 = 69, B4 = 71,
   C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, Gs5 = 80, A5 = 81,
 };
+// clang-format on
 
 constexpr int kFlute = 0, kGuitar = 1, kBass = 2, kStrings = 3;
 
@@ -44,6 +46,7 @@ struct Bar {
 // A (bars 1-8), its answer (9-16), the brighter middle in C (17-24) and the
 // return (25-32), which ends on the dominant so the loop falls home to A minor.
 const std::vector<Bar>& Score() {
+  // clang-format off
   static const std::vector<Bar> kScore = {
       {&kAm, {{E5, 2}, {C5, 1}}},          {&kDm, {{D5, 1}, {F5, 1}, {A5, 1}}},
       {&kG7, {{G5, 2}, {F5, 1}}},          {&kC, {{E5, 3}}},
@@ -65,6 +68,7 @@ const std::vector<Bar>& Score() {
       {&kF, {{F5, 1}, {E5, 1}, {D5, 1}}},  {&kDm, {{D5, 1}, {C5, 1}, {B4, 1}}},
       {&kE7, {{D5, 1}, {C5, 1}, {B4, 1}}}, {&kE7, {{Gs4, 2}, {B4, 1}}},
   };
+  // clang-format on
   return kScore;
 }
 

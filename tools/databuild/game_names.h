@@ -25,6 +25,7 @@ struct NamedButton {
 };
 
 // Buttons the program names, with the scene they sit on and their command.
+// clang-format off
 inline constexpr NamedButton kNamedButtons[] = {
     {"torg1next", "torg1scene", "torg1 +"},          {"torg1prev", "torg1scene", "torg1 -"},
     {"torg1up", "torg1scene", "torg1 ^"},            {"torg1down", "torg1scene", "torg1 _"},
@@ -44,6 +45,7 @@ inline constexpr NamedButton kNamedButtons[] = {
     {"modalbut0", "", "modal 0"},                    {"modalbut1", "", "modal 1"},
     {"modalbut2", "", "modal 2"},
 };
+// clang-format on
 
 // Every command line the buttons carry: each one runs a branch of the
 // command interpreter, and each branch the buttons can reach is there.

@@ -208,6 +208,7 @@ TEST_P(StarBurstTest, RingAndCentreLieWhereTheyShould) {
 constexpr TRect kNone{200, 200, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     Rows, StarBurstTest,
+    // clang-format off
     ::testing::Values(
         BurstRow{"full size: icons of 40 px on a ring of 40 px", 100, 100, 1.0, 0, 40, {0, 0, 40, 40},
                  {{140, 100}, {120, 135}, {80, 135}, {60, 100}, {80, 65}, {120, 65}}, {40, 45, 160, 155},
@@ -221,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {99, 99, 101, 101}},
         BurstRow{"cut at the surface's bottom", 100, 190, 1.0, 0, 0, {0, 0, 40, 40}, {}, kNone,
                  {80, 170, 120, 200}}));
+    // clang-format on
 
 }  // namespace
 }  // namespace zolvane

@@ -60,6 +60,7 @@ TEST_P(CommandLines, ChangeTheStackAndTheState) {
   EXPECT_EQ(screen->State.FormTextColor, kBgrBlack);
 }
 
+// clang-format off
 const CommandRow kCommandRows[] = {
     {"RecordsFromTheStartMenu", {S, SM}, "start 2", {S, "recordscene"}},
     {"RecordsClosedToTheStartMenu", {S, "recordscene"}, "okrec", {S, SM}},
@@ -172,6 +173,7 @@ const CommandRow kCommandRows[] = {
      [](auto& f) { EXPECT_EQ(f.game.Waits.ModalAnswer, 1); }},
     {"LoginErrorAcknowledged", {S, SM}, "logerrok", {S, SM}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLines, ::testing::ValuesIn(kCommandRows),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -192,12 +194,14 @@ struct Snapshot {
   }
 };
 
+// clang-format off
 Snapshot Take(test::CommandFixture& f) {
   const TScreenState& s = f.screen->State;
   return {f.game.SceneStack,       f.game.Deal,  f.game.Waits.ModalAnswer,   f.game.Offer.ProposalType,
           f.game.Waits.ProposalPending, s.SetupShown, s.TextEntryOn,          s.RegisterMode,
           s.ChooserPage,          s.LoginField, f.game.Flags.GameRunning,  f.game.Flags.InGameMenu};
 }
+// clang-format on
 
 class Malformed : public test::CommandFixture, public ::testing::WithParamInterface<const char*> {};
 

@@ -86,6 +86,7 @@ TEST_P(FlushTest, CopiesTheBoundingBoxAndKeepsTheMouseSquare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FlushTest,
+    // clang-format off
     ::testing::Values(
         FlushRow{"a button and the mouse squares of the last flush and this one",
                  {{10, 10, 60, 60}, {300, 200, 410, 231}}, {500, 400}, false, {10, 10, 550, 450}},
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlushRow{"cut at the left and top edges", {{-30, -20, 40, 50}}, {10, 10}, false, {0, 0, 60, 60}},
         FlushRow{"nothing changed", {}, {100, 100}, false, {}},
         FlushRow{"the program is switched away", {{10, 10, 60, 60}}, {100, 100}, true, {}}));
+    // clang-format on
 
 // ---- The table and its effects ----
 

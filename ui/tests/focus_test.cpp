@@ -182,11 +182,13 @@ TEST_F(CardWalkTest, ArrowsStepOverHolesAndHeldCardsWithoutWrapping) {
   const struct {
     uint8_t key;
     const char* hovered;
+  // clang-format off
   } steps[] = {{kVkRight, "7S"}, {kVkRight, "8S"}, {kVkRight, "9S"}, {kVkRight, "0C"}, {kVkRight, "KD"},
                {kVkLeft, "0C"},  {kVkRight, "KD"}, {kVkRight, "7H"}, {kVkRight, "8H"}, {kVkRight, "AH"},
                // No card right of the last: nothing is hovered, and the next
                // press starts again at the first.
                {kVkRight, "-"},  {kVkRight, "7S"}, {kVkLeft, "-"},   {kVkLeft, "AH"}};
+  // clang-format on
   for (const auto& s : steps) {
     Key(s.key);
     EXPECT_EQ(Hovered(), s.hovered);

@@ -103,8 +103,10 @@ TEST_F(MouseTest, AnArrowsNewBidIsOnTheScreenRightAfterTheClick) {
     const char* arrow;
     uint8_t key;  // 0: the click
     int index;    // the selected bid after it
+  // clang-format off
   } moves[] = {{"torg1next", 0, 1}, {"torg1next", 0, 2}, {"torg1prev", 0, 1}, {"torg1up", 0, 6},
                {"torg1down", 0, 1}, {"torg1next", keys::kVkRight, 2}, {"torg1prev", keys::kVkLeft, 1}};
+  // clang-format on
   for (const auto& m : moves) {
     const QImage before = PrimaryPicture().copy(bidRect);
     if (m.key) Key(m.key);

@@ -439,6 +439,7 @@ TEST_F(ReactionsTest, AClipPlaysForTheSeatWhoseFolderHoldsIt) {
     media::TRect window;
     uint32_t candidates;
   };
+  // clang-format off
   const Row rows[] = {
       {"two characters", 0, 1, kSeatComputer, '*', {{0, "12-a1.avi"}, {1, "12-a2.avi"}}, 1, "1/12-a2.avi", kFaceWindowB, 2},
       {"one character", 2, 2, kSeatComputer, '*', {{2, "12-a1.avi"}}, 1, "2/12-a1.avi", kFaceWindowA, 2},
@@ -447,6 +448,7 @@ TEST_F(ReactionsTest, AClipPlaysForTheSeatWhoseFolderHoldsIt) {
       {"folded letter", 3, 1, kSeatComputer, 'A', {{3, "12-A.avi"}}, 0, "3/12-A.avi", kFaceWindowA, 1},
       {"no clip", 4, 1, kSeatComputer, '*', {{4, "13-a.avi"}}, 0, "", {}, 0},
   };
+  // clang-format on
   SetVideos(true);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -634,10 +636,12 @@ TEST_F(ReactionsTest, ResultClipsStartAtTheirCharactersFrameInBigMode) {
     });
     reactions.PlayResultClip('A', row.kind);
     const std::string c = std::to_string(row.character);
+    // clang-format off
     const std::vector<std::string> want = {
         "result on " + c, "redraw", "pause music", "release sounds",
         "play " + c + "/14-a0.avi in " + Name(kResultClipWindow) + " from " + std::to_string(row.frame) + " pumping",
         "restore sounds", "result off " + c, "resume music", "redraw"};
+    // clang-format on
     EXPECT_EQ(screen.events, want);
     EXPECT_EQ(reactions.ResultClipBackground(), row.character);
     EXPECT_FALSE(reactions.ResultClipPlaying());

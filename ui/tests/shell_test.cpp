@@ -47,6 +47,7 @@ TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
     TIntroState from;
     EIntroEvent event;
     TIntroState to;
+  // clang-format off
   } rows[] = {
       // Ticks: without a logo clip the blank window goes on to the splash.
       {S::NotBegun, E::Tick, S::LogoPlaying}, {S::LogoStarted, E::Tick, S::LogoPlaying},
@@ -67,6 +68,7 @@ TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
       {S::LogoPlaying, E::TypedChar, S::LogoDone}, {S::SplashDue, E::TypedChar, S::SplashDue},
       {S::SplashShown, E::TypedChar, S::SplashShown}, {S::GameStarted, E::TypedChar, S::GameStarted},
   };
+  // clang-format on
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "from " << static_cast<int32_t>(r.from) << " event " << int(r.event));
     TForm1 w;

@@ -42,6 +42,7 @@ struct Size {
   bool keyed;
 };
 // Sizes the program's drawing code relies on.
+// clang-format off
 const Size kFixedSizes[] = {
     {"bmp\\bg\\mainfon", 800, 600, false},   {"bmp\\bg\\zastavka", 800, 600, false},
     {"bmp\\bg\\choosefon0", 800, 600, false}, {"bmp\\bg\\choosefon1", 800, 600, false},
@@ -58,6 +59,7 @@ const Size kFixedSizes[] = {
     {"bmp\\net\\netfon", 780, 580, false},   {"bmp\\net\\seatframe", 187, 159, true},
     {"bmp\\net\\plist0", 24, 24, true},      {"bmp\\net\\plist2", 24, 24, true},
 };
+// clang-format on
 
 // A parsed 24-bit BMP: size and RGB pixels, top row first.
 struct Bmp {

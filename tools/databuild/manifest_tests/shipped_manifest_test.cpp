@@ -174,12 +174,14 @@ TEST(ShippedManifest, EachPanelEndsWithAButtonThatEnterMayPress) {
   // With no button focused Enter presses, and Tab starts from, the last
   // button of the stacked scenes: it must be enabled whenever the panel is
   // up, and a sensible default.
+  // clang-format off
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"torg1scene", "torg1pass"},  {"endtorgscene", "endtorggame"}, {"visttorgscene", "visttorgpass"},
       {"opentorgscene", "closebut"}, {"myscene", "nomy"},            {"choosescene", "chok"},
       {"gamemenuscene", "gmback"},  {"pylascene", "pylaok"},        {"setupscene", "setupok"},
       {"recordscene", "recok"},     {"enterscene", "okenter"},
   };
+  // clang-format on
   const Manifest& m = Shipped();
   for (const auto& [scene, button] : expected) {
     const ManifestButton* last = nullptr;

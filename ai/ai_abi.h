@@ -30,17 +30,17 @@ enum {
 enum {
   ZAI_OK = 0,
   ZAI_NO_FORECAST = 1,
-  ZAI_NOT_ANSWERED = -1,    /* a question this build of the library does not answer */
-  ZAI_BAD_RECORD = -2,      /* the record failed the import checks */
+  ZAI_NOT_ANSWERED = -1, /* a question this build of the library does not answer */
+  ZAI_BAD_RECORD = -2,   /* the record failed the import checks */
   ZAI_INTERNAL_ERROR = -1000
 };
 
 typedef int32_t (*ZolvaneAiEntry)(void* record);
 
 typedef struct ZolvaneAiTable {
-  uint32_t AbiVersion;  /* ZOLVANE_AI_ABI_VERSION */
-  uint32_t RecordSize;  /* ZOLVANE_AI_RECORD_SIZE */
-  uint32_t EntryCount;  /* ZOLVANE_AI_ENTRY_COUNT */
+  uint32_t AbiVersion; /* ZOLVANE_AI_ABI_VERSION */
+  uint32_t RecordSize; /* ZOLVANE_AI_RECORD_SIZE */
+  uint32_t EntryCount; /* ZOLVANE_AI_ENTRY_COUNT */
   ZolvaneAiEntry Entries[ZOLVANE_AI_ENTRY_COUNT];
   /* Fresh library state with the noise generator at the given state (the
    * library starts at 1). For tests and reproducible runs. */

@@ -52,9 +52,7 @@ inline bool IsPresent(const AICard& c) { return (c.Flags & kPresent) != 0; }
 // "In hand" as every analyser means it: present and live.
 inline bool InHand(const AICard& c) { return (c.Flags & (kPresent | kLive)) == (kPresent | kLive); }
 // A slot a chooser may play: present, live and legal.
-inline bool Playable(const AICard& c) {
-  return (c.Flags & (kPresent | kLive | kLegal)) == (kPresent | kLive | kLegal);
-}
+inline bool Playable(const AICard& c) { return (c.Flags & (kPresent | kLive | kLegal)) == (kPresent | kLive | kLegal); }
 inline bool SameCard(const AICard& a, const AICard& b) { return a.Rank == b.Rank && a.Suit == b.Suit; }
 
 using Hand = std::array<AICard, kSlots>;
@@ -77,13 +75,13 @@ constexpr int SeatBefore(int seat) { return seat == 1 ? 3 : seat - 1; }
 // What a position of the card play consists of. The look-ahead search uses
 // this part alone as its node payload.
 struct PlayState {
-  std::array<Hand, 3> Hands{};           // seats 1..3 at index 0..2, sorted by SortHand
-  std::array<AICard, 3> TrickCards{};    // the card each seat has put on this trick
-  AICard TalonLead{};                    // all-pass: the talon card that leads tricks 1 and 2
+  std::array<Hand, 3> Hands{};         // seats 1..3 at index 0..2, sorted by SortHand
+  std::array<AICard, 3> TrickCards{};  // the card each seat has put on this trick
+  AICard TalonLead{};                  // all-pass: the talon card that leads tricks 1 and 2
   std::array<AICard, 2> Talon{};
-  std::array<AICard, 2> Discard{};       // the declarer's two discards
-  int32_t TrickNo = 0;                   // 1..10
-  uint8_t Mover = 0;                     // the seat to act (kept when the record's letter is no seat)
+  std::array<AICard, 2> Discard{};  // the declarer's two discards
+  int32_t TrickNo = 0;              // 1..10
+  uint8_t Mover = 0;                // the seat to act (kept when the record's letter is no seat)
 
   Hand& HandOf(int seat) { return Hands[CheckSeat(seat) - 1]; }
   const Hand& HandOf(int seat) const { return Hands[CheckSeat(seat) - 1]; }
@@ -99,10 +97,10 @@ constexpr int32_t kRuleFirstLeadOpen = 0x80;
 struct AIState : PlayState {
   std::array<int32_t, 3> Roles{};  // 0 none, 1 declarer, 2 whister, 3 passer, 4 open passer, 5 misère
   int32_t Phase = 0;
-  int32_t Declarer = 0;            // 0 none, else 1..3
-  int32_t Contract = 0;            // 5..9 game of 6..10 tricks, 11 all-pass, 12 misère
-  uint8_t Trump = kNoTrump;        // 1..4, 5 no trump
-  int32_t Dealer = 0;              // kept when the record's letter is no seat
+  int32_t Declarer = 0;      // 0 none, else 1..3
+  int32_t Contract = 0;      // 5..9 game of 6..10 tricks, 11 all-pass, 12 misère
+  uint8_t Trump = kNoTrump;  // 1..4, 5 no trump
+  int32_t Dealer = 0;        // kept when the record's letter is no seat
   std::array<int32_t, 3> BidKinds{};
   std::array<int32_t, 3> BidSuits{};
   std::array<int32_t, 3> Levels{};  // 0 strongest .. 4 weakest computer, 5 not a computer

@@ -82,7 +82,10 @@ struct AllPass : play::Mover {
 
 void AllPass::ClosedThird() {
   const AICard* w = ThirdHandWinner();
-  if (!w) { Play(Hi(led)); return; }
+  if (!w) {
+    Play(Hi(led));
+    return;
+  }
   const AllPassRow& r = rows[led];
   const int own = r.OwnCount, out = Out(r);
   const bool secondRoundOnly = !TopM(r, 0) && TopM(r, 1);
@@ -111,7 +114,10 @@ void AllPass::ClosedSecond() {
     Play(out == 0 || bothTop ? Lo(led) : Second(led));
     return;
   }
-  if (Rank(Hi(led)) < p->Rank) { Play(Hi(led)); return; }
+  if (Rank(Hi(led)) < p->Rank) {
+    Play(Hi(led));
+    return;
+  }
   int c = -1;
   if (out == 0) c = BelowElseHighest(*p);
   if (out == 1) {
@@ -147,7 +153,10 @@ void AllPass::ClosedLead() {
     const AllPassRow& r = rows[u];
     const int own = r.OwnCount, out = Out(r);
     const bool srf = r.SecondRoundFlag != 0;
-    if (own == 0) { b[u] = -100; continue; }
+    if (own == 0) {
+      b[u] = -100;
+      continue;
+    }
     if (firstKind) {
       if (out == 0) b[u] = 0;
       else if (srf) b[u] = out > 2 ? 700 : 400;
@@ -159,7 +168,10 @@ void AllPass::ClosedLead() {
       else b[u] = 100;
       continue;
     }
-    if (out == 0 && noise < 2) { b[u] = 0; continue; }
+    if (out == 0 && noise < 2) {
+      b[u] = 0;
+      continue;
+    }
     int v = out == 0 ? 700 : 100;
     if ((own == 1 || out == 1) && !TopM(r, 0)) v += out == 1 ? 200 : 300;
     else if (out == 1 && noise < 2) v += 100;
@@ -180,8 +192,14 @@ void AllPass::ClosedDiscard() {
   for (int u = 1; u <= 4; ++u) {
     const AllPassRow& r = fresh[u];
     const int own = r.OwnCount, out = Out(r);
-    if (own == 0) { b[u] = 0; continue; }
-    if (out == 0) { b[u] = 300; continue; }
+    if (own == 0) {
+      b[u] = 0;
+      continue;
+    }
+    if (out == 0) {
+      b[u] = 300;
+      continue;
+    }
     int v = 1000;
     if (own == 2 && out > 1 && DuckM(r, 0) != DuckM(r, 1)) {
       b[u] = DuckM(r, 0) ? 500 : 1500;
@@ -264,9 +282,11 @@ void AllPass::FullLead() {
       else if (out == 0) b[u] = 0;
       else if (vn > vp && vp == 0 && t0 == after) b[u] = 700;
       else if (vp > vn && vn == 0 && t0 == before) b[u] = 700;
-      else if (vn > vp && next != 0 && r.TopTricks == r.DuckTricks && (TopM(r, 0) || (own > 1 && next > 1 && TopM(r, 1))))
+      else if (vn > vp && next != 0 && r.TopTricks == r.DuckTricks &&
+               (TopM(r, 0) || (own > 1 && next > 1 && TopM(r, 1))))
         b[u] = 600;
-      else if (vp > vn && prev != 0 && r.TopTricks == r.DuckTricks && (TopM(r, 0) || (own > 1 && prev > 1 && TopM(r, 1))))
+      else if (vp > vn && prev != 0 && r.TopTricks == r.DuckTricks &&
+               (TopM(r, 0) || (own > 1 && prev > 1 && TopM(r, 1))))
         b[u] = 600;
       else if ((own == 1 || out == 1) && !TopM(r, 0)) b[u] = out == 1 ? 300 : 400;
       else if (out == 1) b[u] = 200;
@@ -277,7 +297,10 @@ void AllPass::FullLead() {
   }
   const int best = BestSuit(b);
   const AICard* w = play::HigherOf(play::LowestOf(st, after, best), play::LowestOf(st, before, best));
-  if (!w) { Play(Lo(best)); return; }
+  if (!w) {
+    Play(Lo(best));
+    return;
+  }
   const AllPassRow& r = rows[best];
   const int second = Second(best);
   int c;
@@ -296,9 +319,18 @@ void AllPass::FullDiscard() {
   for (int u = 1; u <= 4; ++u) {
     const AllPassRow& r = fresh[u];
     const int own = r.OwnCount, out = Out(r);
-    if (own == 0) { b[u] = 0; continue; }
-    if (out == 0) { b[u] = 300; continue; }
-    if (own == 2 && out > 1 && r.SecondRoundFlag != 0) { b[u] = 1500; continue; }
+    if (own == 0) {
+      b[u] = 0;
+      continue;
+    }
+    if (out == 0) {
+      b[u] = 300;
+      continue;
+    }
+    if (own == 2 && out > 1 && r.SecondRoundFlag != 0) {
+      b[u] = 1500;
+      continue;
+    }
     int v = 1000;
     if (!DuckM(r, 0)) v = 500;
     if (own > 1 && !DuckM(r, 1)) v -= 300;
@@ -333,10 +365,16 @@ void AllPass::Run() {
 
   if (spot != Spot::Lead) {
     led = IsPresent(st.TalonLead) ? st.TalonLead.Suit
-          : spot == Spot::Third  ? st.TrickCardOf(after).Suit
-                                 : st.TrickCardOf(before).Suit;
-    if (!Has(led)) { full ? FullDiscard() : ClosedDiscard(); return; }
-    if (Count(led) == 1) { Play(Lo(led)); return; }
+          : spot == Spot::Third   ? st.TrickCardOf(after).Suit
+                                  : st.TrickCardOf(before).Suit;
+    if (!Has(led)) {
+      full ? FullDiscard() : ClosedDiscard();
+      return;
+    }
+    if (Count(led) == 1) {
+      Play(Lo(led));
+      return;
+    }
   }
   if (!full) rows = AnalyseSuitsAllPassClosed(st, m);
 

@@ -12,10 +12,8 @@
 namespace zolvane::ai {
 
 void BidFromCodes(BidPair& pair, int32_t level, int32_t suit) {
-  if (level >= kBidSix && level <= kBidTen)
-    pair.Tricks = static_cast<int8_t>(level + 1);
-  else if (level == kBidMisere)
-    pair.Tricks = 0;
+  if (level >= kBidSix && level <= kBidTen) pair.Tricks = static_cast<int8_t>(level + 1);
+  else if (level == kBidMisere) pair.Tricks = 0;
   if (suit >= 1 && suit <= 5) pair.Suit = static_cast<int8_t>(suit);
 }
 
@@ -178,10 +176,8 @@ void ChooseBid(Call& call) {
     int s = level == 0 ? -2 : 0;
     for (int u = 1; u <= 4; ++u) s += rows[u].DuckTricks;
     ap = (4 - s) * 100;
-    if (m == CheckSeat(st.Dealer))
-      ap += 100;
-    else if (ap > 0)
-      ap -= 100;
+    if (m == CheckSeat(st.Dealer)) ap += 100;
+    else if (ap > 0) ap -= 100;
     if (ap < 0) pp1 -= ap;
   }
 
@@ -213,10 +209,8 @@ void ChooseBid(Call& call) {
     const int t = bid.Suit;
     if (IsSuit(t)) {
       const int ownT = rows[t].OwnCount, opp = std::max<int>(rows[t].NextCount, rows[t].PrevCount);
-      if (ownT < opp)
-        losers += opp - ownT;
-      else
-        cover = ownT - opp;
+      if (ownT < opp) losers += opp - ownT;
+      else cover = ownT - opp;
     }
     cover += MinSideDucks(rows, IsSuit(t) ? t : kNoTrump);
     if (losers > cover && noise < 2) xTricks += cover - losers;
@@ -286,10 +280,8 @@ void ChooseContract(Call& call) {
       const SuitRow& r = rows[t];
       const int own = r.OwnCount, next = r.NextCount, prev = r.PrevCount;
       const int opp = std::max(next, prev);
-      if (own < next)
-        losers += opp - own;
-      else
-        cover = own - opp;
+      if (own < next) losers += opp - own;
+      else cover = own - opp;
       score[i] = (r.TopTricks - own) * 200;
       if (noise < 2 && !leadsFirst && own > 3 && TopWinner(r, 0) != m && TopWinner(r, 1) == m) score[i] += 500;
     }

@@ -94,7 +94,10 @@ Holdings SuitHoldings(const PlayState& ps, int seat, int suit) {
     const Hand& hand = ps.HandOf(h.Seat[k]);
     int first = -1;
     for (int i = 0; i < kSlots; ++i)
-      if (IsPresent(hand[i]) && hand[i].Suit == suit) { first = i; break; }
+      if (IsPresent(hand[i]) && hand[i].Suit == suit) {
+        first = i;
+        break;
+      }
     if (first < 0) continue;
     int n = 0;
     for (int i = first; i < kSlots; ++i) {
@@ -154,7 +157,10 @@ int MarkSuitLegal(Hand& hand, int suit) {
   if (suit == 0) return 0;
   int any = 0;
   for (AICard& c : hand)
-    if (InHand(c) && c.Suit == suit) { c.Flags |= kLegal; any = 1; }
+    if (InHand(c) && c.Suit == suit) {
+      c.Flags |= kLegal;
+      any = 1;
+    }
   return any;
 }
 

@@ -22,7 +22,10 @@ struct CardList {
   }
   const AICard* At(int i) const { return i >= 0 && i < Count ? Cards[i] : nullptr; }
   // Rank code of entry i, 0 when there is none.
-  int RankAt(int i) const { const AICard* c = At(i); return c ? c->Rank : 0; }
+  int RankAt(int i) const {
+    const AICard* c = At(i);
+    return c ? c->Rank : 0;
+  }
 };
 
 // Present cards first, suits ascending, ranks descending; slots without the

@@ -1,8 +1,8 @@
 // The chooser registry, the card conversions, the shared card-chooser rules
 // and the card-choice dispatcher.
 #include "ai/choosers.h"
-#include "ai/decisions.h"
 #include "ai/allpass_play.h"
+#include "ai/decisions.h"
 #include "ai/defence_closed.h"
 #include "ai/defence_open.h"
 #include "ai/misere_catch.h"
@@ -20,30 +20,30 @@ namespace zolvane::ai {
 
 Chooser PhaseChooser(int phase) {
   switch (phase) {
-    case kPhaseBidding:    return ChooseBid;
-    case kPhaseDiscard:    return ChooseDiscard;
-    case kPhaseContract:   return ChooseContract;
-    case kPhaseWhist:      return ChooseWhist;
-    case kPhaseOpenPlay:   return ChooseOpenOrClosed;
-    case kPhaseTrickPlay:  return ChooseCard;
-    default:               return nullptr;
+    case kPhaseBidding: return ChooseBid;
+    case kPhaseDiscard: return ChooseDiscard;
+    case kPhaseContract: return ChooseContract;
+    case kPhaseWhist: return ChooseWhist;
+    case kPhaseOpenPlay: return ChooseOpenOrClosed;
+    case kPhaseTrickPlay: return ChooseCard;
+    default: return nullptr;
   }
 }
 
 Chooser CardChooser(CardChooserKind kind) {
   switch (kind) {
-    case CardChooserKind::DeclarerOpen:   return PlayDeclarerOpen;
+    case CardChooserKind::DeclarerOpen: return PlayDeclarerOpen;
     case CardChooserKind::DeclarerClosed: return PlayDeclarerClosed;
-    case CardChooserKind::MisereDeclarer:     return PlayMisereDeclarer;
-    case CardChooserKind::AllPassFull:        return PlayAllPassFull;
-    case CardChooserKind::AllPass:            return PlayAllPass;
-    case CardChooserKind::MisereCatcherA:     return PlayMisereCatcherA;
-    case CardChooserKind::MisereCatcherB:     return PlayMisereCatcherB;
-    case CardChooserKind::DefendOpenAhead:    return DefendOpenAheadOfDeclarer;
-    case CardChooserKind::DefendOpenBehind:   return DefendOpenBehindDeclarer;
-    case CardChooserKind::DefendClosedAhead:  return DefendClosedAheadOfDeclarer;
+    case CardChooserKind::MisereDeclarer: return PlayMisereDeclarer;
+    case CardChooserKind::AllPassFull: return PlayAllPassFull;
+    case CardChooserKind::AllPass: return PlayAllPass;
+    case CardChooserKind::MisereCatcherA: return PlayMisereCatcherA;
+    case CardChooserKind::MisereCatcherB: return PlayMisereCatcherB;
+    case CardChooserKind::DefendOpenAhead: return DefendOpenAheadOfDeclarer;
+    case CardChooserKind::DefendOpenBehind: return DefendOpenBehindDeclarer;
+    case CardChooserKind::DefendClosedAhead: return DefendClosedAheadOfDeclarer;
     case CardChooserKind::DefendClosedBehind: return DefendClosedBehindDeclarer;
-    default:                              return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -79,8 +79,8 @@ TrickPosition PositionInTrick(const PlayState& ps, int mover) {
 const AICard* LedCard(const PlayState& ps, int mover) {
   switch (PositionInTrick(ps, mover)) {
     case TrickPosition::Second: return &ps.TrickCardOf(SeatBefore(mover));
-    case TrickPosition::Third:  return &ps.TrickCardOf(SeatAfter(mover));
-    default:                    return nullptr;
+    case TrickPosition::Third: return &ps.TrickCardOf(SeatAfter(mover));
+    default: return nullptr;
   }
 }
 
@@ -167,8 +167,7 @@ CardPlan SelectChooser(const AIState& st) {
       }
       return plan;
     }
-    default:
-      return plan;
+    default: return plan;
   }
 }
 

@@ -171,8 +171,8 @@ void ClassifyDefenderCardsClosed(const PlayState& ps, int declarer, AttributeSet
   }
 }
 
-int MisereSuitRisk(const PlayState& ps, int suit, int misere, int judging, int judgingLevel,
-                   const SuitRowSet& rows, MisereRiskDetail& detail) {
+int MisereSuitRisk(const PlayState& ps, int suit, int misere, int judging, int judgingLevel, const SuitRowSet& rows,
+                   MisereRiskDetail& detail) {
   CheckSuit(suit);
   CheckSeat(judging);
   const int m = CheckSeat(misere);

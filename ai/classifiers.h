@@ -13,17 +13,17 @@ namespace zolvane::ai {
 using AttributeSet = std::array<uint32_t, kSlots>;
 
 // Declarer attributes.
-constexpr uint32_t AttrWins = 0x1;          // the card wins its round
-constexpr uint32_t AttrRuffable = 0x2;      // first card of a side suit an opponent with more trumps can ruff
-constexpr uint32_t AttrOutrun = 0x8;        // wins because both opponents are out of the suit
-constexpr uint32_t AttrLoses = 0x10;        // loses its round
-constexpr uint32_t AttrTop = 0x20;          // wins the first round, or a trump winning after trumps are out
-constexpr uint32_t AttrWinsAfter1 = 0x40;   // wins right after 1, 2, 3 lost rounds
+constexpr uint32_t AttrWins = 0x1;         // the card wins its round
+constexpr uint32_t AttrRuffable = 0x2;     // first card of a side suit an opponent with more trumps can ruff
+constexpr uint32_t AttrOutrun = 0x8;       // wins because both opponents are out of the suit
+constexpr uint32_t AttrLoses = 0x10;       // loses its round
+constexpr uint32_t AttrTop = 0x20;         // wins the first round, or a trump winning after trumps are out
+constexpr uint32_t AttrWinsAfter1 = 0x40;  // wins right after 1, 2, 3 lost rounds
 constexpr uint32_t AttrWinsAfter2 = 0x80;
 constexpr uint32_t AttrWinsAfter3 = 0x100;
 constexpr uint32_t AttrRuffExposed = 0x200;
-constexpr uint32_t AttrLiveTrump = 0x400;   // a trump while an opponent still holds trumps
-constexpr uint32_t AttrGiveUp1 = 0x800;     // the lost cards right before a winning card
+constexpr uint32_t AttrLiveTrump = 0x400;  // a trump while an opponent still holds trumps
+constexpr uint32_t AttrGiveUp1 = 0x800;    // the lost cards right before a winning card
 constexpr uint32_t AttrGiveUp2 = 0x1000;
 constexpr uint32_t AttrGiveUp3 = 0x2000;
 constexpr uint32_t AttrGiveUp = AttrGiveUp1 | AttrGiveUp2 | AttrGiveUp3;
@@ -63,7 +63,7 @@ static_assert(sizeof(MisereRiskDetail) == 32);
 // none, 0 when it is safe, else 200 (the lowest card is caught) or 100, plus
 // 100 per card above the dangerous one when the judging seat x plays at a
 // level other than 0 (judgingLevel is x's level). rows are m's misère rows.
-int MisereSuitRisk(const PlayState& ps, int suit, int misere, int judging, int judgingLevel,
-                   const SuitRowSet& rows, MisereRiskDetail& detail);
+int MisereSuitRisk(const PlayState& ps, int suit, int misere, int judging, int judgingLevel, const SuitRowSet& rows,
+                   MisereRiskDetail& detail);
 
 }  // namespace zolvane::ai

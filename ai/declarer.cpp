@@ -94,7 +94,10 @@ void OpenLead(Ctx& c) {
     } else {
       for (int i = tr.OwnCount - 1; i >= 0; --i) {
         int w = TopWinnerAt(tr, i);
-        if (w != 0 && w != c.d) { h2 = w; break; }
+        if (w != 0 && w != c.d) {
+          h2 = w;
+          break;
+        }
       }
     }
   }
@@ -333,8 +336,7 @@ void ClosedSecond(Ctx& c, const AICard& led) {
   }
   if (c.HoldsTrumps(c.d)) {
     int outTrumps = Outstanding(rows[c.trump]);
-    if (Outstanding(rows[l]) > 0 || outTrumps == 0)
-      return c.Play(c.noise < 2 ? c.Lowest(c.trump) : c.Highest(c.trump));
+    if (Outstanding(rows[l]) > 0 || outTrumps == 0) return c.Play(c.noise < 2 ? c.Lowest(c.trump) : c.Highest(c.trump));
     return c.Play(c.noise == 0 ? c.Highest(c.trump) : c.Lowest(c.trump));
   }
   ClosedDiscard(c);

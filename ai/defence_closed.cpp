@@ -95,13 +95,19 @@ void Closed::BehindLead() {
     const int mc = Mc(r), tot = r.TotalCount, out = tot - mc;
     const int w0 = Winner(r, 0), w1 = Winner(r, 1);
     if (TrumpGame()) {
-      if (mc == 0) { b[s] = -800; continue; }
+      if (mc == 0) {
+        b[s] = -800;
+        continue;
+      }
       if (s == trump) {
         if (noise > 1 && r.DefTricks == r.DefTricks2 && w0 == m) b[s] += 1000;
         if (r.DefTricks == 0 && noise < 2) b[s] -= 600;
         continue;
       }
-      if (mc == tot) { b[s] += 400; continue; }
+      if (mc == tot) {
+        b[s] += 400;
+        continue;
+      }
       if (mc >= 2 && w0 == m && w1 != m && out >= 3) {
         b[s] += (mc == 2 && tot <= 5) ? (noise < 2 ? 500 : 100) : (noise < 2 ? -100 : 100);
         continue;
@@ -110,7 +116,10 @@ void Closed::BehindLead() {
       else if (w0 != m && r.DefTricks == r.DefTricks2 && r.DefTricks != 0) b[s] += 300;
     } else {
       if (mc == tot) {
-        if (noise < 2) { b[s] += 500; continue; }
+        if (noise < 2) {
+          b[s] += 500;
+          continue;
+        }
         b[s] += 200;
       }
       if (mc >= 2 && w0 == m && w1 != m && out >= 3) {
@@ -167,7 +176,10 @@ void Closed::AheadLead() {
       const DefenceRow& r = rows[s];
       const int mc = Mc(r), tot = r.TotalCount;
       const int w0 = Winner(r, 0), w1 = Winner(r, 1);
-      if (mc == 0) { b[s] = -100; continue; }
+      if (mc == 0) {
+        b[s] = -100;
+        continue;
+      }
       if (s == trump) {
         if (noise > 1 && r.DefTricks == r.DefTricks2 && w0 == m) b[s] += 1000;
         if (r.DefTricks == 0) b[s] -= 50;

@@ -66,8 +66,8 @@ struct Defence : play::Mover {
 void Defence::Strengths() {
   for (int s = 1; s <= 4; ++s) {
     const DefenceRow& r = rows[s];
-    if (r.TotalCount != 0 && (r.AfterCount == r.TotalCount || r.BeforeCount == r.TotalCount ||
-                              r.DeclarerCount == r.TotalCount)) {
+    if (r.TotalCount != 0 &&
+        (r.AfterCount == r.TotalCount || r.BeforeCount == r.TotalCount || r.DeclarerCount == r.TotalCount)) {
       if (r.AfterCount == r.TotalCount) strengthAfter += 100;
       else if (r.BeforeCount == r.TotalCount) strengthBefore += 100;
       continue;
@@ -75,11 +75,11 @@ void Defence::Strengths() {
     if (!TrumpGame() || s == trump) continue;
     const DefenceRow& tr = rows[trump];
     const bool declarerTakesLast = DefWinner(r, r.DeclarerCount - 1) == d;
-    if (r.AfterCount > 0 && r.BeforeCount == 0 && tr.BeforeCount >= 1 &&
-        DefWinner2(tr, tr.BeforeCount - 1) == d && declarerTakesLast)
+    if (r.AfterCount > 0 && r.BeforeCount == 0 && tr.BeforeCount >= 1 && DefWinner2(tr, tr.BeforeCount - 1) == d &&
+        declarerTakesLast)
       strengthAfter += 200;
-    if (r.BeforeCount > 0 && r.AfterCount == 0 && tr.AfterCount >= 1 &&
-        DefWinner2(tr, tr.AfterCount - 1) == d && declarerTakesLast)
+    if (r.BeforeCount > 0 && r.AfterCount == 0 && tr.AfterCount >= 1 && DefWinner2(tr, tr.AfterCount - 1) == d &&
+        declarerTakesLast)
       strengthBefore += 200;
   }
 }
@@ -97,7 +97,10 @@ void Defence::Discard() {
   for (int s = 1; s <= 4; ++s) {
     const DefenceRow& r = fresh[s];
     const int mc = MoverCount(r), dc = r.DeclarerCount;
-    if (mc == 0) { b[s] = -100; continue; }
+    if (mc == 0) {
+      b[s] = -100;
+      continue;
+    }
     if (mc == 1 && DefWinner2(r, 0) != m) {
       b[s] += (dc == 0 && count1 != 0 && sum <= 1) ? 100 : 1000;
       continue;
@@ -131,7 +134,10 @@ void Defence::LeadTrump() {
   for (int s = 1; s <= 4; ++s) {
     const DefenceRow& r = rows[s];
     const int mc = MoverCount(r), pc = PartnerCount(r), dc = r.DeclarerCount;
-    if (mc == 0) { b[s] = -500; continue; }
+    if (mc == 0) {
+      b[s] = -500;
+      continue;
+    }
     if (ps > ms && ((PartnerCanWin(r) && (dc != 0 || dTrumps == 0) && r.DefTricks2 == r.DefTricks) ||
                     (dc != 0 && pc == 0 && pTrumps >= 1 && DefWinner2(tr, pTrumps - 1) != p)))
       b[s] += ps;
@@ -168,8 +174,7 @@ void Defence::LeadTrump() {
   }
   const int best = BestSuit(b);
   const DefenceRow& r = rows[best];
-  if ((r.DeclarerCount == 0 && dTrumps > 0) || (PartnerCount(r) == 0 && pTrumps > 0) ||
-      (ps > ms && PartnerCanWin(r))) {
+  if ((r.DeclarerCount == 0 && dTrumps > 0) || (PartnerCount(r) == 0 && pTrumps > 0) || (ps > ms && PartnerCanWin(r))) {
     Play(noise < 2 ? Lo(best) : Hi(best));
     return;
   }
@@ -190,8 +195,14 @@ void Defence::LeadNoTrump() {
     const DefenceRow& r = rows[s];
     const int mc = MoverCount(r), pc = PartnerCount(r), dc = r.DeclarerCount;
     // A suit the mover lacks can never be led, whoever else lacks it.
-    if (mc == 0) { b[s] = -500; continue; }
-    if (dc == 0) { b[s] += 900; continue; }
+    if (mc == 0) {
+      b[s] = -500;
+      continue;
+    }
+    if (dc == 0) {
+      b[s] += 900;
+      continue;
+    }
     const int most = std::max(mc, pc);
     bool seatRules = false;
     if (most > dc) {
@@ -233,7 +244,10 @@ void Defence::BehindThird() {
     return;
   }
   // The declarer did not follow suit.
-  if (Has(led)) { Play(Lo(led)); return; }
+  if (Has(led)) {
+    Play(Lo(led));
+    return;
+  }
   int pick = noise >= 3 ? HiTrump() : Or(Above(dc), LoTrump());
   if (pick >= 0) Play(pick);
   else Discard();

@@ -100,12 +100,9 @@ struct MisereDiscard {
         if (hi > 5) v += (hi - 5) * (hi - 5) * 20;
         if (h2 > 3) v += (h2 - 3) * 40;
       } else if (own == 2) {
-        if (dw0 != dw1)
-          v += 100 + (2 * hi - own + 1) * 10;
-        else if (dw0 && dw1)
-          v += 100 + (2 * hi - own) * 20 + (2 * h2 - own + 1) * 10;
-        else
-          v += 100;
+        if (dw0 != dw1) v += 100 + (2 * hi - own + 1) * 10;
+        else if (dw0 && dw1) v += 100 + (2 * hi - own) * 20 + (2 * h2 - own + 1) * 10;
+        else v += 100;
       } else {
         const bool last = DuckWinner(r, own - 1) == M;
         const bool beforeLast = own > 1 && DuckWinner(r, own - 2) == M;
@@ -232,19 +229,13 @@ void ChooseWhist(Call& call) {
       case 5:
       case 6: {
         const int limit = c == 5 ? 6 : 8;
-        if (firstDefender)
-          answer = x > limit || partnerWhists ? kPass : kWhist;
-        else
-          answer = partnerWhists ? kPass : x <= limit ? kWhist : kHalf;
+        if (firstDefender) answer = x > limit || partnerWhists ? kPass : kWhist;
+        else answer = partnerWhists ? kPass : x <= limit ? kWhist : kHalf;
         break;
       }
       case 7:
-      case 8:
-        answer = x > 9 || partnerWhists ? kPass : kWhist;
-        break;
-      default:
-        answer = partnerWhists ? kPass : kWhist;
-        break;
+      case 8: answer = x > 9 || partnerWhists ? kPass : kWhist; break;
+      default: answer = partnerWhists ? kPass : kWhist; break;
     }
     return;
   }
@@ -286,10 +277,8 @@ void ChooseWhist(Call& call) {
     switch (c) {
       case 5:
       case 6:
-        if (v > (c == 5 ? 2 : 1))
-          answer = kWhist;
-        else
-          answer = oRole != kRoleWhister ? kHalf : kPass;
+        if (v > (c == 5 ? 2 : 1)) answer = kWhist;
+        else answer = oRole != kRoleWhister ? kHalf : kPass;
         break;
       case 7:
       case 8:
@@ -330,10 +319,8 @@ void ChooseOpenOrClosed(Call& call) {
         if (r.DuckTricks > 1) v += (r.DuckTricks - 1) * 100;
       }
     } else if (own == 1) {
-      if (TopWinner(r, 0) == m)
-        v += 100;
-      else if (HighRank(h, u) == 7)
-        v += 70;
+      if (TopWinner(r, 0) == m) v += 100;
+      else if (HighRank(h, u) == 7) v += 70;
       if (m == SeatBefore(d) && r.TopTricks == r.DuckTricks) v += 100;
     }
   }

@@ -168,8 +168,7 @@ int32_t Engine::ForecastTricks(TDealRecord& rec) {
   ImportRecord(rec);
   if (st_.Phase != kPhaseTrickPlay || st_.Contract == kContractAllPass) return ZAI_NO_FORECAST;
   const int d = CheckSeat(st_.Declarer);
-  if (st_.RoleOf(SeatAfter(d)) == kRoleWhister && st_.RoleOf(SeatBefore(d)) == kRoleWhister)
-    return ZAI_NO_FORECAST;
+  if (st_.RoleOf(SeatAfter(d)) == kRoleWhister && st_.RoleOf(SeatBefore(d)) == kRoleWhister) return ZAI_NO_FORECAST;
   for (Hand& h : st_.Hands) SortHand(h);
   rec.Answer = ForecastRemainingTricks(st_);
   return ZAI_OK;

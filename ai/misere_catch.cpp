@@ -156,7 +156,10 @@ void Catcher::Lead() {
   SuitScores b{};
   if (t == 0) {
     for (int s = 1; s <= 4; ++s) {
-      if (Mc(s) == 0) { b[s] = -100; continue; }
+      if (Mc(s) == 0) {
+        b[s] = -100;
+        continue;
+      }
       if (Dc(s) != 0) b[s] += 300;
       if (Oc(s) != 0) {
         b[s] += 100;
@@ -169,10 +172,16 @@ void Catcher::Lead() {
   }
   const MisereRiskDetail& dt = det[t];
   for (int s = 1; s <= 4; ++s) {
-    if (Mc(s) == 0) { b[s] = -100; continue; }
+    if (Mc(s) == 0) {
+      b[s] = -100;
+      continue;
+    }
     if (s == t) {
       if (dt.DiscardSuits[t - 1]) {
-        if (noise < 2) { b[s] += 900; continue; }
+        if (noise < 2) {
+          b[s] += 900;
+          continue;
+        }
         b[s] += 200;
       }
       const bool strong = dt.NextGap == 0 && dt.PrevGap == 0 && dt.DangerKind != KindOther() &&
@@ -187,7 +196,10 @@ void Catcher::Lead() {
       else continue;
     }
     if (Oc(s) == 0) {
-      if (!isA || noise < 2) { b[s] += 800; continue; }
+      if (!isA || noise < 2) {
+        b[s] += 800;
+        continue;
+      }
       b[s] += 300;
     }
     const bool own = OwnFlag(s), other = OtherFlag(s);
@@ -255,7 +267,10 @@ void Catcher::ThirdA() {
   const int led = oc.Suit;
   const bool otherWins = CardBeats(oc, dc, kNoTrump) > 0;
   const AICard& w = otherWins ? oc : dc;
-  if (!otherWins && Below(w) >= 0) { Play(Below(w)); return; }
+  if (!otherWins && Below(w) >= 0) {
+    Play(Below(w));
+    return;
+  }
   {
     play::LiveCards live(st);
     live.AddTableCard(o);
@@ -303,9 +318,18 @@ void Catcher::SecondB() {
     return;
   }
   const MisereRiskDetail& dt = det[t];
-  if (!Has(led) && dt.PrevGap != 0 && Hi(t) >= 0) { Play(Hi(t)); return; }
-  if (Count(led) == 1) { Play(Lo(led)); return; }
-  if (!Has(led)) { discard(); return; }
+  if (!Has(led) && dt.PrevGap != 0 && Hi(t) >= 0) {
+    Play(Hi(t));
+    return;
+  }
+  if (Count(led) == 1) {
+    Play(Lo(led));
+    return;
+  }
+  if (!Has(led)) {
+    discard();
+    return;
+  }
   if (led == t) {
     Play(dt.DangerClass == 1 ? SecondOrLowest(led) : dt.DangerClass == 2 ? Lo(led) : Hi(led));
     return;

@@ -48,7 +48,10 @@ void Misere::FirstLead() {
   for (int s = 1; s <= 4; ++s) {
     const AllPassRow& r = rows[s];
     const int own = r.OwnCount, tot = r.TotalCount;
-    if (own == 0) { b[s] = -100; continue; }
+    if (own == 0) {
+      b[s] = -100;
+      continue;
+    }
     if (own == tot) continue;
     if (r.TopTricks == 0) b[s] += 700;
     else if (own > 1 && TopWinnerAt(r, 0) != m && TopWinnerAt(r, 1) != m) b[s] += 400;
@@ -63,9 +66,18 @@ void Misere::Lead() {
   for (int s = 1; s <= 4; ++s) {
     const SuitRow& r = rows[s];
     const int own = r.OwnCount, tot = r.TotalCount;
-    if (own == 0) { b[s] = -100; continue; }
-    if (own == tot) { b[s] = -50; continue; }
-    if (r.TopTricks == 0) { b[s] += 700; continue; }
+    if (own == 0) {
+      b[s] = -100;
+      continue;
+    }
+    if (own == tot) {
+      b[s] = -50;
+      continue;
+    }
+    if (r.TopTricks == 0) {
+      b[s] += 700;
+      continue;
+    }
     if (noise < 3 && own > 1 && TopWinnerAt(r, 0) != m && TopWinnerAt(r, 1) != m) b[s] += 400;
     if (own == 1 && tot > 1) b[s] += TopWinnerAt(r, 0) != m ? 400 : 200;
   }
@@ -85,15 +97,24 @@ void Misere::SecondHand() {
     rows = AnalyseSuitsMisereOpen(st, m);
     Risks(rows);
   }
-  if (!Has(suit)) { Void(); return; }
+  if (!Has(suit)) {
+    Void();
+    return;
+  }
   if (risk[suit] != 0 && SecondRoundRisk(rows[suit], m)) {
     Play(noise <= 1 ? Second(suit) : Lo(suit));
     return;
   }
   const AICard* y = play::LowestOf(st, SeatAfter(m), suit);
   const AICard& ref = (y && y->Rank > led.Rank) ? *y : led;
-  if (int x = Below(ref); x >= 0) { Play(x); return; }
-  if (&ref == &led) { Play(Hi(suit)); return; }
+  if (int x = Below(ref); x >= 0) {
+    Play(x);
+    return;
+  }
+  if (&ref == &led) {
+    Play(Hi(suit));
+    return;
+  }
   const AICard* top = play::HighestOf(st, SeatAfter(m), suit);
   Play(Or(top ? Below(*top) : -1, Hi(suit)));
 }
@@ -112,7 +133,10 @@ void Misere::ThirdHand() {
     rows = AnalyseSuitsMisereOpen(st, m);
     Risks(rows);
   }
-  if (!Has(suit)) { Void(); return; }
+  if (!Has(suit)) {
+    Void();
+    return;
+  }
   if (risk[suit] != 0 && SecondRoundRisk(rows[suit], m) && noise <= 1) {
     Play(Second(suit));
     return;
@@ -126,7 +150,10 @@ void Misere::Void() {
   for (int s = 1; s <= 4; ++s) {
     const SuitRow& r = rows[s];
     const int own = r.OwnCount, out = r.NextCount, i = s - 1;
-    if (own == 0) { b[s] = -100; continue; }
+    if (own == 0) {
+      b[s] = -100;
+      continue;
+    }
     b[s] += 2 * risk[s];
     if (own > out) {
       b[s] += (own - out) * 50;

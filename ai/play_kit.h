@@ -66,14 +66,15 @@ struct Mover {
   const Hand& H;
   int trump;  // 1..4, or 5: no trump (misère and all-pass play pass 5)
 
-  Mover(Call& c, int trumpCode)
-      : call(c), st(c.St), m(CheckSeat(c.St.Mover)), H(c.St.HandOf(m)), trump(trumpCode) {}
+  Mover(Call& c, int trumpCode) : call(c), st(c.St), m(CheckSeat(c.St.Mover)), H(c.St.HandOf(m)), trump(trumpCode) {}
 
   bool TrumpGame() const { return trump >= 1 && trump <= 4; }
   bool Has(int suit) const { return suit >= 1 && suit <= 4 && HasSuit(H, suit); }
   int Count(int suit) const { return suit >= 1 && suit <= 4 ? CountSuitInHand(H, suit) : 0; }
   bool SeatHas(int seat, int suit) const { return suit >= 1 && suit <= 4 && HasSuit(st.HandOf(seat), suit); }
-  int SeatCount(int seat, int suit) const { return suit >= 1 && suit <= 4 ? CountSuitInHand(st.HandOf(seat), suit) : 0; }
+  int SeatCount(int seat, int suit) const {
+    return suit >= 1 && suit <= 4 ? CountSuitInHand(st.HandOf(seat), suit) : 0;
+  }
   bool SeatHasTrumps(int seat) const { return TrumpGame() && HasSuit(st.HandOf(seat), trump); }
 
   int Hi(int suit) const { return suit >= 1 && suit <= 4 ? HighestOfSuit(H, suit) : -1; }

@@ -251,12 +251,9 @@ uint16_t MoverLegalMask(const PlayState& ps, const HandMasks& masks, int trump) 
   constexpr uint16_t kAll = (1u << kSlots) - 1;
   const int mover = CheckSeat(ps.Mover);
   int led = 0;
-  if (IsPresent(ps.TalonLead))
-    led = ps.TalonLead.Suit;
-  else if (IsPresent(ps.TrickCardOf(SeatAfter(mover))))
-    led = ps.TrickCardOf(SeatAfter(mover)).Suit;
-  else if (IsPresent(ps.TrickCardOf(SeatBefore(mover))))
-    led = ps.TrickCardOf(SeatBefore(mover)).Suit;
+  if (IsPresent(ps.TalonLead)) led = ps.TalonLead.Suit;
+  else if (IsPresent(ps.TrickCardOf(SeatAfter(mover)))) led = ps.TrickCardOf(SeatAfter(mover)).Suit;
+  else if (IsPresent(ps.TrickCardOf(SeatBefore(mover)))) led = ps.TrickCardOf(SeatBefore(mover)).Suit;
   if (led == 0) return kAll;
   if (uint16_t m = masks.InHandOfSuit(mover, led)) return m;
   if (IsTrumpSuit(trump))
@@ -277,10 +274,8 @@ int32_t ValueOfRows(const std::array<const SuitRow*, 5>& rows, int trump) {
   if (IsTrumpSuit(trump)) {
     int own = rows[trump]->OwnCount;
     int opp = std::max<int>(rows[trump]->NextCount, rows[trump]->PrevCount);
-    if (own < opp)
-      losers += opp - own;
-    else
-      surplus = own - opp;
+    if (own < opp) losers += opp - own;
+    else surplus = own - opp;
   }
   int minDuck = 8;
   for (int u = 1; u <= 4; ++u)
@@ -308,7 +303,9 @@ class PerSuitCache {
     }
   }
   // The value for the suit's cards in bits, or null when not known yet.
-  V* Find(int suit, uint32_t bits) { return stamps_[suit - 1][bits] == generation_ ? &values_[suit - 1][bits] : nullptr; }
+  V* Find(int suit, uint32_t bits) {
+    return stamps_[suit - 1][bits] == generation_ ? &values_[suit - 1][bits] : nullptr;
+  }
   V& Store(int suit, uint32_t bits) {
     stamps_[suit - 1][bits] = generation_;
     return values_[suit - 1][bits];
@@ -1020,7 +1017,8 @@ class Board {
   int TrumpBalance(int p) const {
     if (!IsTrumpSuit(trump_)) return 0;
     const int own = count_[e_][trump_] - (p & 1);
-    const int opp = std::max(count_[SeatAfter(e_)][trump_] - (p >> 1 & 1), count_[SeatBefore(e_)][trump_] - (p >> 2 & 1));
+    const int opp =
+        std::max(count_[SeatAfter(e_)][trump_] - (p >> 1 & 1), count_[SeatBefore(e_)][trump_] - (p >> 2 & 1));
     return opp - own;
   }
 
@@ -1070,12 +1068,12 @@ class Board {
   int e_, trump_;
   SearchTables& tables_;
   SearchStats& stats_;
-  std::array<uint32_t, 4> hand_{};              // [seat] cards in hand
-  uint32_t all_ = 0;                             // cards in any hand
-  std::array<std::array<int, 5>, 4> count_{};    // [seat][suit] cards in hand
-  std::array<uint32_t, 5> holding_{};            // [suit] who holds its cards (RowSums)
-  std::array<uint8_t, 32> holder_{};             // each card's holder code
-  uint32_t table_ = 0;                           // byte s: seat s's card on the table + 1, 0 none
+  std::array<uint32_t, 4> hand_{};             // [seat] cards in hand
+  uint32_t all_ = 0;                           // cards in any hand
+  std::array<std::array<int, 5>, 4> count_{};  // [seat][suit] cards in hand
+  std::array<uint32_t, 5> holding_{};          // [suit] who holds its cards (RowSums)
+  std::array<uint8_t, 32> holder_{};           // each card's holder code
+  uint32_t table_ = 0;                         // byte s: seat s's card on the table + 1, 0 none
   int talonLed_ = 0;
   int mover_ = 0;
   std::array<Undo, kMaxLine> undo_{};

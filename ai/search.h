@@ -70,8 +70,7 @@ void SearchLineByLine(bool on);
 // trump and the depth asked for) and the answer (the root mover's slot, -1
 // for none, and the gain). For tests that pin the library's behaviour; none
 // is installed by default. One observer at a time, on the calling thread.
-using SearchObserver = void (*)(void* context, const PlayState& hands, int e, int trump, int depth, int slot,
-                                int gain);
+using SearchObserver = void (*)(void* context, const PlayState& hands, int e, int trump, int depth, int slot, int gain);
 void ObserveSearches(SearchObserver observer, void* context);
 
 }  // namespace zolvane::ai

@@ -23,8 +23,8 @@ void DropEntry(CardList& list, int i) {
 // Scores the seat leading the suit from the top against both opponents'
 // lists. With lost non-null, lost rounds are added to it at each later win;
 // flushBeyond says whether a win beyond the opponents' length adds them too.
-void ScoreOpen(const CardList& own, const CardList& next, const CardList& prev, const Holdings& h,
-               int8_t* winners, int8_t& tricks, int8_t* lost, bool flushBeyond) {
+void ScoreOpen(const CardList& own, const CardList& next, const CardList& prev, const Holdings& h, int8_t* winners,
+               int8_t& tricks, int8_t* lost, bool flushBeyond) {
   int oppLen = std::max(next.Count, prev.Count);
   int pending = 0;
   for (int i = 0; i < own.Count; ++i) {
@@ -64,8 +64,8 @@ void OwnDucks(CardList& own, const CardList& next, const CardList& prev, const H
 // One pass of a closed row against the pooled list O, c entries kept.
 // Win: the own card outranks O[i]; rounds at or beyond c are won when
 // beyondWins is set.
-void ScoreClosed(const CardList& own, const CardList& o, int seat, int8_t* winners, int8_t& tricks,
-                 int8_t* lost, bool beyondWins) {
+void ScoreClosed(const CardList& own, const CardList& o, int seat, int8_t* winners, int8_t& tricks, int8_t* lost,
+                 bool beyondWins) {
   int pending = 0;
   for (int i = 0; i < own.Count; ++i) {
     if (i < o.Count) {
@@ -96,8 +96,8 @@ void ListDucks(CardList& ducking, const CardList& own, const CardList& o, Test t
 
 // The trick passes of SuitTricksClosed and its whist and defence variants
 // (descending lists, the outstanding side ducks first).
-void ClosedTrickPasses(const PlayState& ps, int seat, int suit, CardList o, int8_t& lbl, int8_t* topW,
-                       int8_t& topT, int8_t* duckW, int8_t& duckT) {
+void ClosedTrickPasses(const PlayState& ps, int seat, int suit, CardList o, int8_t& lbl, int8_t* topW, int8_t& topT,
+                       int8_t* duckW, int8_t& duckT) {
   CardList own = SuitCards(ps, seat, suit, false);
   ListDucks(o, own, o, [](int mine, int theirs) { return theirs < mine; });
   ScoreClosed(own, o, seat, topW, topT, &lbl, true);
@@ -406,7 +406,10 @@ void SuitTricksDefence(const PlayState& ps, int declarer, int defender, int suit
   PairRoundsTwoHands(l1[1], l1[2], 0);
   OwnDucks(l1[0], l1[1], l1[2], h, [](int mine, int best) { return mine < best; });
   for (int i = 0; i < defLen; ++i) {
-    if (i >= nD) { extra(i); continue; }
+    if (i >= nD) {
+      extra(i);
+      continue;
+    }
     BestCard best = BestOpponentCard(l1[1], h.Seat[1], l1[2], h.Seat[2], i);
     if (l1[0].RankAt(i) > RankOf(best.Card)) {
       row.DefWinners[i] = static_cast<int8_t>(declarer);
@@ -421,7 +424,10 @@ void SuitTricksDefence(const PlayState& ps, int declarer, int defender, int suit
   PairRoundsThreeHands(l2[0], l2[1], l2[2]);
   int pending = 0;
   for (int i = 0; i < defLen; ++i) {
-    if (i >= nD) { extra(i); continue; }
+    if (i >= nD) {
+      extra(i);
+      continue;
+    }
     BestCard best = BestOpponentCard(l2[1], h.Seat[1], l2[2], h.Seat[2], i);
     if (l2[0].RankAt(i) > RankOf(best.Card)) {
       row.DefWinners2[i] = static_cast<int8_t>(declarer);
@@ -474,7 +480,10 @@ void SuitRiskMisereOpen(const PlayState& ps, int seat, int suit, SuitRow& row) {
   OwnDucks(l2[0], l2[1], l2[2], h, [](int mine, int best) { return mine > best; });
   int first = -1;
   for (int i = 0; i < l2[0].Count && i < oppLen; ++i)
-    if (takes(l2, i)) { first = i; break; }
+    if (takes(l2, i)) {
+      first = i;
+      break;
+    }
   if (first >= 0) {
     for (int i = first; i < l2[0].Count; ++i) row.DuckWinners[i] = static_cast<int8_t>(seat);
     row.DuckTricks = 1;
@@ -560,7 +569,8 @@ void SuitTricksWhistClosed(const PlayState& ps, int seat, int suit, SuitRow& row
   row.TotalCount = static_cast<int8_t>(own.Count + c);
   row.NextCount = row.PrevCount = static_cast<int8_t>(c);
   if (own.Count == 0) return;
-  o = ClosedRowOutstanding(ps, seat, suit, option == 1 ? ClosedRowKind::WhistWithTalon : ClosedRowKind::WhistWithoutTalon);
+  o = ClosedRowOutstanding(ps, seat, suit,
+                           option == 1 ? ClosedRowKind::WhistWithTalon : ClosedRowKind::WhistWithoutTalon);
   ClosedTrickPasses(ps, seat, suit, o, row.LostBeforeLastWin, row.TopWinners, row.TopTricks, row.DuckWinners,
                     row.DuckTricks);
 }

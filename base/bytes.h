@@ -22,8 +22,7 @@ class ShortRead : public std::runtime_error {
 class ByteReader {
  public:
   ByteReader() = default;
-  ByteReader(const void* data, size_t size)
-      : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+  ByteReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
   explicit ByteReader(std::string_view s) : ByteReader(s.data(), s.size()) {}
   explicit ByteReader(const std::vector<uint8_t>& v) : ByteReader(v.data(), v.size()) {}
   // The reader only borrows its bytes: a temporary would be gone before the
@@ -39,9 +38,15 @@ class ByteReader {
     if (pos > size_) throw ShortRead();
     pos_ = pos;
   }
-  void Skip(size_t n) { Need(n); pos_ += n; }
+  void Skip(size_t n) {
+    Need(n);
+    pos_ += n;
+  }
 
-  uint8_t U8() { Need(1); return data_[pos_++]; }
+  uint8_t U8() {
+    Need(1);
+    return data_[pos_++];
+  }
   bool Bool() { return U8() != 0; }
   uint16_t U16() {
     Need(2);
@@ -52,8 +57,7 @@ class ByteReader {
   uint32_t U32() {
     Need(4);
     uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
-                 (static_cast<uint32_t>(data_[pos_ + 2]) << 16) |
-                 (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+                 (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
     pos_ += 4;
     return v;
   }
@@ -103,7 +107,10 @@ class ByteWriter {
 
   void U8(uint8_t v) { buf_.push_back(static_cast<char>(v)); }
   void Bool(bool v) { U8(v ? 1 : 0); }
-  void U16(uint16_t v) { U8(v & 0xFF); U8(v >> 8); }
+  void U16(uint16_t v) {
+    U8(v & 0xFF);
+    U8(v >> 8);
+  }
   void U32(uint32_t v) {
     for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
   }

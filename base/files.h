@@ -32,16 +32,14 @@ FileReadResult ReadFileChecked(const std::filesystem::path& path, size_t maxByte
 
 // The whole file, or nothing when it cannot be read (as ReadFileChecked,
 // without telling missing from unreadable).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
-                                         size_t maxBytes = 64u << 20);
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, size_t maxBytes = 64u << 20);
 
 // Replaces the file atomically with one of the given permission bits;
 // creates missing folders. False on failure, in which case the old file is
 // left as it was. The temporary is the file's name + ".tmp" + digits; such
 // temporaries that a killed writer left behind (older than a minute, ours)
 // are removed by the next write of the same file.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     mode_t mode = 0644);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
 
 // Moves a file out of the way under the first free name
 // "<name>.<tag>-1", "<name>.<tag>-2", ... in the same folder: an earlier

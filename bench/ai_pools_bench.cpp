@@ -46,7 +46,8 @@ class TimedAi : public zolvane::IAi {
     Time([&] { lib_.ChooseAction(d); });
     if (d.Phase == zolvane::kPhaseTrickPlay) {
       bool usable = false;
-      for (const zolvane::TCard& h : d.Hands[zolvane::SeatIndex(d.Mover)]) usable |= h.Playable() && h.SameCard(d.EngineCards[0]);
+      for (const zolvane::TCard& h : d.Hands[zolvane::SeatIndex(d.Mover)])
+        usable |= h.Playable() && h.SameCard(d.EngineCards[0]);
       fallbacks += !usable;
     }
   }

@@ -56,8 +56,7 @@ struct Scene {
   std::vector<int> xs, ys;
 };
 
-constexpr int64_t kBytes =
-    int64_t{kW} * kH * 2 + int64_t{kCards} * kCardW * kCardH * 2 + int64_t{kW} * kH * 2;
+constexpr int64_t kBytes = int64_t{kW} * kH * 2 + int64_t{kCards} * kCardW * kCardH * 2 + int64_t{kW} * kH * 2;
 
 void BM_ComposeScreen(benchmark::State& state) {
   Scene scene;
@@ -68,7 +67,8 @@ void BM_ComposeScreen(benchmark::State& state) {
   scene.M.PictureList.Add("bb2", std::unique_ptr<TVDBitmap>(work));
   for (auto _ : state) {
     scene.M.BltPicture(scene.M.WorkSurface, 0, 0, "bmp\\bg\\mainfon", false);
-    for (int i = 0; i < kCards; ++i) scene.M.BltPicture(scene.M.WorkSurface, scene.xs[i], scene.ys[i], scene.names[i], true);
+    for (int i = 0; i < kCards; ++i)
+      scene.M.BltPicture(scene.M.WorkSurface, scene.xs[i], scene.ys[i], scene.names[i], true);
     scene.M.BltPicture(scene.M.PrimarySurface, 0, 0, "bb2", false);
     benchmark::DoNotOptimize(scene.M.PrimarySurface->Bits());
     benchmark::ClobberMemory();
@@ -81,8 +81,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
   std::vector<Pixel> bg(kW * kH, 1), work(kW * kH), primary(kW * kH), card(kCardW * kCardH, 2);
   for (auto _ : state) {
     std::memcpy(work.data(), bg.data(), bg.size() * sizeof(Pixel));
-    for (int i = 0; i < kCards; ++i)
-      std::memcpy(work.data() + i * 1000, card.data(), card.size() * sizeof(Pixel));
+    for (int i = 0; i < kCards; ++i) std::memcpy(work.data() + i * 1000, card.data(), card.size() * sizeof(Pixel));
     std::memcpy(primary.data(), work.data(), work.size() * sizeof(Pixel));
     benchmark::DoNotOptimize(primary.data());
     benchmark::ClobberMemory();

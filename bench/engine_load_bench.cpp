@@ -58,10 +58,6 @@ void BM_LoadAndExpandCraftedAnimations(benchmark::State& state) {
   state.counters["stream_MB"] = static_cast<double>(stream.size()) / (1 << 20);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
 }
-BENCHMARK(BM_LoadAndExpandCraftedAnimations)
-    ->ArgName("missing")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndExpandCraftedAnimations)->ArgName("missing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

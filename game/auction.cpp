@@ -132,7 +132,8 @@ void MakeTorg(GameContext& ctx, char seat) {
     return;
   }
 
-  if (CountSeatBids(d, kBidPass) == 3) ctx.Reactions->PlayReaction(kReactAllPassed, "a", d.Mover == 'C' ? kAnyOpponent : d.Mover);
+  if (CountSeatBids(d, kBidPass) == 3)
+    ctx.Reactions->PlayReaction(kReactAllPassed, "a", d.Mover == 'C' ? kAnyOpponent : d.Mover);
 }
 
 void RunTorg(GameContext& ctx) {

@@ -48,8 +48,7 @@ void ConvertPlainRecords(ClubMembers& members, uint32_t rounds) {
 
 }  // namespace
 
-bool Pbkdf2Sha256(std::string_view password, const uint8_t* salt, size_t saltLen, uint32_t rounds,
-                  uint8_t out[32]) {
+bool Pbkdf2Sha256(std::string_view password, const uint8_t* salt, size_t saltLen, uint32_t rounds, uint8_t out[32]) {
   return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltLen),
                            static_cast<int>(rounds), EVP_sha256(), 32, out) == 1;
 }
@@ -105,8 +104,8 @@ bool RecordPasswordMatches(const TPlayerRecord& rec, std::string_view cp1251Pass
             CRYPTO_memcmp(hash, rec.PasswordHash, sizeof hash) == 0;
     OPENSSL_cleanse(hash, sizeof hash);
   } else {
-    std::string stored = NormalizeClubPassword(
-        std::string_view(rec.Password, std::min<size_t>(rec.PasswordLen, sizeof rec.Password)));
+    std::string stored =
+        NormalizeClubPassword(std::string_view(rec.Password, std::min<size_t>(rec.PasswordLen, sizeof rec.Password)));
     match = SameLatinFold(stored, pw);
     Wipe(stored);
   }
@@ -154,10 +153,8 @@ ClubFileLoad ReadClubFile(const std::filesystem::path& dir) {
   if (file.Status != FileRead::Read) return load;
   load.Members.reserve(file.Records);
   for (size_t i = 0; i < file.Records; ++i) {
-    if (IsClubMemberRecord(file.Record(i)))
-      load.Members.push_back(DecodePlayerRecord(file.Record(i)));
-    else
-      ++load.UnreadableRecords;
+    if (IsClubMemberRecord(file.Record(i))) load.Members.push_back(DecodePlayerRecord(file.Record(i)));
+    else ++load.UnreadableRecords;
   }
   return load;
 }
@@ -179,10 +176,8 @@ bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members, uint32
   bytes.reserve(file.Bytes.size() + converted.size() * kPlayerRecordSize);
   size_t next = 0;
   for (size_t i = 0; i < file.Records; ++i) {
-    if (!IsClubMemberRecord(file.Record(i)))
-      bytes.append(file.Record(i), kPlayerRecordSize);
-    else if (next < converted.size())
-      bytes += EncodePlayerRecord(converted[next++]);
+    if (!IsClubMemberRecord(file.Record(i))) bytes.append(file.Record(i), kPlayerRecordSize);
+    else if (next < converted.size()) bytes += EncodePlayerRecord(converted[next++]);
   }
   for (; next < converted.size(); ++next) bytes += EncodePlayerRecord(converted[next]);
   bytes.append(file.Bytes, file.Records * kPlayerRecordSize);

@@ -69,8 +69,7 @@ bool IsClubMemberRecord(const void* bytes);
 // they were. Only once the file is written do members take the converted
 // records. False when the file could not be written, or when the file there
 // now cannot be read (it is then left alone).
-bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members,
-                  uint32_t rounds = kClubHashRounds);
+bool SaveClubFile(const std::filesystem::path& dir, ClubMembers& members, uint32_t rounds = kClubHashRounds);
 
 inline constexpr size_t kMaxClubFileBytes = size_t{16} << 20;
 
@@ -135,7 +134,6 @@ struct PoolState;
 PlayerFilesLoad LoadPlayerFiles(PoolState& pool, const std::filesystem::path& dir);
 
 // PBKDF2-HMAC-SHA-256 with a 32-byte result.
-bool Pbkdf2Sha256(std::string_view password, const uint8_t* salt, size_t saltLen, uint32_t rounds,
-                  uint8_t out[32]);
+bool Pbkdf2Sha256(std::string_view password, const uint8_t* salt, size_t saltLen, uint32_t rounds, uint8_t out[32]);
 
 }  // namespace zolvane

@@ -43,15 +43,15 @@ struct SeatTables {
 struct GameOptions {
   uint8_t Options[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-  static constexpr int kBlindSixSpades = 0;        // "6 ПИК - в темную": six spades is whisted unasked
-  static constexpr int kGreedyWhist = 1;           // "Вист жлобский"
-  static constexpr int kResponsibleWhist = 2;      // "Вист ответственный"
-  static constexpr int kVideos = 3;                // the clips instead of the speech bubbles
-  static constexpr int kProgressiveAllPass = 4;    // "Распасы прогрессирующие"
-  static constexpr int kAllPassExitOnSuccess = 5;  // "Выход из распасов - удачная игра"
-  static constexpr int kComputerCatchesMisere = 6; // "Компьютер ловит мизер"
-  static constexpr int kAuctionJumps = 7;          // "Прыжки в торге"
-  static constexpr int kOpenFirstLead = 8;         // "Первый ход игрока в открытую"
+  static constexpr int kBlindSixSpades = 0;         // "6 ПИК - в темную": six spades is whisted unasked
+  static constexpr int kGreedyWhist = 1;            // "Вист жлобский"
+  static constexpr int kResponsibleWhist = 2;       // "Вист ответственный"
+  static constexpr int kVideos = 3;                 // the clips instead of the speech bubbles
+  static constexpr int kProgressiveAllPass = 4;     // "Распасы прогрессирующие"
+  static constexpr int kAllPassExitOnSuccess = 5;   // "Выход из распасов - удачная игра"
+  static constexpr int kComputerCatchesMisere = 6;  // "Компьютер ловит мизер"
+  static constexpr int kAuctionJumps = 7;           // "Прыжки в торге"
+  static constexpr int kOpenFirstLead = 8;          // "Первый ход игрока в открытую"
   static constexpr int kSound = 9;
 
   bool VideosOn() const { return Options[kVideos] != 0; }
@@ -79,12 +79,12 @@ struct GameFlags {
   uint8_t GameRunning = 0;  // a pool is in progress
   uint8_t AbortLatch = 0;   // GameRunning as it was when the current wait began
   uint8_t NetGame = 0;
-  uint8_t IsGameHost = 1;   // this machine runs the game: single play or host
+  uint8_t IsGameHost = 1;  // this machine runs the game: single play or host
   uint8_t IsNetClient = 0;
   uint8_t GameReady = 0;
   uint8_t InputBusy = 0;
   uint8_t InGameMenu = 0;
-  uint8_t DecisionUp = 0;   // a decision panel of the local user is open
+  uint8_t DecisionUp = 0;  // a decision panel of the local user is open
   uint8_t ShowAllCards = 0;
   // Debug switches (single play only): force the next computer bid to
   // misère, the next computer whist answer to half-whist or to pass.
@@ -95,24 +95,24 @@ struct GameFlags {
 
 // The flags that waiting steps wait on.
 struct WaitFlags {
-  uint8_t WaitCount = 0;       // cards still to pick or answers still awaited
-  int32_t BidWait = 0;         // the auction's wait for a bid
+  uint8_t WaitCount = 0;  // cards still to pick or answers still awaited
+  int32_t BidWait = 0;    // the auction's wait for a bid
   int32_t ProposalPending = 0;
-  int32_t ModalAnswer = 0;     // 6 yes, 7 no, 1 ok
+  int32_t ModalAnswer = 0;  // 6 yes, 7 no, 1 ok
 };
 
 // Trick play, the talon and the decisions between the auction and the play.
 struct PlayState {
-  TCard ChosenCard{};          // the card the seat to move plays
-  TCard HoveredCard{};         // the card drawn raised under the mouse
-  char TrickLeader = kNoSeat;  // first player of the current trick
+  TCard ChosenCard{};               // the card the seat to move plays
+  TCard HoveredCard{};              // the card drawn raised under the mouse
+  char TrickLeader = kNoSeat;       // first player of the current trick
   char ControllableSeat = kNoSeat;  // whose cards the local user may pick now
   char TurnClockSeat = kNoSeat;     // whose turn clock shows ('!' none); the table moves it
-  uint8_t CardChoiceMode = 0;  // the mouse picks a card to play
-  uint8_t DiscardMode = 0;     // a click on the declarer's hand discards
-  uint8_t WaitClickMode = 0;   // the click wait is up
-  uint8_t RemoteWait = 0;      // a remote player waits for the click wait to end
-  uint8_t ClockTicking = 0;    // the local turn clock's ticking sound is on
+  uint8_t CardChoiceMode = 0;       // the mouse picks a card to play
+  uint8_t DiscardMode = 0;          // a click on the declarer's hand discards
+  uint8_t WaitClickMode = 0;        // the click wait is up
+  uint8_t RemoteWait = 0;           // a remote player waits for the click wait to end
+  uint8_t ClockTicking = 0;         // the local turn clock's ticking sound is on
   uint8_t BusyCursor = 0;
   char FlyingCard[2] = {' ', ' '};
   uint8_t ClosedFirstLead = 0;
@@ -120,8 +120,8 @@ struct PlayState {
   uint8_t OpenPlay = 0;
   uint8_t TalonFaceUp = 0;
   uint8_t DeclarerHandOpen = 0;
-  uint8_t WhistRound = 0;      // the second whist question after a half-whist
-  uint8_t BidStepChoice = 0;   // the lowest allowed bid equals the next seat's bid
+  uint8_t WhistRound = 0;     // the second whist question after a half-whist
+  uint8_t BidStepChoice = 0;  // the lowest allowed bid equals the next seat's bid
   // The cards that may still be in the declarer's hand, index suit * 8 + rank.
   TCard DeclarerCards[32]{};
   // Once-per-deal marks of the play reactions.
@@ -146,7 +146,7 @@ struct PlayState {
 struct ProposalState {
   int32_t ProposalType = 1000;  // 0 all yours, 1 all mine, 2 my own game, 1000 none
   char Proposer = kNoSeat;
-  int32_t ProposerRole = -1;    // 0 declarer, 1 defender: as it stood when the offer was made
+  int32_t ProposerRole = -1;  // 0 declarer, 1 defender: as it stood when the offer was made
   uint8_t ProposalAccepted = 0;
   char Speaker = kNoSeat;
   std::string ChatLine;
@@ -172,8 +172,8 @@ struct GameContext {
   PlayState Play;
   ProposalState Offer;
   PoolFlow Flow;
-  PoolState Pool;                    // the pool sheet, settlement and player records
-  std::filesystem::path UserDataDir; // per-user folder of club.dat, scores.dat, pula.txt, cheat.txt
+  PoolState Pool;                     // the pool sheet, settlement and player records
+  std::filesystem::path UserDataDir;  // per-user folder of club.dat, scores.dat, pula.txt, cheat.txt
   // The local player's name in the network session (UTF-8); a network
   // pool gives it to seat C's record when it starts.
   std::string LocalNetName;

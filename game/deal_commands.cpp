@@ -134,7 +134,8 @@ void Vistt(GameContext& ctx, std::string_view arg) {
     CloseIfLocal(ctx);
     ctx.Table->Compose();
     // A six of spades whisted without asking draws no remark.
-    const bool blindSix = d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[GameOptions::kBlindSixSpades] == 1;
+    const bool blindSix =
+        d.Contract == kBidSix && d.Trump == 'S' && ctx.Options.Options[GameOptions::kBlindSixSpades] == 1;
     if (!blindSix) {
       char other = kNoSeat;
       for (char s = 'A'; s <= 'C'; ++s)

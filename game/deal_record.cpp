@@ -15,14 +15,12 @@ TCard MakeCard(char rank, char suit, uint32_t flags) {
 }
 
 std::string_view SuitName(int suitCode) {
-  static constexpr std::array<std::string_view, 5> kNames = {"Пик", "Крест", "Бубей", "Червей",
-                                                             "Без козыря"};
+  static constexpr std::array<std::string_view, 5> kNames = {"Пик", "Крест", "Бубей", "Червей", "Без козыря"};
   return suitCode >= 1 && suitCode <= 5 ? kNames[suitCode - 1] : std::string_view();
 }
 
 std::string_view RankName(int rankPos) {
-  static constexpr std::array<std::string_view, 8> kNames = {"7", "8", "9", "10",
-                                                             "В", "Д", "К", "Т"};
+  static constexpr std::array<std::string_view, 8> kNames = {"7", "8", "9", "10", "В", "Д", "К", "Т"};
   return rankPos >= 0 && rankPos <= 7 ? kNames[rankPos] : std::string_view();
 }
 
@@ -99,9 +97,8 @@ char PickDefender(const TDealRecord& deal, bool forMain) {
     bool resultIsN;
   };
   const Rule rules[] = {
-      {W(n) == 3 && K(p) == 4, false}, {K(n) == 4 && W(p) == 3, true},
-      {W(n) == 2 && W(p) == 4, true},  {W(n) == 2 && W(p) == 3, true},
-      {W(n) == 2 && W(p) == 2, true},  {W(n) == 4 && W(p) == 2, false},
+      {W(n) == 3 && K(p) == 4, false}, {K(n) == 4 && W(p) == 3, true}, {W(n) == 2 && W(p) == 4, true},
+      {W(n) == 2 && W(p) == 3, true},  {W(n) == 2 && W(p) == 2, true}, {W(n) == 4 && W(p) == 2, false},
       {W(n) == 3 && W(p) == 2, false}, {W(n) == 3 && W(p) == 3, true},
   };
   char result = kNoSeat;

@@ -69,9 +69,7 @@ constexpr int SuitCode(char suit) {
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 // Suit letter of a suit code 1 to 4; 'N' for 5 (no trump); 0 otherwise.
-constexpr char SuitLetter(int code) {
-  return code >= 1 && code <= 4 ? kSuitOrder[code - 1] : code == 5 ? 'N' : '\0';
-}
+constexpr char SuitLetter(int code) { return code >= 1 && code <= 4 ? kSuitOrder[code - 1] : code == 5 ? 'N' : '\0'; }
 
 // The 16-bit card code: rank in the low byte, suit in the high byte.
 constexpr uint16_t CardCode(const TCard& c) {
@@ -221,9 +219,7 @@ int32_t CountWhisters(const TDealRecord& deal);
 void ClearCardMarks(TDealRecord& deal);
 
 // Index of Tricks' byte for a seat (A 0, C 1, B 2), -1 for a non-seat.
-constexpr int TricksByte(char seat) {
-  return seat == 'A' ? 0 : seat == 'C' ? 1 : seat == 'B' ? 2 : -1;
-}
+constexpr int TricksByte(char seat) { return seat == 'A' ? 0 : seat == 'C' ? 1 : seat == 'B' ? 2 : -1; }
 
 // The defender who answers for the defence, and the other defender.
 char MainWhister(const TDealRecord& deal);

@@ -195,8 +195,8 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
       ui.PlaceCardPicture(c.Mover, c.Card.Rank, c.Card.Suit);
       FlyCardToTrick(ctx_, c.Mover, c.Card);
       // The received card itself is stored by the deal that follows.
-      const bool first = std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards),
-                                     [](const TCard& t) { return t.Flags == 0; });
+      const bool first =
+          std::all_of(std::begin(d.TrickCards), std::end(d.TrickCards), [](const TCard& t) { return t.Flags == 0; });
       PlayTrickCardSound(ctx_, first);
       break;
     }
@@ -330,7 +330,8 @@ void TNetDispatch::ReceiveOnHost(char from, const GameMessage& m, std::string_vi
     case kMsgProposal: {
       const int32_t type = std::get<ProposalMsg>(m.Body).Type;
       // Only on the seat's own card choice, one offer at a time.
-      const bool queued = std::any_of(queue_.begin(), queue_.end(), [](const Action& a) { return a.Kind == kMsgProposal; });
+      const bool queued =
+          std::any_of(queue_.begin(), queue_.end(), [](const Action& a) { return a.Kind == kMsgProposal; });
       if (c.Play.AwaitedSeat != from || c.Play.AwaitedKind != kMsgAskCard || c.Waits.ProposalPending || queued ||
           ProposalRole(c, from) < 0)
         return took(false);
@@ -518,8 +519,7 @@ bool TNetDispatch::StartHost() {
   ResetPoolAndTable(ctx_);
   ctx_.Table->Redraw();
   // Each remote seat is awaited before any of them can answer.
-  for (int i = 0; i < 2; ++i)
-    startAwaited_[i] = ctx_.Seats.SeatKind[i] == kSeatRemote && ctx_.Seats.SeatPresent[i];
+  for (int i = 0; i < 2; ++i) startAwaited_[i] = ctx_.Seats.SeatKind[i] == kSeatRemote && ctx_.Seats.SeatPresent[i];
   Broadcast(ctx_, kMsgLobbyStart);
   WaitWhile(ctx_, [this] { return !ending_ && AwaitingStart(); });
   if (ending_) return false;
@@ -533,7 +533,8 @@ void TNetDispatch::PlayPools() {
     ctx_.Flags.GameRunning = 1;
     PlayPool(ctx_);
     if (ending_) return;
-    const int32_t answer = ctx_.Table->ShowMessageForm(kFormSmall, kFormYes | kFormNo, kNewPoolText, kNewPoolTitle, false);
+    const int32_t answer =
+        ctx_.Table->ShowMessageForm(kFormSmall, kFormYes | kFormNo, kNewPoolText, kNewPoolTitle, false);
     if (ending_) return;
     if (answer != kAnswerYes) {
       Quit();

@@ -128,14 +128,14 @@ class TNetDispatch {
   INetDispatchHost& host_;
   std::deque<Action> queue_;
   int running_ = 0;
-  int32_t runningKind_ = -1;   // the action that runs, and whether it has answered
+  int32_t runningKind_ = -1;  // the action that runs, and whether it has answered
   bool runningAnswered_ = false;
   bool endPending_ = false;
   bool ending_ = false;
-  uint32_t deal_ = 0;          // counts the deals a client has seen end
-  bool poolOver_ = false;      // a client: the balances came, the next deal starts a pool
-  uint8_t startAwaited_[2] = {0, 0};     // host: seats A, B not yet ready
-  uint8_t openAnswerDue_[2] = {0, 0};    // host: the open-play answer follows the command
+  uint32_t deal_ = 0;                  // counts the deals a client has seen end
+  bool poolOver_ = false;              // a client: the balances came, the next deal starts a pool
+  uint8_t startAwaited_[2] = {0, 0};   // host: seats A, B not yet ready
+  uint8_t openAnswerDue_[2] = {0, 0};  // host: the open-play answer follows the command
 };
 
 }  // namespace zolvane

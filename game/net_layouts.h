@@ -51,8 +51,8 @@ struct DealBlock {
 
 // Payload of kind 14, in the receiver's letters.
 struct SeatInfo {
-  std::string Names[3];              // of A, B, C: code page 1251, at most 10 bytes
-  uint8_t SeatKind[2] = {0, 0};      // of A and B
+  std::string Names[3];          // of A, B, C: code page 1251, at most 10 bytes
+  uint8_t SeatKind[2] = {0, 0};  // of A and B
   uint8_t SeatCharacter[2] = {0, 0};
   uint8_t SeatPresent[2] = {0, 0};
   uint8_t Options[9] = {};

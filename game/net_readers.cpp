@@ -154,7 +154,8 @@ GameMessageBody DeclarerCards(ByteReader& r, char) {
 
 GameMessageBody BalancesBody(ByteReader& r, char) {
   Balances b = ReadBalances(r);
-  for (int i = 0; i < 3; ++i) Check(ScoreInRange(b.FinalScores[i]) && ScoreInRange(b.AgainstNext[i]), "score out of range");
+  for (int i = 0; i < 3; ++i)
+    Check(ScoreInRange(b.FinalScores[i]) && ScoreInRange(b.AgainstNext[i]), "score out of range");
   return b;
 }
 

@@ -29,45 +29,45 @@ constexpr size_t kMaxMessageText = 1024;
 // The longest pool-sheet list a score sheet may carry.
 constexpr size_t kMaxSheetList = 4096;
 
-struct AskCardMsg {          // 10 to a client
+struct AskCardMsg {  // 10 to a client
   char Mover = kNoSeat;
   char TrickLeader = kNoSeat;
 };
-struct SeatMsg {             // 24, 42
+struct SeatMsg {  // 24, 42
   char Seat = kNoSeat;
 };
-struct CardPlayedMsg {       // 23
+struct CardPlayedMsg {  // 23
   char Mover = kNoSeat;
   TCard Card{};
 };
-struct DeclarerCardsMsg {    // 19
+struct DeclarerCardsMsg {  // 19
   TCard Cards[32]{};
 };
-struct ProposalMsg {         // 35 both ways
+struct ProposalMsg {  // 35 both ways
   int32_t Type = 0;
   char Proposer = kNoSeat;
 };
-struct ChatMsg {             // 40 both ways (UTF-8)
+struct ChatMsg {  // 40 both ways (UTF-8)
   char Speaker = kNoSeat;
   std::string Text;
 };
-struct TextMsg {             // 12 (UTF-8)
+struct TextMsg {  // 12 (UTF-8)
   std::string Text;
 };
-struct PairReply {           // a client's bid (2), contract (7) or whist (8): code and suit
+struct PairReply {  // a client's bid (2), contract (7) or whist (8): code and suit
   int32_t Code = 0;
   int32_t Suit = 0;
 };
-struct CardReply {           // a client's discarded (6) or played (10) card
+struct CardReply {  // a client's discarded (6) or played (10) card
   TCard Card{};
 };
-struct ValueReply {          // a client's open-play choice (9) or answer to an offer (36)
+struct ValueReply {  // a client's open-play choice (9) or answer to an offer (36)
   int32_t Value = 0;
 };
 
-using GameMessageBody = std::variant<std::monostate, DealBlock, AskCardMsg, ScoreSheet, TextMsg, SeatInfo,
-                                     DeclarerCardsMsg, Balances, CardPlayedMsg, SeatMsg, ProposalMsg, ChatMsg,
-                                     PairReply, CardReply, ValueReply>;
+using GameMessageBody =
+    std::variant<std::monostate, DealBlock, AskCardMsg, ScoreSheet, TextMsg, SeatInfo, DeclarerCardsMsg, Balances,
+                 CardPlayedMsg, SeatMsg, ProposalMsg, ChatMsg, PairReply, CardReply, ValueReply>;
 
 struct GameMessage {
   int32_t Kind = 0;

@@ -51,12 +51,25 @@ bool WriteToClient(const GameContext& ctx, int32_t kind, char r, const TableSigh
       WriteText(w, ToCp1251(ctx.Offer.ChatLine));
       return true;
     case kMsgTurnClock: Seat(w, r, p.TurnClockSeat); return true;
-    case kMsgAskBid: case kMsgTalonShown: case kMsgTalonHidden: case kMsgAskClick: case kMsgAskDiscard:
-    case kMsgAskContract: case kMsgAskWhist: case kMsgAskOpenPlay: case kMsgHostHello: case kMsgOpenPlayOn:
-    case kMsgGameAborted: case kMsgOpenDeclarerHand: case kMsgCloseDeclarerHand: case kMsgTyping:
-    case kMsgMisereTrickTaken: case kMsgDealScored: case kMsgEndWaitClick: case kMsgDealCleared:
-    case kMsgProposalDone:
-      return true;
+    case kMsgAskBid:
+    case kMsgTalonShown:
+    case kMsgTalonHidden:
+    case kMsgAskClick:
+    case kMsgAskDiscard:
+    case kMsgAskContract:
+    case kMsgAskWhist:
+    case kMsgAskOpenPlay:
+    case kMsgHostHello:
+    case kMsgOpenPlayOn:
+    case kMsgGameAborted:
+    case kMsgOpenDeclarerHand:
+    case kMsgCloseDeclarerHand:
+    case kMsgTyping:
+    case kMsgMisereTrickTaken:
+    case kMsgDealScored:
+    case kMsgEndWaitClick:
+    case kMsgDealCleared:
+    case kMsgProposalDone: return true;
     default: return false;
   }
 }
@@ -81,9 +94,13 @@ bool WriteToHost(const GameContext& ctx, int32_t kind, ByteWriter& w) {
     case kMsgProposalAnswer: w.I32(ctx.Waits.ModalAnswer); return true;
     case kMsgTextLine:
     case kMsgChatMessage: WriteText(w, ToCp1251(ctx.Offer.ChatLine)); return true;
-    case kMsgAskClick: case kMsgStartAck: case kMsgOpenPlayOn: case kMsgOpenPlayOff: case kMsgGameAborted:
-    case kMsgTyping: case kMsgScoreSheetClosed:
-      return true;
+    case kMsgAskClick:
+    case kMsgStartAck:
+    case kMsgOpenPlayOn:
+    case kMsgOpenPlayOff:
+    case kMsgGameAborted:
+    case kMsgTyping:
+    case kMsgScoreSheetClosed: return true;
     default: return false;
   }
 }

@@ -75,13 +75,9 @@ std::string RecordName(const TPlayerRecord& r) { return GetText(r.NameLen, r.Nam
 std::string RecordNameUtf8(const TPlayerRecord& r) { return FromCp1251(RecordName(r)); }
 std::string RecordLogin(const TPlayerRecord& r) { return GetText(r.LoginLen, r.Login, sizeof r.Login); }
 
-void SetRecordName(TPlayerRecord& r, std::string_view cp1251) {
-  PutText(r.NameLen, r.Name, sizeof r.Name, cp1251);
-}
+void SetRecordName(TPlayerRecord& r, std::string_view cp1251) { PutText(r.NameLen, r.Name, sizeof r.Name, cp1251); }
 void SetRecordNameUtf8(TPlayerRecord& r, std::string_view utf8) { SetRecordName(r, ToCp1251(utf8)); }
-void SetRecordLogin(TPlayerRecord& r, std::string_view cp1251) {
-  PutText(r.LoginLen, r.Login, sizeof r.Login, cp1251);
-}
+void SetRecordLogin(TPlayerRecord& r, std::string_view cp1251) { PutText(r.LoginLen, r.Login, sizeof r.Login, cp1251); }
 void SetRecordPassword(TPlayerRecord& r, std::string_view cp1251) {
   PutText(r.PasswordLen, r.Password, sizeof r.Password, cp1251);
 }
@@ -98,7 +94,7 @@ TRecordsTable DefaultRecordsTable() {
     int32_t score;
   };
   static constexpr Row kRows[kRecordsTableSize] = {
-      {"Бублик", 500}, {"Шулер", 400},  {"Профи", 300},   {"Любитель", 250},  {"Ёжик", 200},
+      {"Бублик", 500}, {"Шулер", 400},   {"Профи", 300},  {"Любитель", 250}, {"Ёжик", 200},
       {"Пончик", 150}, {"Новичок", 100}, {"Сухарик", 50}, {"Кренделёк", 10},
   };
   TRecordsTable t;

@@ -30,19 +30,19 @@
 namespace zolvane {
 
 struct TPlayerRecord {
-  uint8_t NameLen;         // 0 to 40
-  char Name[40];           // display name, code page 1251
-  uint8_t LoginLen;        // 0 to 10
-  char Login[10];          // club login name
-  uint8_t PasswordLen;     // 0 to 10
-  char Password[10];       // plain password of older club files; empty when hashed
-  uint8_t PasswordForm;    // 0 plain, 1 hashed
+  uint8_t NameLen;       // 0 to 40
+  char Name[40];         // display name, code page 1251
+  uint8_t LoginLen;      // 0 to 10
+  char Login[10];        // club login name
+  uint8_t PasswordLen;   // 0 to 10
+  char Password[10];     // plain password of older club files; empty when hashed
+  uint8_t PasswordForm;  // 0 plain, 1 hashed
   uint8_t PasswordSalt[16];
   uint8_t PasswordHash[32];
   uint32_t PasswordRounds;
   uint8_t Reserved1[44];
   int32_t Score;
-  uint8_t NewEntry;        // placed by the last insertion, or a default entry
+  uint8_t NewEntry;  // placed by the last insertion, or a default entry
   uint8_t Reserved2[3];
 };
 static_assert(sizeof(TPlayerRecord) == 168);
@@ -95,7 +95,7 @@ struct RecordsLoad {
   size_t WholeRecords = 0;  // records taken from the file (0 to 9)
   bool FileFound = false;   // the table was read from a file
   FileRead Status = FileRead::Missing;
-  bool Damaged = false;     // the file read was not a records table
+  bool Damaged = false;  // the file read was not a records table
   // Where the damaged file was moved; empty when it could not be moved and
   // still stands (it must then not be written over).
   std::filesystem::path SetAsideAs;

@@ -120,7 +120,8 @@ bool PlayGameDeal(GameContext& ctx) {
   // A half-whist beside a pass: the passer is asked once more.
   char asked = kNoSeat, half = kNoSeat;
   if (GetSeatWhist(d, first) == kRoleOpenPasser && GetSeatWhist(d, second) == kRolePasser) asked = second, half = first;
-  else if (GetSeatWhist(d, first) == kRolePasser && GetSeatWhist(d, second) == kRoleOpenPasser) asked = first, half = second;
+  else if (GetSeatWhist(d, first) == kRolePasser && GetSeatWhist(d, second) == kRoleOpenPasser)
+    asked = first, half = second;
   if (IsSeat(asked)) {
     ctx.Play.WhistRound = 1;
     d.Mover = asked;
@@ -214,8 +215,8 @@ bool RunSettlement(GameContext& ctx) {
   const SettlementResult result = SettlePool(ctx);
   TellRecordsNotice(ctx);
   if (result.ScoresUnreadable)
-    ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось прочитать\r\nтаблицу рекордов:\r\nфайл оставлен как был.",
-                               "ОШИБКА", true);
+    ctx.Table->ShowMessageForm(kFormSmall, kFormOk,
+                               "Не удалось прочитать\r\nтаблицу рекордов:\r\nфайл оставлен как был.", "ОШИБКА", true);
   else if (result.ScoresFailed)
     ctx.Table->ShowMessageForm(kFormSmall, kFormOk, "Не удалось записать\r\nтаблицу рекордов.", "ОШИБКА", true);
   if (!ShowSheetAtSettlement(ctx)) {

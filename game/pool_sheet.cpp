@@ -18,9 +18,7 @@ void PoolState::GetVistNextList(char seat, T1DArray& out) const {
 int32_t PoolState::LastPulya(char seat) const {
   return IsSeat(seat) ? PoolSheet.Seats[SeatIndex(seat)].Pulya.back() : 0;
 }
-int32_t PoolState::LastGora(char seat) const {
-  return IsSeat(seat) ? PoolSheet.Seats[SeatIndex(seat)].Gora.back() : 0;
-}
+int32_t PoolState::LastGora(char seat) const { return IsSeat(seat) ? PoolSheet.Seats[SeatIndex(seat)].Gora.back() : 0; }
 int32_t PoolState::LastVist(char writer, char target) const {
   if (!IsSeat(writer) || !IsSeat(target)) return 0;
   const TFullPlayerPulyaRecord& r = PoolSheet.Seats[SeatIndex(writer)];
@@ -36,10 +34,8 @@ bool PoolState::PoolIsFull() const {
 namespace {
 
 void Write(T1DArray& list, int32_t amount, int mode) {
-  if (mode == kInPlace)
-    list.back() += amount;
-  else
-    list.push_back(list.back() + amount);
+  if (mode == kInPlace) list.back() += amount;
+  else list.push_back(list.back() + amount);
 }
 
 }  // namespace
@@ -65,10 +61,8 @@ void PoolState::AddPulya(char seat, int32_t amount, int mode) {
   int s = SeatIndex(seat);
   T1DArray& pulya = PoolSheet.Seats[s].Pulya;
   // A closed pool only changes in place; the closing then moves the excess.
-  if (pulya.back() >= PoolSize)
-    mode = kInPlace;
-  else
-    ChangedFlags[s][kChangedPulya] = 1;
+  if (pulya.back() >= PoolSize) mode = kInPlace;
+  else ChangedFlags[s][kChangedPulya] = 1;
   Write(pulya, amount, mode);
 }
 

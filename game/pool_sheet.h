@@ -59,8 +59,8 @@ struct PoolState {
   TFullPylaRecord PoolSheet;
   uint8_t ChangedFlags[3][4] = {};  // per seat: pool, mountain, whists next, whists prev
   int32_t PoolSize = 10;
-  int32_t AllPassCounter = 0;        // the all-pass progression, 0 to 3
-  std::string PendingSheetSound;     // "snd\snd13".."snd\snd16", played when the sheet next zooms in
+  int32_t AllPassCounter = 0;     // the all-pass progression, 0 to 3
+  std::string PendingSheetSound;  // "snd\snd13".."snd\snd16", played when the sheet next zooms in
 
   // ---- The settlement of the last pool ----
   int32_t FinalScores[3] = {};
@@ -69,7 +69,7 @@ struct PoolState {
   uint8_t SettlementRunning = 0;
 
   // ---- Players ----
-  TPlayerRecord SeatRecords[3] = {};    // name and score of each seat in this pool
+  TPlayerRecord SeatRecords[3] = {};  // name and score of each seat in this pool
   TRecordsTable RecordsTable = DefaultRecordsTable();
   // What the player is still to be told about a damaged records file
   // (UTF-8 form text); empty when nothing is due.

@@ -17,9 +17,9 @@ uint32_t SecureRandom32() {
 TLcgRandom::TLcgRandom() : source_(SecureRandom32) {}
 
 uint64_t TSteadyClock::NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 }  // namespace zolvane

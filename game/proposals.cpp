@@ -14,8 +14,7 @@ constexpr std::string_view kOfferPhrases[3] = {"Предлагаю - все ва
                                                "Предлагаю - свою игру."};
 constexpr std::string_view kRefusals[4] = {"Я ПРОТИВ", "Я ПРОТЕСТУЮ", "ДАВАЙ ЕЩЕ ПОИГРАЕМ...",
                                            "НЕ СЕЙЧАС,может попозже"};
-constexpr std::string_view kAcceptances[4] = {"БУДЬ ПО ТВОЕМУ ...", "ЛАДНО, УГОВОРИЛ ...", "СОГЛАСЕН.",
-                                              "ДАВАЙ."};
+constexpr std::string_view kAcceptances[4] = {"БУДЬ ПО ТВОЕМУ ...", "ЛАДНО, УГОВОРИЛ ...", "СОГЛАСЕН.", "ДАВАЙ."};
 
 bool KnownType(int32_t type) { return type >= kOfferAllYours && type <= kOfferOwnGame; }
 
@@ -30,7 +29,8 @@ void Rules(const GameContext& ctx, char seat, bool& can, int32_t& role) {
   const int32_t r = GetSeatWhist(d, seat);
   if (declarer && (ctx.Play.OpenPlay || misere) && seat == d.Mover) can = true, role = 0;
   if (!declarer && r == kRoleWhister && ctx.Play.OpenPlay) can = true, role = 1;
-  if (!declarer && misere && r == kRolePasser && ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0) can = true, role = 1;
+  if (!declarer && misere && r == kRolePasser && ctx.Options.Options[GameOptions::kComputerCatchesMisere] == 0)
+    can = true, role = 1;
   if (ctx.Flags.NetGame && misere) can = true, role = declarer ? 0 : 1;
 }
 

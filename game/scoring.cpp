@@ -9,7 +9,7 @@
 namespace zolvane {
 namespace {
 
-constexpr int32_t kQuota[5] = {4, 2, 2, 1, 0};     // the defenders together
+constexpr int32_t kQuota[5] = {4, 2, 2, 1, 0};      // the defenders together
 constexpr int32_t kSeatQuota[5] = {2, 1, 1, 1, 0};  // each defender
 
 constexpr bool IsGameContract(int32_t c) { return c >= 5 && c <= 9; }
@@ -32,10 +32,8 @@ void ScoreGame(PoolState& pool, const TDealRecord& deal, const uint8_t options[1
   const int32_t c = options[GameOptions::kResponsibleWhist] == 1 ? p : p / 2;
   const bool greedy = options[GameOptions::kGreedyWhist] == 1;
 
-  if (made)
-    pool.AddPulya(D, p, kAppend);
-  else
-    pool.AddGora(D, u * p);
+  if (made) pool.AddPulya(D, p, kAppend);
+  else pool.AddGora(D, u * p);
 
   if (made && n <= 9) {
     if (W == 2) {
@@ -81,12 +79,9 @@ void ScoreAllPass(PoolState& pool, const TDealRecord& deal, const uint8_t option
 void ChooseSound(PoolState& pool, const TDealRecord& deal, bool made, bool failed) {
   const int32_t tA = Tricks(deal, 'A'), tB = Tricks(deal, 'B'), tC = Tricks(deal, 'C');
   if (deal.Contract == kContractAllPass) {
-    if (tC == 0)
-      pool.PendingSheetSound = kSoundNoTrick;
-    else if (tC < tA && tC < tB)
-      pool.PendingSheetSound = kSoundGood;
-    else if (tC > tA && tC > tB)
-      pool.PendingSheetSound = kSoundBad;
+    if (tC == 0) pool.PendingSheetSound = kSoundNoTrick;
+    else if (tC < tA && tC < tB) pool.PendingSheetSound = kSoundGood;
+    else if (tC > tA && tC > tB) pool.PendingSheetSound = kSoundBad;
     return;
   }
   if (deal.Declarer != 'C') return;
@@ -128,10 +123,8 @@ DealScoring ScoreDealOn(PoolState& pool, const TDealRecord& deal, const uint8_t 
   } else if (deal.Contract == kContractAllPass) {
     ScoreAllPass(pool, deal, options);
   } else if (misere) {
-    if (tD == 0)
-      pool.AddPulya(D, 10, kAppend);
-    else
-      pool.AddGora(D, tD * 10);
+    if (tD == 0) pool.AddPulya(D, 10, kAppend);
+    else pool.AddGora(D, tD * 10);
   }
 
   // Leaving the all-pass progression: any made game, or any played game

@@ -24,7 +24,7 @@ std::string ComputeSettlement(PoolState& pool) {
   for (int x = 0; x < 3; ++x) {
     const char X = kSeats[x], N = NextSeat(X), P = PrevSeat(X);
     const int n = SeatIndex(N), p = SeatIndex(P);
-    const int32_t terms[7] = {pool.LastVist(X, N), G(pool, N),         G(pool, P),     pool.LastVist(X, P),
+    const int32_t terms[7] = {pool.LastVist(X, N), G(pool, N),          G(pool, P),    pool.LastVist(X, P),
                               pool.LastVist(P, X), pool.LastVist(N, X), 2 * G(pool, X)};
     M[x][n] = terms[0] + terms[1];
     M[x][p] = terms[3] + terms[2];
@@ -119,10 +119,8 @@ SettlementResult SettlePool(GameContext& ctx) {
   bool recordsReadable = true;
   if (haveDir) {
     RecordsLoad now = LoadRecordsTable(ctx.UserDataDir);
-    if (now.Damaged && !now.SetAsideAs.empty())
-      pool.RecordsNotice = RecordsDamageNotice(now);
-    else if (now.Status == FileRead::Read && !now.Damaged)
-      pool.RecordsTable = now.Table;
+    if (now.Damaged && !now.SetAsideAs.empty()) pool.RecordsNotice = RecordsDamageNotice(now);
+    else if (now.Status == FileRead::Read && !now.Damaged) pool.RecordsTable = now.Table;
     recordsReadable = now.Status != FileRead::Unreadable && !(now.Damaged && now.SetAsideAs.empty());
   }
   for (int i = 0; i < 3; ++i) pool.SeatRecords[i].Score = pool.FinalScores[i];

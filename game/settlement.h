@@ -42,9 +42,9 @@ inline constexpr std::string_view kPulaFileName = "pula.txt";
 inline constexpr std::string_view kCheatFileName = "cheat.txt";
 
 struct SettlementResult {
-  std::string PulaText;     // the three lines as written (CRLF line ends)
+  std::string PulaText;  // the three lines as written (CRLF line ends)
   bool PulaWritten = false;
-  int CheatValues = 0;      // final scores taken from "cheat.txt" (0 to 3)
+  int CheatValues = 0;  // final scores taken from "cheat.txt" (0 to 3)
   bool ScoresSaved = false;
   bool ScoresFailed = false;  // a write was tried and failed (not set without a folder)
   // "scores.dat" is there but could not be read, so it was left as it was

@@ -44,9 +44,7 @@ bool WaitWhile(GameContext& ctx, const std::function<bool()>& pending);
 
 // True when a game that was running when the current wait began has been
 // abandoned: the test every caller makes after a step.
-inline bool Abandoned(const GameContext& ctx) {
-  return ctx.Flags.GameRunning == 0 && ctx.Flags.AbortLatch == 1;
-}
+inline bool Abandoned(const GameContext& ctx) { return ctx.Flags.GameRunning == 0 && ctx.Flags.AbortLatch == 1; }
 
 // The deal steps that RunGameStep dispatches to.
 void MakeTorg(GameContext& ctx, char seat);

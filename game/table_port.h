@@ -90,15 +90,15 @@ class ITablePort {
 enum ReactionSituation : int32_t {
   kReactOpponentChosen = 1,  // a computer opponent is picked on the choice screen
   kReactPoolStarts = 2,
-  kReactDecision = 4,        // the seat to act announces: a pass, b whist, c half-whist, d open, e closed, f misère
-  kReactTalonShown = 6,      // a an ace or king for the user's game, b low cards off trump, c a seven for a misère
-  kReactAllPassed = 8,       // the auction ended with three passes
-  kReactUserTrick = 9,       // a this trick makes the user's game, b the user's game is lost
-  kReactContractLost = 10,   // a computer's game is lost, or a computer's misère took a trick
-  kReactPoolEnd = 11,        // the final score: b the user lost, c the user won and this seat is in a losing band
-  kReactUserScored = 12,     // the user's deal is scored: a game made, b game failed, c misère
-  kReactUserIdle = 13,       // the user takes long over a card
-  kReactResultClip = 14,     // the end-of-pool result clip, shown large
+  kReactDecision = 4,       // the seat to act announces: a pass, b whist, c half-whist, d open, e closed, f misère
+  kReactTalonShown = 6,     // a an ace or king for the user's game, b low cards off trump, c a seven for a misère
+  kReactAllPassed = 8,      // the auction ended with three passes
+  kReactUserTrick = 9,      // a this trick makes the user's game, b the user's game is lost
+  kReactContractLost = 10,  // a computer's game is lost, or a computer's misère took a trick
+  kReactPoolEnd = 11,       // the final score: b the user lost, c the user won and this seat is in a losing band
+  kReactUserScored = 12,    // the user's deal is scored: a game made, b game failed, c misère
+  kReactUserIdle = 13,      // the user takes long over a card
+  kReactResultClip = 14,    // the end-of-pool result clip, shown large
 };
 
 // The opponents' reactions: speech bubbles and clips.

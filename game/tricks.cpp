@@ -351,7 +351,8 @@ void MakeGame(GameContext& ctx, char leader) {
       PlayTrickCardSound(ctx, k == 1);
       d.TrickCards[mi] = card;
 
-      if (int i = DeclarerCardIndex(card); i >= 0 && (p.DeclarerCards[i].Flags & kCardLive)) p.DeclarerCards[i].Flags = 1;
+      if (int i = DeclarerCardIndex(card); i >= 0 && (p.DeclarerCards[i].Flags & kCardLive))
+        p.DeclarerCards[i].Flags = 1;
       const TCard* led = LedCard(d, lead);
       if (mover == d.Declarer && led && led->Suit != card.Suit)
         for (TCard& e : p.DeclarerCards)

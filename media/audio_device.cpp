@@ -18,8 +18,7 @@ bool TAudioDeviceHold::Acquire(std::string& reason) {
   // Asking for the format the device already has only counts one more
   // open; any other format would close and reopen it under the other users.
   const bool open = Mix_QuerySpec(&freq, &format, &channels) != 0;
-  const int rc = open ? Mix_OpenAudio(freq, format, channels, 1024)
-                      : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+  const int rc = open ? Mix_OpenAudio(freq, format, channels, 1024) : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
   if (rc != 0) {
     reason = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -20,7 +20,10 @@ struct Channel {
     if (!m) return;
     shift = std::countr_zero(m);
     bits = std::popcount(m >> shift);
-    if (bits > 8) { shift += bits - 8; bits = 8; }
+    if (bits > 8) {
+      shift += bits - 8;
+      bits = 8;
+    }
   }
   uint8_t Get(uint32_t v) const {
     if (!bits) return 0;
@@ -42,8 +45,7 @@ TBitmap565 DecodeBmp(std::string_view bytes) {
     uint32_t offBits = r.U32();
     uint32_t headerSize = r.U32();
     bool core = headerSize == 12;
-    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
-        headerSize != 124)
+    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
       throw TBmpError();
     int64_t width, height;
     uint16_t planes, bpp;
@@ -80,9 +82,13 @@ TBitmap565 DecodeBmp(std::string_view bytes) {
     } else if (compression != kBiRgb) {
       throw TBmpError();  // run-length and embedded JPEG/PNG are not used by the game
     } else if (bpp == 16) {
-      masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+      masks[0] = 0x7C00;
+      masks[1] = 0x03E0;
+      masks[2] = 0x001F;
     } else if (bpp == 32) {
-      masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF;
+      masks[0] = 0xFF0000;
+      masks[1] = 0xFF00;
+      masks[2] = 0xFF;
     }
 
     // The colour table stands right after the header.

@@ -23,8 +23,7 @@ constexpr Pixel Rgb565(uint8_t r, uint8_t g, uint8_t b) {
 }
 // The game's colour constants are stored blue-green-red ($00BBGGRR).
 constexpr Pixel Rgb565FromColor(uint32_t bgr) {
-  return Rgb565(static_cast<uint8_t>(bgr), static_cast<uint8_t>(bgr >> 8),
-                static_cast<uint8_t>(bgr >> 16));
+  return Rgb565(static_cast<uint8_t>(bgr), static_cast<uint8_t>(bgr >> 8), static_cast<uint8_t>(bgr >> 16));
 }
 constexpr uint8_t Red8(Pixel p) { return static_cast<uint8_t>(((p >> 11) & 31) << 3); }
 constexpr uint8_t Green8(Pixel p) { return static_cast<uint8_t>(((p >> 5) & 63) << 2); }

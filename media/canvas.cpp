@@ -96,10 +96,8 @@ void TCanvas::SetFontCell(std::string_view face, int cellHeight, bool bold) {
 void TCanvas::SetTextColor(uint32_t bgr) { text_ = ColorFromBgr(bgr); }
 
 void TCanvas::SetBrush(std::optional<uint32_t> bgr) {
-  if (bgr)
-    brush_ = ColorFromBgr(*bgr);
-  else
-    brush_.reset();
+  if (bgr) brush_ = ColorFromBgr(*bgr);
+  else brush_.reset();
 }
 
 void TCanvas::FillRect(TRect rect, uint32_t bgr) {
@@ -153,9 +151,7 @@ void TCanvas::Ellipse(TRect box, uint32_t bgr) {
   painter_.restore();
 }
 
-int TCanvas::TextWidth(std::string_view text) {
-  return QFontMetrics(font_).horizontalAdvance(FromGame(text));
-}
+int TCanvas::TextWidth(std::string_view text) { return QFontMetrics(font_).horizontalAdvance(FromGame(text)); }
 
 int TCanvas::TextHeight() { return QFontMetrics(font_).height(); }
 

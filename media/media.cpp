@@ -72,8 +72,7 @@ void TVDBitmap::LoadFromBitmap(const TBitmap565& bitmap) {
 void TVDBitmap::SetColorKey(int32_t rgb) {
   ColorKey = rgb;
   if (!Surface) return;
-  Surface->SetSrcColorKey(rgb == -1 ? Surface->At(0, 0)
-                                    : Rgb565FromColor(static_cast<uint32_t>(rgb)));
+  Surface->SetSrcColorKey(rgb == -1 ? Surface->At(0, 0) : Rgb565FromColor(static_cast<uint32_t>(rgb)));
 }
 
 void TMediaContext::InitMedia(QWidget* window) {
@@ -170,8 +169,14 @@ void TMediaContext::BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, 
   // In 64 bits: a far-off position must not wrap round into the screen.
   long long l = srcRect.Left, t = srcRect.Top, r = srcRect.Right, b = srcRect.Bottom;
   long long px = x, py = y;
-  if (py < 0) { t -= py; py = 0; }
-  if (px < 0) { l -= px; px = 0; }
+  if (py < 0) {
+    t -= py;
+    py = 0;
+  }
+  if (px < 0) {
+    l -= px;
+    px = 0;
+  }
   if (px + (r - l) > dest.Width()) r = l + dest.Width() - px;
   if (py + (b - t) > dest.Height()) b = t + dest.Height() - py;
   constexpr long long kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
@@ -182,12 +187,11 @@ void TMediaContext::BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, 
   // A rectangle that is still empty or leaves either surface is refused
   // whole by the blit.
   dest.BltFast(static_cast<int>(px), static_cast<int>(py), *pic->Surface,
-               TRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)},
-               transparent);
+               TRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)}, transparent);
 }
 
-void TMediaContext::BltPictureRect(const TSurfaceRef& dest, int x, int y, TRect srcRect,
-                                   std::string_view name, bool transparent) const {
+void TMediaContext::BltPictureRect(const TSurfaceRef& dest, int x, int y, TRect srcRect, std::string_view name,
+                                   bool transparent) const {
   if (dest) BltPictureRect(*dest, x, y, srcRect, name, transparent);
 }
 
@@ -197,8 +201,7 @@ void TMediaContext::BltPicture(TSurface& dest, int x, int y, std::string_view na
   BltPictureRect(dest, x, y, TRect{0, 0, pic->Width, pic->Height}, name, transparent);
 }
 
-void TMediaContext::BltPicture(const TSurfaceRef& dest, int x, int y, std::string_view name,
-                               bool transparent) const {
+void TMediaContext::BltPicture(const TSurfaceRef& dest, int x, int y, std::string_view name, bool transparent) const {
   if (dest) BltPicture(*dest, x, y, name, transparent);
 }
 
@@ -239,11 +242,9 @@ void TMediaContext::LoadBitmapRes(TBitmap565& bitmap, std::string_view name) con
 }
 
 QImage TMediaContext::LoadGraphicRes(std::string_view name) const {
-  if (!Res.ArchiveOpen)
-    return DecodeImage(ReadLooseFile(Res.ProgramFolder(), std::string(name) + ".jpg"), name);
+  if (!Res.ArchiveOpen) return DecodeImage(ReadLooseFile(Res.ProgramFolder(), std::string(name) + ".jpg"), name);
   int index = Res.FindResEntry(name);
-  if (index < 0)
-    throw TMediaError("Объект " + FromCp1251(name) + " не найден в ресурсах");
+  if (index < 0) throw TMediaError("Объект " + FromCp1251(name) + " не найден в ресурсах");
   std::string bytes = Res.ReadResEntry(index);
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     TBitmap565 bmp = DecodeBmp(bytes);

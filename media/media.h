@@ -35,8 +35,7 @@
 
 class QWidget;
 
-namespace zolvane {
-}
+namespace zolvane {}
 
 namespace zolvane::media {
 
@@ -46,8 +45,7 @@ inline constexpr const char* kTextNoDirectDraw =
 inline constexpr const char* kTextNoDirectDraw2 =
     " Can't create IDirectDraw2 interface. Be sure then version DirectX2 or hire installed in your "
     "system.";
-inline constexpr const char* kTextNoPrimary =
-    "?????? ???????? ?????????? IDirectDrawSurface ???????? ???????????.";
+inline constexpr const char* kTextNoPrimary = "?????? ???????? ?????????? IDirectDrawSurface ???????? ???????????.";
 inline constexpr const char* kTextNoPrimary2 =
     "?????? ???????? ?????????? IDirectDrawSurface2 ??? ???????? ???????????.";
 inline constexpr const char* kTextNoSurface = "Can't create DirectDrawSurface .";
@@ -198,8 +196,7 @@ class TMediaContext {
   void BltPicture(TSurface& dest, int x, int y, std::string_view name, bool transparent) const;
   void BltPicture(const TSurfaceRef& dest, int x, int y, std::string_view name, bool transparent) const;
   // The same for one rectangle of the picture (a frame of a button strip).
-  void BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, std::string_view name,
-                      bool transparent) const;
+  void BltPictureRect(TSurface& dest, int x, int y, TRect srcRect, std::string_view name, bool transparent) const;
   void BltPictureRect(const TSurfaceRef& dest, int x, int y, TRect srcRect, std::string_view name,
                       bool transparent) const;
 
@@ -241,11 +238,11 @@ class TMediaContext {
   void GiveChannel(int channel);
 
   bool directDraw_ = false;
-  bool device_ = false;          // the layer holds the sound device
-  bool openedAudio_ = false;     // the layer opened the mixer itself
+  bool device_ = false;       // the layer holds the sound device
+  bool openedAudio_ = false;  // the layer opened the mixer itself
   bool initedSdlAudio_ = false;
-  int volume_ = 128;             // the mixer's full volume
-  std::vector<bool> channels_;   // channels taken by our sounds
+  int volume_ = 128;            // the mixer's full volume
+  std::vector<bool> channels_;  // channels taken by our sounds
 };
 
 // Decodes a JPEG (or any image Qt reads), refusing sides over the picture

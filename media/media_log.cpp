@@ -42,10 +42,8 @@ bool LogToFile(const std::filesystem::path& path) {
 void LogFromEnvironment() {
   const char* v = std::getenv("ZOLVANE_LOG");
   if (!v || !*v) return;
-  if (std::string_view(v) == "stderr")
-    LogToStderr();
-  else
-    LogToFile(v);
+  if (std::string_view(v) == "stderr") LogToStderr();
+  else LogToFile(v);
 }
 
 void Log(std::string_view text) {

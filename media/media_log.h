@@ -40,7 +40,9 @@ inline std::string LogText(std::string_view v) { return std::string(v); }
 inline std::string LogText(const std::string& v) { return v; }
 inline std::string LogText(const char* v) { return v ? v : ""; }
 template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
-std::string LogText(T v) { return std::to_string(v); }
+std::string LogText(T v) {
+  return std::to_string(v);
+}
 
 // Logs text directly followed by the value's text form.
 template <typename T>

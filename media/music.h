@@ -47,9 +47,9 @@ inline constexpr uint32_t kMusicRestartMs = 100;
 class TMusicPlayer {
  public:
   struct Hooks {
-    std::function<uint64_t()> NowMs;                // the game's clock (milliseconds)
-    std::function<bool()> ClipPlaying;              // the restart waits while this holds
-    std::function<void(std::string_view)> Log;      // empty: the diagnostic log
+    std::function<uint64_t()> NowMs;            // the game's clock (milliseconds)
+    std::function<bool()> ClipPlaying;          // the restart waits while this holds
+    std::function<void(std::string_view)> Log;  // empty: the diagnostic log
   };
 
   explicit TMusicPlayer(Hooks hooks);

@@ -78,12 +78,9 @@ std::unique_ptr<IResSource> OpenFileSource(const std::filesystem::path& path) {
   return std::make_unique<FileSource>(std::move(in), static_cast<uint64_t>(size));
 }
 
-std::unique_ptr<IResSource> MemorySource(std::string bytes) {
-  return std::make_unique<MemSource>(std::move(bytes));
-}
+std::unique_ptr<IResSource> MemorySource(std::string bytes) { return std::make_unique<MemSource>(std::move(bytes)); }
 
-void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
-                      std::vector<TResInfo>& entries) {
+void ReadResDirectory(IResSource& src, std::vector<std::string>& names, std::vector<TResInfo>& entries) {
   names.clear();
   entries.clear();
   const uint64_t fileSize = src.Size();
@@ -133,8 +130,7 @@ void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
       e.Kind = d.U8();
       e.Offset = d.I32();
       e.Size = d.I32();
-      if (e.Offset < 0 || e.Size < 0 ||
-          static_cast<uint64_t>(e.Offset) + static_cast<uint64_t>(e.Size) > fileSize)
+      if (e.Offset < 0 || e.Size < 0 || static_cast<uint64_t>(e.Offset) + static_cast<uint64_t>(e.Size) > fileSize)
         throw TStreamReadError();
       entries.push_back(std::move(e));
     } while (!d.AtEnd());
@@ -199,8 +195,7 @@ int TResArchive::FindResEntry(std::string_view name) const {
 }
 
 std::string TResArchive::ReadResEntry(int index) const {
-  if (!ResStream || index < 0 || static_cast<size_t>(index) >= ResEntries.size())
-    throw TStreamReadError();
+  if (!ResStream || index < 0 || static_cast<size_t>(index) >= ResEntries.size()) throw TStreamReadError();
   const TResInfo& e = ResEntries[static_cast<size_t>(index)];
   return ResStream->ReadAt(static_cast<uint64_t>(e.Offset), static_cast<size_t>(e.Size));
 }
@@ -258,15 +253,13 @@ const std::filesystem::path& TResArchive::PhotoFolder() const {
   return *photoFolder_;
 }
 
-std::optional<std::filesystem::path> LooseFilePath(const std::filesystem::path& folder,
-                                                   std::string_view name) {
+std::optional<std::filesystem::path> LooseFilePath(const std::filesystem::path& folder, std::string_view name) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t i = 0; i <= name.size(); ++i) {
     if (i == name.size() || name[i] == '\\' || name[i] == '/') {
       std::string part(name.substr(start, i - start));
-      if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos)
-        return std::nullopt;
+      if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos) return std::nullopt;
       parts.push_back(std::move(part));
       start = i + 1;
     }
@@ -280,8 +273,8 @@ std::optional<std::filesystem::path> LooseFilePath(const std::filesystem::path& 
       // Letter case of the game's names need not match the files'.
       const std::string want = LowerCp1251(part);
       std::filesystem::path found;
-      for (auto it = std::filesystem::directory_iterator(cur, ec);
-           !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      for (auto it = std::filesystem::directory_iterator(cur, ec); !ec && it != std::filesystem::directory_iterator();
+           it.increment(ec)) {
         std::string have = LowerCp1251(ToCp1251(it->path().filename().string()));
         if (have == want) {
           found = it->path().filename();

@@ -57,8 +57,7 @@ struct TResInfo {
 };
 
 // File kinds by the Kind byte; the reader stores the byte and never uses it.
-inline constexpr std::array<const char*, 9> ResKindNames = {"",    "ico", "bmp", "jpg", "gif",
-                                                           "avi", "wav", "mp3", "txt"};
+inline constexpr std::array<const char*, 9> ResKindNames = {"", "ico", "bmp", "jpg", "gif", "avi", "wav", "mp3", "txt"};
 enum TResKind : uint8_t {
   kResKindNone = 0,
   kResKindIco = 1,
@@ -87,8 +86,7 @@ std::unique_ptr<IResSource> MemorySource(std::string bytes);
 // on a truncated archive, an empty directory, a name index past the name
 // table, an entry whose bytes lie outside the archive, or names longer
 // together than twice the archive.
-void ReadResDirectory(IResSource& src, std::vector<std::string>& names,
-                      std::vector<TResInfo>& entries);
+void ReadResDirectory(IResSource& src, std::vector<std::string>& names, std::vector<TResInfo>& entries);
 
 // Folds A..Z to a..z and leaves every other byte (Cyrillic included) as is.
 std::string LowerResName(std::string_view name);
@@ -153,8 +151,7 @@ class TResArchive {
 // "\" and "/" separate folders, each component matches its file name
 // ignoring letter case when no exact match exists. Names with empty, "." or
 // ".." components are refused (nothing outside folder is ever named).
-std::optional<std::filesystem::path> LooseFilePath(const std::filesystem::path& folder,
-                                                   std::string_view name);
+std::optional<std::filesystem::path> LooseFilePath(const std::filesystem::path& folder, std::string_view name);
 // Reads a loose file; throws TFileOpenError naming the file.
 std::string ReadLooseFile(const std::filesystem::path& folder, std::string_view name);
 

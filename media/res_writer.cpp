@@ -68,8 +68,6 @@ std::string TResArchiveWriter::Build() const {
   return out.Take();
 }
 
-bool TResArchiveWriter::WriteFile(const std::filesystem::path& path) const {
-  return WriteFileAtomic(path, Build());
-}
+bool TResArchiveWriter::WriteFile(const std::filesystem::path& path) const { return WriteFileAtomic(path, Build()); }
 
 }  // namespace zolvane::media

@@ -30,8 +30,8 @@ struct TSoundBuffer {
   // part of it (part), or over the sound turned round (part on turned).
   Mix_Chunk* part = nullptr;
   std::vector<Uint8> turned;
-  Uint32 start = 0;    // the byte of the sound the channel was started at
-  bool looped = false;  // the mode the channel was started in
+  Uint32 start = 0;              // the byte of the sound the channel was started at
+  bool looped = false;           // the mode the channel was started in
   std::atomic<uint64_t> fed{0};  // bytes taken by the mixer since then (its thread adds)
 
   explicit TSoundBuffer(TMediaContext& o) : owner(o) {}
@@ -141,7 +141,8 @@ void TMediaContext::InitSound() {
       // same format once more only counts one more open, so that it stays
       // open until the last of its users closes it.
       const bool open = Mix_QuerySpec(&freq, &format, &channels) != 0;
-      const int rc = open ? Mix_OpenAudio(freq, format, channels, 1024) : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+      const int rc =
+          open ? Mix_OpenAudio(freq, format, channels, 1024) : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
       if (rc != 0) throw TMediaResult::Allocated;
       openedAudio_ = true;
     }
@@ -227,13 +228,9 @@ void TVDWave::Stop() {
   if (Mix_Playing(Buffer->channel)) Mix_Pause(Buffer->channel);
 }
 
-bool TVDWave::Playing() const {
-  return Buffer && Mix_Playing(Buffer->channel) && !Mix_Paused(Buffer->channel);
-}
+bool TVDWave::Playing() const { return Buffer && Mix_Playing(Buffer->channel) && !Mix_Paused(Buffer->channel); }
 
-bool TVDWave::Stopped() const {
-  return Buffer && Mix_Playing(Buffer->channel) && Mix_Paused(Buffer->channel);
-}
+bool TVDWave::Stopped() const { return Buffer && Mix_Playing(Buffer->channel) && Mix_Paused(Buffer->channel); }
 
 uint64_t TVDWave::Position() const { return Buffer ? Buffer->Position() : 0; }
 

@@ -28,9 +28,7 @@ bool TSurface::BltFast(int x, int y, const TSurface& src, TRect srcRect, bool us
   if (!src.Contains(srcRect)) return false;
   const int w = srcRect.Width(), h = srcRect.Height();
   // Computed in 64 bits so that huge x or y cannot wrap round.
-  if (x < 0 || y < 0 || static_cast<long long>(x) + w > width_ ||
-      static_cast<long long>(y) + h > height_)
-    return false;
+  if (x < 0 || y < 0 || static_cast<long long>(x) + w > width_ || static_cast<long long>(y) + h > height_) return false;
   const bool keyed = useSrcKey && src.key_.has_value();
   const Pixel key = keyed ? *src.key_ : 0;
   if (&src == this) {
@@ -41,20 +39,16 @@ bool TSurface::BltFast(int x, int y, const TSurface& src, TRect srcRect, bool us
                   static_cast<size_t>(w) * sizeof(Pixel));
     for (int r = 0; r < h; ++r) {
       const Pixel* s = tmp.data() + static_cast<size_t>(r) * w;
-      if (keyed)
-        KeyedRow(Row(y + r) + x, s, w, key);
-      else
-        std::memcpy(Row(y + r) + x, s, static_cast<size_t>(w) * sizeof(Pixel));
+      if (keyed) KeyedRow(Row(y + r) + x, s, w, key);
+      else std::memcpy(Row(y + r) + x, s, static_cast<size_t>(w) * sizeof(Pixel));
     }
     return true;
   }
   for (int r = 0; r < h; ++r) {
     const Pixel* s = src.Row(srcRect.Top + r) + srcRect.Left;
     Pixel* d = Row(y + r) + x;
-    if (keyed)
-      KeyedRow(d, s, w, key);
-    else
-      std::memcpy(d, s, static_cast<size_t>(w) * sizeof(Pixel));
+    if (keyed) KeyedRow(d, s, w, key);
+    else std::memcpy(d, s, static_cast<size_t>(w) * sizeof(Pixel));
   }
   return true;
 }
@@ -79,8 +73,7 @@ bool TSurface::Blt(TRect dstRect, const TSurface& src, TRect srcRect, bool useSr
   const uint64_t stepY = (static_cast<uint64_t>(sh) << 16) / dh;
   std::vector<int> cols(dw);
   for (int i = 0; i < dw; ++i)
-    cols[i] = srcRect.Left +
-              std::min<int>(sw - 1, static_cast<int>((stepX * i + stepX / 2) >> 16));
+    cols[i] = srcRect.Left + std::min<int>(sw - 1, static_cast<int>((stepX * i + stepX / 2) >> 16));
   for (int r = 0; r < dh; ++r) {
     int sy = srcRect.Top + std::min<int>(sh - 1, static_cast<int>((stepY * r + stepY / 2) >> 16));
     const Pixel* s = from->Row(sy);
@@ -101,13 +94,11 @@ void TSurface::Fill(TRect rect, Pixel colour) {
   rect.Right = std::min(rect.Right, width_);
   rect.Bottom = std::min(rect.Bottom, height_);
   if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return;
-  for (int y = rect.Top; y < rect.Bottom; ++y)
-    std::fill(Row(y) + rect.Left, Row(y) + rect.Right, colour);
+  for (int y = rect.Top; y < rect.Bottom; ++y) std::fill(Row(y) + rect.Left, Row(y) + rect.Right, colour);
 }
 
 void TSurface::Draw(const TBitmap565& bitmap) {
-  if (bitmap.Empty() || bitmap.Pixels.size() != static_cast<size_t>(bitmap.Width) * bitmap.Height)
-    return;
+  if (bitmap.Empty() || bitmap.Pixels.size() != static_cast<size_t>(bitmap.Width) * bitmap.Height) return;
   const int w = std::min(bitmap.Width, width_), h = std::min(bitmap.Height, height_);
   for (int y = 0; y < h; ++y)
     std::memcpy(Row(y), bitmap.Pixels.data() + static_cast<size_t>(y) * bitmap.Width,

@@ -78,8 +78,8 @@ struct TClipPlayer::Decoder {
   int64_t nextIndex = -1;
   bool flushSent = false;
   bool drained = false;
-  bool broken = false;       // a read error ended the clip early
-  int damaged = 0;           // packets the decoder refused
+  bool broken = false;  // a read error ended the clip early
+  int damaged = 0;      // packets the decoder refused
   int64_t seqIndex = 0;
   SwsContext* sws = nullptr;
   std::vector<uint8_t> rgb;  // RGB24 of the shown frame
@@ -207,8 +207,8 @@ void DecodeSound(const std::string& path, std::vector<uint8_t>& pcm, int& rate, 
         avcodec_open2(codec, dec, nullptr) < 0)
       break;
     if (codec->ch_layout.nb_channels <= 0) av_channel_layout_default(&codec->ch_layout, 1);
-    if (swr_alloc_set_opts2(&swr, &outLayout, outFormat, freq, &codec->ch_layout, codec->sample_fmt,
-                            codec->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&swr, &outLayout, outFormat, freq, &codec->ch_layout, codec->sample_fmt, codec->sample_rate,
+                            0, nullptr) < 0 ||
         swr_init(swr) < 0)
       break;
     bool flushed = false;
@@ -414,8 +414,8 @@ void TClipPlayer::DrawShown() {
   const AVFrame* f = d.shown;
   const int w = std::min(f->width, kMaxSide), h = std::min(f->height, kMaxSide);
   if (!surface_ || w <= 0 || h <= 0) return;
-  d.sws = sws_getCachedContext(d.sws, w, h, static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_RGB24,
-                               SWS_POINT, nullptr, nullptr, nullptr);
+  d.sws = sws_getCachedContext(d.sws, w, h, static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_RGB24, SWS_POINT,
+                               nullptr, nullptr, nullptr);
   if (!d.sws) return;
   d.rgb.resize(static_cast<size_t>(w) * h * 3);
   uint8_t* dst[1] = {d.rgb.data()};

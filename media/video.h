@@ -32,9 +32,9 @@
 namespace zolvane::media {
 
 struct TClipHooks {
-  std::function<uint64_t()> NowMs;                // the game's clock (milliseconds); required
-  std::function<void(const TRect&)> Present;      // a frame was drawn into this rectangle
-  std::function<void(std::string_view)> Log;      // empty: the diagnostic log
+  std::function<uint64_t()> NowMs;            // the game's clock (milliseconds); required
+  std::function<void(const TRect&)> Present;  // a frame was drawn into this rectangle
+  std::function<void(std::string_view)> Log;  // empty: the diagnostic log
 };
 
 // How Wait spends the time between frames and when it gives up.
@@ -114,7 +114,7 @@ class TClipPlayer {
   int64_t startFrame_ = 0;
   int64_t shown_ = -1;
   bool ended_ = false;
-  bool started_ = false;   // the start frame has been sought
+  bool started_ = false;  // the start frame has been sought
   uint64_t playStartMs_ = 0;
   int64_t elapsedBeforeMs_ = 0;  // playing time before the last Pause
   int channel_ = -1;
@@ -123,7 +123,7 @@ class TClipPlayer {
 };
 
 // Open, display, start frame, Play, Wait, Close: one clip played through.
-TClipEnd PlayClipFile(TClipPlayer& player, const std::filesystem::path& file, TSurface& surface,
-                      TRect window, int64_t startFrame, const TClipWait& wait);
+TClipEnd PlayClipFile(TClipPlayer& player, const std::filesystem::path& file, TSurface& surface, TRect window,
+                      int64_t startFrame, const TClipWait& wait);
 
 }  // namespace zolvane::media

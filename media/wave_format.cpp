@@ -6,16 +6,14 @@ namespace zolvane::media {
 namespace {
 
 uint32_t Tag(const char (&s)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
          (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
          (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
 }
 
 void CheckFormat(const TWaveFormat& f) {
   bool pcm = f.FormatTag == kWaveFormatPcm &&
-             (f.BitsPerSample == 8 || f.BitsPerSample == 16 || f.BitsPerSample == 24 ||
-              f.BitsPerSample == 32);
+             (f.BitsPerSample == 8 || f.BitsPerSample == 16 || f.BitsPerSample == 24 || f.BitsPerSample == 32);
   bool flt = f.FormatTag == kWaveFormatFloat && f.BitsPerSample == 32;
   if (!pcm && !flt) throw TWaveError("unsupported wave format");
   if (f.Channels < 1 || f.Channels > 8) throw TWaveError("unsupported channel count");

@@ -126,10 +126,8 @@ std::optional<TLobbyMessage> ReadLobbyMessage(std::string_view bytes, std::strin
       case kLobbyKick:
       case kLobbyServerClosing:
       case kLobbyStart:
-      case kLobbyPhotoRequest:
-        break;
-      default:
-        Check(false, "not a lobby kind");
+      case kLobbyPhotoRequest: break;
+      default: Check(false, "not a lobby kind");
     }
     Check(r.AtEnd(), "bytes after the message");
     return m;

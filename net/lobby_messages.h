@@ -72,7 +72,7 @@ constexpr int kRuleBoxOption[kRuleBoxes] = {0, 1, 2, 4, 5, 6, 7, 8};
 constexpr int32_t kPictureUnknown = -1;  // nothing reported yet
 constexpr int32_t kPictureStandard = 0;
 constexpr int32_t kPictureOwnPhoto = 1;
-constexpr int32_t kPictureLoading = 2;   // our copy of the photo is on its way
+constexpr int32_t kPictureLoading = 2;  // our copy of the photo is on its way
 
 struct TLobbySeat {
   int32_t Kind = 0;
@@ -94,11 +94,11 @@ struct TLobbyRules {
 
 struct TLobbyMessage {
   int32_t Kind = 0;
-  std::string Text;      // chat: cp1251, control bytes taken out
-  TLobbyRules Rules;     // rules
-  int32_t Picture = 0;   // picture
-  TLobbySeats Seats;     // seats
-  std::string Photo;     // photo data: the JPEG bytes as received
+  std::string Text;     // chat: cp1251, control bytes taken out
+  TLobbyRules Rules;    // rules
+  int32_t Picture = 0;  // picture
+  TLobbySeats Seats;    // seats
+  std::string Photo;    // photo data: the JPEG bytes as received
 };
 
 // A chat text with its control bytes (below 0x20, and DEL) taken out, so

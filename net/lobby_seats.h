@@ -63,7 +63,7 @@ uint32_t ShownLocalAddress(std::string_view bindAddress, const std::vector<TInte
 // What the lobby ended with on this machine, in its own letters.
 struct TLobbyPlayer {
   PlayerId Id = 0;
-  std::string Name;       // cp1251, as the session knows the player
+  std::string Name;  // cp1251, as the session knows the player
   int32_t Picture = kPictureUnknown;
   bool PhotoStored = false;  // its photo file is in the photo folder
 };
@@ -71,7 +71,7 @@ struct TLobbyOutcome {
   TLobbySeats Seats;
   std::vector<TLobbyPlayer> Players;  // every session player with data, the local one included
   PlayerId Local = 0;
-  std::string LocalName;              // cp1251
+  std::string LocalName;  // cp1251
   TLobbyRules Rules;
 };
 

@@ -29,8 +29,7 @@ uint16_t NetPortSetting() {
 void SaveRulesToSettings(const TLobbyRules& rules) {
   auto s = Store();
   s->setValue("Pulya", rules.PoolSize);
-  for (int b = 0; b < kRuleBoxes; ++b)
-    s->setValue(QString("opt%1").arg(kRuleBoxOption[b] + 1), rules.Box[b] ? 1 : 0);
+  for (int b = 0; b < kRuleBoxes; ++b) s->setValue(QString("opt%1").arg(kRuleBoxOption[b] + 1), rules.Box[b] ? 1 : 0);
   s->setValue("opt4", 0);
   s->sync();
 }

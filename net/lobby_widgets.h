@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,7 +27,10 @@ class TSeatView : public QWidget {
   }
 
   int Tag() const { return tag_; }
-  void SetFrame(const QImage& frame) { frame_ = frame; update(); }
+  void SetFrame(const QImage& frame) {
+    frame_ = frame;
+    update();
+  }
   void SetFace(const QImage& face, const QString& strip = QString()) {
     face_ = face;
     strip_ = strip;
@@ -124,8 +127,7 @@ class TRuleBox : public QCheckBox {
       tick.moveTo(box.left() + 2.6, box.center().y() + 0.2);
       tick.lineTo(box.left() + 5.6, box.bottom() - 2.6);
       tick.lineTo(box.right() - 2.0, box.top() + 2.4);
-      p.setPen(QPen(on ? QColor(58, 32, 12) : QColor(130, 120, 100), 2.2, Qt::SolidLine, Qt::RoundCap,
-                    Qt::RoundJoin));
+      p.setPen(QPen(on ? QColor(58, 32, 12) : QColor(130, 120, 100), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.setBrush(Qt::NoBrush);
       p.drawPath(tick);
     }

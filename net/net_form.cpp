@@ -27,10 +27,10 @@
 #include <chrono>
 
 #include "base/cp1251.h"
-#include "net/local_ip.h"
 #include "net/lobby_settings.h"
-#include "net/photo.h"
 #include "net/lobby_widgets.h"
+#include "net/local_ip.h"
+#include "net/photo.h"
 
 namespace zolvane::net {
 namespace {

@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "net/net_form.h"
 #include "net/lobby_widgets.h"
+#include "net/net_form.h"
 
 namespace zolvane::net {
 namespace {
@@ -265,11 +265,10 @@ void TNetForm::BuildPages() {
     v->addWidget(title(2, "Начало игры", startGame));
     auto* hints = new QVBoxLayout;
     hints->setSpacing(0);
-    hints->addWidget(Hint("Для начала игры Вам необходимо выбрать соперников, размер пули и правила ", startGame),
-                     0, Qt::AlignHCenter);
-    hints->addWidget(Hint("игры.", startGame), 0, Qt::AlignHCenter);
-    hints->addWidget(Hint("Игра начнется, когда игрок-сервер нажмет \"Начать игру\".", startGame), 0,
+    hints->addWidget(Hint("Для начала игры Вам необходимо выбрать соперников, размер пули и правила ", startGame), 0,
                      Qt::AlignHCenter);
+    hints->addWidget(Hint("игры.", startGame), 0, Qt::AlignHCenter);
+    hints->addWidget(Hint("Игра начнется, когда игрок-сервер нажмет \"Начать игру\".", startGame), 0, Qt::AlignHCenter);
     v->addLayout(hints);
 
     auto seat = [&](int tag, TSeatView*& view, QLabel*& caption, QToolButton*& up, QToolButton*& down) {

@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 
 #include "base/cp1251.h"
+#include "net/lobby_widgets.h"
 #include "net/net_form.h"
 #include "net/photo.h"
-#include "net/lobby_widgets.h"
 
 namespace zolvane::net {
 namespace {
@@ -155,9 +155,7 @@ void TNetForm::PlayerLeft(const TNetPlayer& player) {
 
 // ---- Seats -------------------------------------------------------------------
 
-std::string TNetForm::SeatCaption(int seat) const {
-  return (seat == 1 ? PAN : PBN)->text().toStdString();
-}
+std::string TNetForm::SeatCaption(int seat) const { return (seat == 1 ? PAN : PBN)->text().toStdString(); }
 
 void TNetForm::ShowSeat(int seat) {
   if (!LobbyActive || seat < 1 || seat > 2) return;
@@ -401,9 +399,7 @@ void TNetForm::LobbyMessage(const TNetPlayer& sender, std::string_view bytes) {
     return Drop(sender, kind, "only the host sends it");
 
   switch (kind) {
-    case kLobbyChat:
-      AddChatLine(FromCp1251(sender.Name) + ">" + FromCp1251(m->Text));
-      break;
+    case kLobbyChat: AddChatLine(FromCp1251(sender.Name) + ">" + FromCp1251(m->Text)); break;
     case kLobbyRules:
       for (int b = 0; b < kRuleBoxes; ++b) Opt[b]->setChecked(m->Rules.Box[b] != 0);
       SetPoolLabel(m->Rules.PoolSize);
@@ -441,14 +437,9 @@ void TNetForm::LobbyMessage(const TNetPlayer& sender, std::string_view bytes) {
       if (!Seated(Seats, sender.Id)) return Drop(sender, kind, "this machine has no seat");
       StartTime->start();
       break;
-    case kLobbyPhotoRequest:
-      AnswerPhotoRequest(sender);
-      break;
-    case kLobbyPhotoData:
-      TakePhoto(sender, m->Photo);
-      break;
-    default:
-      break;
+    case kLobbyPhotoRequest: AnswerPhotoRequest(sender); break;
+    case kLobbyPhotoData: TakePhoto(sender, m->Photo); break;
+    default: break;
   }
 }
 

@@ -52,8 +52,8 @@ QImage Decode(std::string_view bytes, bool jpegOnly, int maxSide, std::string* w
 QImage ToSeatPicture(const QImage& img) {
   const QImage cover = img.convertToFormat(QImage::Format_RGB32)
                            .scaled(kPhotoWidth, kPhotoHeight, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  const QImage cut = cover.copy((cover.width() - kPhotoWidth) / 2, (cover.height() - kPhotoHeight) / 2, kPhotoWidth,
-                                kPhotoHeight);
+  const QImage cut =
+      cover.copy((cover.width() - kPhotoWidth) / 2, (cover.height() - kPhotoHeight) / 2, kPhotoWidth, kPhotoHeight);
   QImage pixels(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
   for (int y = 0; y < kPhotoHeight; ++y)
     std::memcpy(pixels.scanLine(y), cut.constScanLine(y), static_cast<size_t>(kPhotoWidth) * 4);

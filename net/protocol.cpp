@@ -205,11 +205,13 @@ std::string EncodeSessionEnd(TSessionEndReason reason) {
 std::string EncodeKeepAlive() { return EncodeFrame(TFrameType::KeepAlive, {}); }
 
 bool ParseEnumRequest(std::string_view body) {
-  return ParseWhole<bool>(body, [](ByteReader& r) -> std::optional<bool> {
-           if (!GetMagic(r)) return std::nullopt;
-           r.U16();
-           return true;
-         }).has_value();
+  return ParseWhole<bool>(body,
+                          [](ByteReader& r) -> std::optional<bool> {
+                            if (!GetMagic(r)) return std::nullopt;
+                            r.U16();
+                            return true;
+                          })
+      .has_value();
 }
 
 std::optional<std::vector<TSessionInfo>> ParseEnumReply(std::string_view body) {
@@ -223,8 +225,7 @@ std::optional<std::vector<TSessionInfo>> ParseEnumReply(std::string_view body) {
       s.Players = r.U8();
       s.MaxPlayers = r.U8();
       uint8_t joinable = r.U8();
-      if (s.MaxPlayers < 1 || s.MaxPlayers > kMaxPlayers || s.Players < 1 || s.Players > s.MaxPlayers ||
-          joinable > 1)
+      if (s.MaxPlayers < 1 || s.MaxPlayers > kMaxPlayers || s.Players < 1 || s.Players > s.MaxPlayers || joinable > 1)
         return std::nullopt;
       s.Joinable = joinable == 1;
       list.push_back(std::move(s));

@@ -84,7 +84,7 @@ constexpr uint8_t kLastFrameType = 0x0C;
 enum class TJoinRefusal : uint8_t {
   NoSuchSession = 1,
   Full = 2,
-  LobbyClosed = 3,   // the host has started the game
+  LobbyClosed = 3,  // the host has started the game
   BadName = 4,
   DuplicateName = 5,
   BadVersion = 6,
@@ -182,8 +182,7 @@ struct TDataFrame {
 std::string EncodeFrame(TFrameType type, std::string_view body);
 std::string EncodeEnumRequest(uint16_t version = kProtocolVersion);
 std::string EncodeEnumReply(const std::vector<TSessionInfo>& sessions);
-std::string EncodeJoinRequest(std::string_view session, std::string_view player,
-                              uint16_t version = kProtocolVersion);
+std::string EncodeJoinRequest(std::string_view session, std::string_view player, uint16_t version = kProtocolVersion);
 std::string EncodeJoinAccepted(const TJoinAccepted& accepted);
 std::string EncodeJoinRefused(TJoinRefusal refusal);
 std::string EncodePlayerAdded(const TNetPlayer& player);

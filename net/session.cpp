@@ -40,9 +40,9 @@ const TNetPlayer* TNetSession::FindPlayer(PlayerId id) const {
 }
 
 uint64_t TNetSession::NowMs() const {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 void TNetSession::Diagnose(const std::string& line) const {
@@ -75,10 +75,13 @@ void TNetSession::HoldEvents(bool hold) {
 void TNetSession::ScheduleDispatch() {
   if (dispatchPosted_ || depth_ > 0 || held_ || queue_.empty()) return;
   dispatchPosted_ = true;
-  QMetaObject::invokeMethod(this, [this] {
-    dispatchPosted_ = false;
-    DispatchSome();
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        dispatchPosted_ = false;
+        DispatchSome();
+      },
+      Qt::QueuedConnection);
 }
 
 void TNetSession::DispatchSome() {
@@ -104,7 +107,8 @@ bool TNetSession::DispatchOne() {
     if (link->Paused && link->BacklogEvents <= kMaxBacklogEvents / 2 && link->BacklogBytes <= kMaxBacklogBytes / 2) {
       link->Paused = false;
       uint64_t serial = link->Serial;
-      QMetaObject::invokeMethod(this, [this, serial] { ServiceLink(serial); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, serial] { ServiceLink(serial); }, Qt::QueuedConnection);
     }
   }
   Show(q);
@@ -135,17 +139,12 @@ void TNetSession::Show(const TQueued& q) {
       shown_.Host = q.Host;
       shown_.Players = e.Present;
       break;
-    case TNetEventKind::PlayerJoined:
-      shown_.Players.push_back(e.Player);
-      break;
+    case TNetEventKind::PlayerJoined: shown_.Players.push_back(e.Player); break;
     case TNetEventKind::PlayerLeft:
       std::erase_if(shown_.Players, [&](const TNetPlayer& p) { return p.Id == e.Player.Id; });
       break;
-    case TNetEventKind::Closed:
-      shown_ = TShown{};
-      break;
-    case TNetEventKind::Message:
-      break;
+    case TNetEventKind::Closed: shown_ = TShown{}; break;
+    case TNetEventKind::Message: break;
   }
 }
 
@@ -162,9 +161,8 @@ TNetSession::TLink* TNetSession::AddLink(QTcpSocket* socket) {
   uint64_t serial = link->Serial;
   connect(socket, &QTcpSocket::readyRead, this, [this, serial] { ServiceLink(serial); });
   connect(socket, &QTcpSocket::disconnected, this, [this, serial] { OnLinkGone(serial); });
-  connect(socket, &QTcpSocket::errorOccurred, this, [this, serial](QAbstractSocket::SocketError) {
-    OnLinkGone(serial);
-  });
+  connect(socket, &QTcpSocket::errorOccurred, this,
+          [this, serial](QAbstractSocket::SocketError) { OnLinkGone(serial); });
   TLink* raw = link.get();
   links_[serial] = std::move(link);
   return raw;
@@ -187,17 +185,13 @@ void TNetSession::ServiceLink(uint64_t serial, bool draining) {
     TFrameReader::TStatus status = link->Reader.Next(frame);
     if (status == TFrameReader::TStatus::Frame) {
       link->LastInMs = NowMs();
-      if (role_ == TRole::Host)
-        HostFrame(*link, frame);
-      else
-        ClientFrame(*link, frame);
+      if (role_ == TRole::Host) HostFrame(*link, frame);
+      else ClientFrame(*link, frame);
       continue;
     }
     if (status == TFrameReader::TStatus::Error) {
-      if (role_ == TRole::Host)
-        DropClient(*link, "bad frame");
-      else
-        ClientGone(TCloseReason::ProtocolError, "bad frame from the host");
+      if (role_ == TRole::Host) DropClient(*link, "bad frame");
+      else ClientGone(TCloseReason::ProtocolError, "bad frame from the host");
       break;
     }
     qint64 n = link->Socket->read(chunk, sizeof chunk);
@@ -228,10 +222,8 @@ void TNetSession::Write(TLink& link, const std::string& frame) {
   link.LastOutMs = NowMs();
   size_t cap = role_ == TRole::Host ? hostOptions_.MaxOutputBytes : joinOptions_.MaxOutputBytes;
   if (static_cast<size_t>(link.Socket->bytesToWrite()) > cap) {
-    if (role_ == TRole::Host)
-      DropClient(link, "not reading");
-    else
-      ClientGone(TCloseReason::ConnectionLost, "the host does not read");
+    if (role_ == TRole::Host) DropClient(link, "not reading");
+    else ClientGone(TCloseReason::ConnectionLost, "the host does not read");
   }
 }
 
@@ -257,17 +249,16 @@ void TNetSession::Retire(TLink& link, bool graceful) {
   }
   if (!purgePosted_) {
     purgePosted_ = true;
-    QMetaObject::invokeMethod(this, [this] { PurgeLinks(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { PurgeLinks(); }, Qt::QueuedConnection);
   }
 }
 
 void TNetSession::PurgeLinks() {
   purgePosted_ = false;
   for (auto it = links_.begin(); it != links_.end();) {
-    if (it->second->State == TLink::TState::Dead && !it->second->Servicing)
-      it = links_.erase(it);
-    else
-      ++it;
+    if (it->second->State == TLink::TState::Dead && !it->second->Servicing) it = links_.erase(it);
+    else ++it;
   }
 }
 
@@ -367,7 +358,8 @@ bool TNetSession::SendTo(PlayerId to, std::string_view payload) {
     Enqueue(std::move(e));
     return true;
   }
-  if (to != kAllPlayers && std::none_of(players_.begin(), players_.end(), [&](const TNetPlayer& p) { return p.Id == to; }))
+  if (to != kAllPlayers &&
+      std::none_of(players_.begin(), players_.end(), [&](const TNetPlayer& p) { return p.Id == to; }))
     return false;
   if (role_ == TRole::Client) {
     TLink* link = FindLink(hostLink_);

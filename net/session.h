@@ -70,22 +70,22 @@ struct TNetEvent {
 };
 
 struct THostOptions {
-  uint16_t Port = kDefaultPort;  // 0: any free port (see Port())
-  std::string BindAddress;       // dotted IPv4; empty: every IPv4 interface
-  int MaxPlayers = kMaxPlayers;  // the host included, 2..3
-  int HandshakeTimeoutMs = 5000; // a fresh connection must join or ask by then
-  int IdleTimeoutMs = 45000;     // a joined client that sends nothing is dropped
-  int KeepAliveMs = 10000;       // sent when nothing else went out
-  int MaxPendingConnections = 8; // fresh connections; the oldest gives way
-  double MaxFramesPerSecond = 256;          // per client; 0: no limit
+  uint16_t Port = kDefaultPort;                // 0: any free port (see Port())
+  std::string BindAddress;                     // dotted IPv4; empty: every IPv4 interface
+  int MaxPlayers = kMaxPlayers;                // the host included, 2..3
+  int HandshakeTimeoutMs = 5000;               // a fresh connection must join or ask by then
+  int IdleTimeoutMs = 45000;                   // a joined client that sends nothing is dropped
+  int KeepAliveMs = 10000;                     // sent when nothing else went out
+  int MaxPendingConnections = 8;               // fresh connections; the oldest gives way
+  double MaxFramesPerSecond = 256;             // per client; 0: no limit
   double MaxBytesPerSecond = 4.0 * (1 << 20);  // per client; 0: no limit
-  size_t MaxOutputBytes = size_t{8} << 20;  // unsent to one client before it is dropped
+  size_t MaxOutputBytes = size_t{8} << 20;     // unsent to one client before it is dropped
 };
 
 struct TJoinOptions {
-  std::string Address;           // dotted IPv4 of the host
+  std::string Address;  // dotted IPv4 of the host
   uint16_t Port = kDefaultPort;
-  int ConnectTimeoutMs = 5000;   // to connect and hear the host's answer
+  int ConnectTimeoutMs = 5000;  // to connect and hear the host's answer
   int IdleTimeoutMs = 45000;
   int KeepAliveMs = 10000;
   size_t MaxOutputBytes = size_t{8} << 20;
@@ -100,9 +100,7 @@ class TNetSession : public QObject {
   // Closes an open session first (the others are told).
   ~TNetSession() override;
 
-  void SetEventHandler(TEventHandler handler) {
-    handler_ = std::make_shared<const TEventHandler>(std::move(handler));
-  }
+  void SetEventHandler(TEventHandler handler) { handler_ = std::make_shared<const TEventHandler>(std::move(handler)); }
   // One plain ASCII line per refused join and dropped connection.
   void SetDiagnostic(TDiagnostic diagnostic) { diagnostic_ = std::move(diagnostic); }
 
@@ -243,8 +241,7 @@ void QuerySessions(const std::string& address, uint16_t port, int timeoutMs,
                    std::function<void(std::vector<TSessionInfo>)> done);
 // The same, waiting in a local event loop for the answer. An empty or bad
 // address returns at once.
-std::vector<TSessionInfo> ListSessions(const std::string& address, uint16_t port = kDefaultPort,
-                                       int timeoutMs = 3000);
+std::vector<TSessionInfo> ListSessions(const std::string& address, uint16_t port = kDefaultPort, int timeoutMs = 3000);
 
 // The connection kinds this layer offers, by the names the set-up dialog
 // looks for: TCP/IP only (there is no modem connection to offer here).

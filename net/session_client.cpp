@@ -101,7 +101,8 @@ void TNetSession::ClientFrame(TLink& link, const TFrameView& frame) {
       if (!d || d->Player == localId_ || !known(d->Player)) break;
       TNetEvent e;
       e.Kind = TNetEventKind::Message;
-      e.Player = *std::find_if(players_.begin(), players_.end(), [&](const TNetPlayer& p) { return p.Id == d->Player; });
+      e.Player =
+          *std::find_if(players_.begin(), players_.end(), [&](const TNetPlayer& p) { return p.Id == d->Player; });
       e.Data.assign(d->Payload);
       Enqueue(std::move(e), &link);
       return;
@@ -135,8 +136,7 @@ void TNetSession::ClientFrame(TLink& link, const TFrameView& frame) {
     case TFrameType::KeepAlive:
       if (ParseEmpty(frame.Body)) return;
       break;
-    default:
-      break;
+    default: break;
   }
   ClientGone(TCloseReason::ProtocolError, "bad frame from the host, type " + std::to_string(frame.Type));
 }

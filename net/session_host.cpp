@@ -129,8 +129,7 @@ void TNetSession::HostFrame(TLink& link, const TFrameView& frame) {
     case TFrameType::KeepAlive:
       if (ParseEmpty(frame.Body)) return;
       break;
-    default:
-      break;
+    default: break;
   }
   DropClient(link, "bad frame type " + std::to_string(frame.Type));
 }
@@ -138,16 +137,12 @@ void TNetSession::HostFrame(TLink& link, const TFrameView& frame) {
 void TNetSession::HostJoin(TLink& link, const TJoinRequest& request) {
   std::optional<TJoinRefusal> refusal;
   int players = static_cast<int>(players_.size());
-  if (request.Version != kProtocolVersion)
-    refusal = TJoinRefusal::BadVersion;
+  if (request.Version != kProtocolVersion) refusal = TJoinRefusal::BadVersion;
   else if (!IsValidName(request.Session, kMaxSessionName) || !SameName(request.Session, sessionName_))
     refusal = TJoinRefusal::NoSuchSession;
-  else if (!lobbyOpen_)
-    refusal = TJoinRefusal::LobbyClosed;
-  else if (players >= hostOptions_.MaxPlayers)
-    refusal = TJoinRefusal::Full;
-  else if (!IsValidName(request.Player, kMaxPlayerName))
-    refusal = TJoinRefusal::BadName;
+  else if (!lobbyOpen_) refusal = TJoinRefusal::LobbyClosed;
+  else if (players >= hostOptions_.MaxPlayers) refusal = TJoinRefusal::Full;
+  else if (!IsValidName(request.Player, kMaxPlayerName)) refusal = TJoinRefusal::BadName;
   else if (std::any_of(players_.begin(), players_.end(),
                        [&](const TNetPlayer& p) { return SameName(p.Name, request.Player); }))
     refusal = TJoinRefusal::DuplicateName;
@@ -190,8 +185,7 @@ void TNetSession::HostData(TLink& link, const TDataFrame& data) {
   if (to == localId_ || to == from) return;
   std::vector<TLink*> targets;
   for (auto& [serial, other] : links_)
-    if (other->State == TLink::TState::Joined && other.get() != &link &&
-        (to == kAllPlayers || other->Player.Id == to))
+    if (other->State == TLink::TState::Joined && other.get() != &link && (to == kAllPlayers || other->Player.Id == to))
       targets.push_back(other.get());
   if (targets.empty()) return;  // a player who has just left, or nobody
   std::string frame = EncodeDataDown(from, data.Payload);
@@ -203,8 +197,7 @@ void TNetSession::DropClient(TLink& link, const std::string& why, bool graceful)
   bool joined = link.State == TLink::TState::Joined;
   TNetPlayer player = link.Player;
   if (!(joined && why == "left")) {
-    Diagnose("dropped " + (joined ? "player " + std::to_string(player.Id) : std::string("connection")) + ": " +
-             why);
+    Diagnose("dropped " + (joined ? "player " + std::to_string(player.Id) : std::string("connection")) + ": " + why);
   }
   Retire(link, graceful);
   if (!joined) return;

@@ -21,7 +21,7 @@ struct TNetSession::TLink {
   TFrameReader Reader{kMaxHandshakeFrameLength};
   TNetPlayer Player;  // once joined
   uint64_t OpenedMs = 0;
-  uint64_t LastInMs = 0;   // the last whole frame
+  uint64_t LastInMs = 0;  // the last whole frame
   uint64_t LastOutMs = 0;
   TTokenBucket Frames;
   TTokenBucket Bytes;

@@ -12,7 +12,7 @@
 namespace zolvane {
 
 namespace {
-const char* const kKindNames[kKindCount] = {"Sounds", "Actions", "Acts",   "Animes", "Bitmaps",
+const char* const kKindNames[kKindCount] = {"Sounds", "Actions", "Acts",    "Animes", "Bitmaps",
                                             "Scenes", "Things",  "Buttons", "Keys"};
 
 // 32-bit sums that wrap like the engine's integers instead of overflowing.
@@ -51,9 +51,7 @@ bool SameEngineName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string GetKindSectionName(int index) {
-  return index >= 0 && index < kKindCount ? kKindNames[index] : "";
-}
+std::string GetKindSectionName(int index) { return index >= 0 && index < kKindCount ? kKindNames[index] : ""; }
 
 std::string StreamName(EKind kind) { return GetKindSectionName(static_cast<int>(kind)) + ".dat"; }
 
@@ -90,9 +88,7 @@ TGEObject* TObjectList::Find(std::string_view name) const {
 
 // ---- Lists ----------------------------------------------------------------
 
-TObjectList* TEngineData::GetKindList(int index) {
-  return index >= 0 && index < kKindCount ? &lists_[index] : nullptr;
-}
+TObjectList* TEngineData::GetKindList(int index) { return index >= 0 && index < kKindCount ? &lists_[index] : nullptr; }
 const TObjectList* TEngineData::GetKindList(int index) const {
   return index >= 0 && index < kKindCount ? &lists_[index] : nullptr;
 }
@@ -129,8 +125,7 @@ void TEngineData::LoadKindStream(EKind kind, std::string_view bytes) {
     try {
       object->LoadFromStream(r);
     } catch (const ShortRead&) {
-      throw StreamReadError("stream " + StreamName(kind) + " ends inside the object at byte " +
-                            std::to_string(start));
+      throw StreamReadError("stream " + StreamName(kind) + " ends inside the object at byte " + std::to_string(start));
     }
     list.Append(std::move(object));
   }

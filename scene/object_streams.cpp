@@ -217,15 +217,15 @@ void TGEButton::LoadFromStream(ByteReader& r) {
 
 void TGEThing::SaveToStream(ByteWriter& w) const {
   TGEObject::SaveToStream(w);
-  for (const std::string* s : {&SmallImage, &LargeImage, &StartScene, &EndScene, &UseInAct, &TakeAction,
-                               &UsingOkAction, &UsingFailAction})
+  for (const std::string* s :
+       {&SmallImage, &LargeImage, &StartScene, &EndScene, &UseInAct, &TakeAction, &UsingOkAction, &UsingFailAction})
     WriteFixedString15(w, *s);
 }
 
 void TGEThing::LoadFromStream(ByteReader& r) {
   TGEObject::LoadFromStream(r);
-  for (std::string* s : {&SmallImage, &LargeImage, &StartScene, &EndScene, &UseInAct, &TakeAction,
-                         &UsingOkAction, &UsingFailAction})
+  for (std::string* s :
+       {&SmallImage, &LargeImage, &StartScene, &EndScene, &UseInAct, &TakeAction, &UsingOkAction, &UsingFailAction})
     *s = ReadFixedString15(r);
   if (StartScene.empty() && !EndScene.empty()) InStart = false;
 }

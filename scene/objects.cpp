@@ -50,7 +50,8 @@ int32_t IndexIn(std::string_view digits, std::string_view name) {
 }
 
 void NeedIndex(int32_t index, std::string_view name) {
-  if (index < 1) throw ListIndexError("list index out of bounds (" + std::to_string(index) + ") in " + std::string(name));
+  if (index < 1)
+    throw ListIndexError("list index out of bounds (" + std::to_string(index) + ") in " + std::string(name));
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -271,7 +272,8 @@ void TGEAction::SetProp(std::string_view name, const PropValue& value) {
     const int32_t bb = IndexIn(Copy(f, 10, 2), name);
     NeedIndex(aa, name);
     NeedIndex(bb, name);
-    if (aa > kListCount) throw ListIndexError("list index out of bounds (" + std::to_string(aa) + ") in " + std::string(name));
+    if (aa > kListCount)
+      throw ListIndexError("list index out of bounds (" + std::to_string(aa) + ") in " + std::string(name));
     std::string text = CutTo(PropToString(value), kNameWidth);
     auto& list = Animes[aa - 1];
     if (list.size() < static_cast<size_t>(bb)) list.resize(bb);

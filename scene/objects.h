@@ -245,7 +245,7 @@ class TGEAction : public TGEObject {
   void LoadFromStream(ByteReader& r) override;
 
   std::vector<std::string> Animes[kListCount];  // lists 1 to 10
-  std::string Sound;      // name of the TGESound played when the action runs
+  std::string Sound;                            // name of the TGESound played when the action runs
   std::string GotoAct;
   std::string GotoScene;
   bool CallExcept = false;  // the command line is run

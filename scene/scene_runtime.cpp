@@ -47,13 +47,13 @@ std::vector<std::string> FixedWantedPictures(std::string_view baseScene, const T
   for (const char* suffix : {"", "1", "r", "1r"})
     for (int n = 6; n <= 10; ++n) w.push_back("bmp\\buttons\\gn" + std::to_string(n) + suffix);
   static const char* const kSigns[] = {
-      "bmp\\bg\\chatleft",      "bmp\\bg\\chatright",     "bmp\\buttons\\gnpass",    "bmp\\buttons\\gnvist",
-      "bmp\\buttons\\gnmizer",  "bmp\\buttons\\gnpolvist", "bmp\\buttons\\gnpolvist1", "bmp\\buttons\\gs",
-      "bmp\\buttons\\gc",       "bmp\\buttons\\gd",       "bmp\\buttons\\gh",        "bmp\\buttons\\g!",
-      "bmp\\buttons\\gpass",    "bmp\\buttons\\gvist",    "bmp\\buttons\\gmizer",    "bmp\\buttons\\gnpass1",
-      "bmp\\buttons\\gnvist1",  "bmp\\buttons\\gnmizer1", "bmp\\buttons\\gs1",       "bmp\\buttons\\gc1",
-      "bmp\\buttons\\gd1",      "bmp\\buttons\\gh1",      "bmp\\buttons\\g!1",       "bmp\\buttons\\gpass1",
-      "bmp\\buttons\\gvist1",   "bmp\\buttons\\gmizer1"};
+      "bmp\\bg\\chatleft",     "bmp\\bg\\chatright",      "bmp\\buttons\\gnpass",     "bmp\\buttons\\gnvist",
+      "bmp\\buttons\\gnmizer", "bmp\\buttons\\gnpolvist", "bmp\\buttons\\gnpolvist1", "bmp\\buttons\\gs",
+      "bmp\\buttons\\gc",      "bmp\\buttons\\gd",        "bmp\\buttons\\gh",         "bmp\\buttons\\g!",
+      "bmp\\buttons\\gpass",   "bmp\\buttons\\gvist",     "bmp\\buttons\\gmizer",     "bmp\\buttons\\gnpass1",
+      "bmp\\buttons\\gnvist1", "bmp\\buttons\\gnmizer1",  "bmp\\buttons\\gs1",        "bmp\\buttons\\gc1",
+      "bmp\\buttons\\gd1",     "bmp\\buttons\\gh1",       "bmp\\buttons\\g!1",        "bmp\\buttons\\gpass1",
+      "bmp\\buttons\\gvist1",  "bmp\\buttons\\gmizer1"};
   for (const char* name : kSigns) w.push_back(name);
 
   const std::string a = std::to_string(s.SeatCharacter[0]);
@@ -68,10 +68,8 @@ std::vector<std::string> FixedWantedPictures(std::string_view baseScene, const T
   } else {
     for (int seat = 0; seat < 2; ++seat) {
       const int32_t c = s.SeatCharacter[seat];
-      if (c < 6 || c == 7)
-        w.push_back("bmp\\pic\\face" + std::to_string(c));
-      else
-        w.push_back(s.SeatPhotoName[seat]);
+      if (c < 6 || c == 7) w.push_back("bmp\\pic\\face" + std::to_string(c));
+      else w.push_back(s.SeatPhotoName[seat]);
     }
   }
   if (chooser) {

@@ -78,13 +78,11 @@ std::string CursorImageName(std::string_view cursorName);
 class TSceneRuntime {
  public:
   // A runtime with a scene stack of its own (tools, tests).
-  explicit TSceneRuntime(ISceneHost& host)
-      : SceneStack(ownStack_), SavedSceneStack(ownSaved_), host_(host) {}
+  explicit TSceneRuntime(ISceneHost& host) : SceneStack(ownStack_), SavedSceneStack(ownSaved_), host_(host) {}
   // A runtime that reads and changes stacks kept elsewhere: the game keeps
   // them in its context, so the game steps, the picture set, the hit test
   // and the buttons all see one stack.
-  TSceneRuntime(ISceneHost& host, std::vector<std::string>& sceneStack,
-                std::vector<std::string>& savedSceneStack)
+  TSceneRuntime(ISceneHost& host, std::vector<std::string>& sceneStack, std::vector<std::string>& savedSceneStack)
       : SceneStack(sceneStack), SavedSceneStack(savedSceneStack), host_(host) {}
   TSceneRuntime(const TSceneRuntime&) = delete;
   TSceneRuntime& operator=(const TSceneRuntime&) = delete;

@@ -27,7 +27,6 @@ uint8_t NearestPaletteIndex(const std::array<TRgb, 16>& palette, TRgb colour);
 // the rows bottom-up, two pixels a byte (the left one in the high half),
 // each row padded to four bytes. indices holds width * height palette
 // entries (0 to 15), top row first.
-std::string EncodeBmp4(int width, int height, const std::vector<uint8_t>& indices,
-                       const std::array<TRgb, 16>& palette);
+std::string EncodeBmp4(int width, int height, const std::vector<uint8_t>& indices, const std::array<TRgb, 16>& palette);
 
 }  // namespace zolvane

@@ -37,7 +37,7 @@ struct TCardTable {
   bool PastOpeningLead = false;
   bool FirstLeadOpen = false;  // the rule "the player's first lead in the open"
   char TrickLeader = kNoSeat;
-  char FlyingRank = ' ';       // the card flying onto the trick, blanks for none
+  char FlyingRank = ' ';  // the card flying onto the trick, blanks for none
   char FlyingSuit = ' ';
 };
 
@@ -54,10 +54,10 @@ struct TPlacedCard {
   TCard Card;
   char Owner = 0;  // 'A', 'B', 'C', or 'P' for the talon place
   ECardPlace Place = ECardPlace::Hand;
-  int X = 0;       // where the card is drawn (before the raise)
+  int X = 0;  // where the card is drawn (before the raise)
   int Y = 0;
   bool FaceUp = true;
-  int Raise = 0;   // how far the card rises while it is the hovered card
+  int Raise = 0;  // how far the card rises while it is the hovered card
   // The card picture is moved here (the talon lead's picture is moved to
   // the talon place while the card is drawn at the lead's place). Trick
   // cards do not move their picture.

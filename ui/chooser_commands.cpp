@@ -86,10 +86,8 @@ bool TCommandInterpreter::Chose(std::string_view arg) {
     Redraw();
     return true;
   }
-  if (arg == "prev")
-    Prev(c, page);
-  else
-    Next(c, page);
+  if (arg == "prev") Prev(c, page);
+  else Next(c, page);
   game_.Seats.SeatCharacter[0] = static_cast<uint8_t>(c.a);
   game_.Seats.SeatCharacter[1] = static_cast<uint8_t>(c.b);
   SetChooserButtons();

@@ -24,10 +24,8 @@ void TCommandInterpreter::NewGame() {
   // series of pools.
   if (NetClient()) return;
   if (NetHost()) {
-    if (HostPoolLoop)
-      HostPoolLoop();
-    else
-      Diagnose(game_, "New game on a network host: no pool loop connected");
+    if (HostPoolLoop) HostPoolLoop();
+    else Diagnose(game_, "New game on a network host: no pool loop connected");
     return;
   }
   Close();
@@ -98,8 +96,9 @@ void TCommandInterpreter::EnterOk() {
     const ClubLoginResult login = ClubLogin(members, game_.UserDataDir, name, password, ClubHashRounds);
     ok = login.LoggedIn;
     if (login.RewriteFailed)
-      Diagnose(game_, "Club file: a member's password could not be stored in the protected form; "
-                      "the next login tries again");
+      Diagnose(game_,
+               "Club file: a member's password could not be stored in the protected form; "
+               "the next login tries again");
   }
   if (ok) return LoginSucceeded();
 
@@ -175,7 +174,8 @@ void TCommandInterpreter::Register() {
     answer = Form(kFormSmall, kFormOk, "Пользователь с  именем\r\n " + Quoted(name) + "\r\nуже существует.", "ОШИБКА");
   } else if (added == ClubAdd::Added) {
     Compose();
-    answer = Form(kFormSmall, kFormOk, "Пользователь с именем\r\n " + Quoted(name) + "\r\n успешно зарегистрирован.", "");
+    answer =
+        Form(kFormSmall, kFormOk, "Пользователь с именем\r\n " + Quoted(name) + "\r\n успешно зарегистрирован.", "");
   } else {
     // The club file could not be written: the member is not kept, and the
     // player is told so rather than finding out at the next login.

@@ -187,10 +187,8 @@ bool TCommandInterpreter::NetClient() const { return game_.Flags.NetGame && game
 bool TCommandInterpreter::NetHost() const { return game_.Flags.NetGame && !game_.Flags.IsNetClient; }
 
 void TCommandInterpreter::Quit() {
-  if (QuitHook)
-    QuitHook();
-  else
-    Diagnose(game_, "Quit asked for, but nothing closes the program");
+  if (QuitHook) QuitHook();
+  else Diagnose(game_, "Quit asked for, but nothing closes the program");
 }
 
 // ---- Settings and records --------------------------------------------------------

@@ -111,8 +111,7 @@ class TCommandInterpreter {
   void Wipe();
   // A message form over the current screen; UTF-8 texts. The answer, or 0
   // when the pool was abandoned while it was up.
-  int32_t Form(int32_t size, uint32_t buttons, std::string_view text, std::string_view title,
-               bool overCurrent = true);
+  int32_t Form(int32_t size, uint32_t buttons, std::string_view text, std::string_view title, bool overCurrent = true);
   // The red error look of the next form.
   void ErrorColours();
   // The menu the settings and records return to: the in-game menu while a

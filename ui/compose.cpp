@@ -103,7 +103,8 @@ void TScreen::DrawSceneLayers(const std::string& sceneName) {
     const std::string c = std::to_string(character);
     media_.BltPicture(Back(), first ? 35 : 423, 37, std::string(videos ? "bmp\\pic\\_player" : "bmp\\pic\\player") + c,
                       false);
-    const std::string info = std::string(first ? "bmp\\pic\\infoface0" : "bmp\\pic\\infoface1") + c + (videos ? "e" : "");
+    const std::string info =
+        std::string(first ? "bmp\\pic\\infoface0" : "bmp\\pic\\infoface1") + c + (videos ? "e" : "");
     media_.BltPicture(Back(), first ? 120 : 131, first ? 227 : 225, info, true);
   }
   // Layer 4: a message form's texts.
@@ -156,8 +157,10 @@ void TScreen::DrawScreenTexts(const std::string& sceneName) {
       c.TextOut(454 + (117 - c.TextWidth(score)) / 2, y, score);
     }
   } else if (sceneName == "setupscene") {
-    for (int k = 0; k <= State.SoundVolume; ++k) media_.BltPicture(Back(), 342 + 10 * k, 247, "bmp\\buttons\\level", false);
-    for (int k = 0; k <= State.MusicVolume; ++k) media_.BltPicture(Back(), 342 + 10 * k, 310, "bmp\\buttons\\level", false);
+    for (int k = 0; k <= State.SoundVolume; ++k)
+      media_.BltPicture(Back(), 342 + 10 * k, 247, "bmp\\buttons\\level", false);
+    for (int k = 0; k <= State.MusicVolume; ++k)
+      media_.BltPicture(Back(), 342 + 10 * k, 310, "bmp\\buttons\\level", false);
   } else if (sceneName == "enterscene" && State.TextEntryOn && State.LoginField > 0) {
     media::TCanvas c(Back());
     c.SetBrush(std::nullopt);
@@ -182,8 +185,8 @@ void TScreen::DrawSceneButtons(const std::string& sceneName) {
     if (!image) throw TMissingObject{};
     const int frame = ButtonFrame(button);
     const int fw = image->Width / button.NState;
-    media_.BltPictureRect(Back(), image->X, image->Y, {frame * fw, 0, (frame + 1) * fw, image->Height},
-                          image->FileName, image->Transparent);
+    media_.BltPictureRect(Back(), image->X, image->Y, {frame * fw, 0, (frame + 1) * fw, image->Height}, image->FileName,
+                          image->Transparent);
   }
 }
 
@@ -218,7 +221,8 @@ void TScreen::DrawTableFirst() {
     constexpr int kCountY[3] = {213, 213, 492};
     for (int s = 0; s < 3; ++s) {
       const int n = GetSeatTricks(game_.Deal, SeatLetter(s));
-      if (n > 0 && n <= 10) media_.BltPicture(Back(), kCountX[s], kCountY[s], "bmp\\buttons\\" + std::to_string(n), true);
+      if (n > 0 && n <= 10)
+        media_.BltPicture(Back(), kCountX[s], kCountY[s], "bmp\\buttons\\" + std::to_string(n), true);
     }
   }
   for (char seat : {'A', 'B', 'C'}) DrawBidSign(seat);
@@ -230,8 +234,7 @@ void TScreen::DrawTableSecond() {
   if (State.ChatOpen) media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
   media::TCanvas c(Back());
   if (!State.BubbleTextA.empty()) DrawTwoLines(c, State.BubbleTextA, false, {40, 48}, {41, 49}, {40, 63}, {41, 64});
-  if (!State.BubbleTextB.empty())
-    DrawTwoLines(c, State.BubbleTextB, false, {485, 45}, {486, 46}, {485, 60}, {486, 61});
+  if (!State.BubbleTextB.empty()) DrawTwoLines(c, State.BubbleTextB, false, {485, 45}, {486, 46}, {485, 60}, {486, 61});
   if (State.ChatOpen) DrawTwoLines(c, State.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
 }
 
@@ -239,7 +242,8 @@ void TScreen::DrawTwoLines(media::TCanvas& c, const std::string& text, bool curs
                            TScreenPoint navy1, TScreenPoint grey2, TScreenPoint navy2) {
   c.SetBrush(std::nullopt);
   c.SetFontCell(kScreenFace, 16, false);
-  const TWrappedText w = WrapTwoLines(text, [&](std::string_view s) { return c.TextWidth(s); }, cursor);
+  const TWrappedText w = WrapTwoLines(
+      text, [&](std::string_view s) { return c.TextWidth(s); }, cursor);
   // Each line grey, then navy over it.
   c.SetTextColor(kBgrGrey);
   c.TextOut(grey1.X, grey1.Y, w.Line1);

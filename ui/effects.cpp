@@ -33,15 +33,14 @@ void RunEffectSteps(GameContext& game, int steps, const std::function<uint64_t(i
     }
     if (next == steps && elapsed >= dueMs(steps)) return;
     // Asleep until the next step (or the end) is due, or an event comes.
-    if (game.Pump)
-      game.Pump->PumpOrSleep(dueMs(next) - elapsed);
-    else
-      std::this_thread::yield();
+    if (game.Pump) game.Pump->PumpOrSleep(dueMs(next) - elapsed);
+    else std::this_thread::yield();
   }
 }
 
 void RunEffectSteps(GameContext& game, int steps, uint64_t periodMs, const std::function<void(int, int)>& show) {
-  RunEffectSteps(game, steps, [periodMs](int k) { return static_cast<uint64_t>(k) * periodMs; }, show);
+  RunEffectSteps(
+      game, steps, [periodMs](int k) { return static_cast<uint64_t>(k) * periodMs; }, show);
 }
 
 namespace {
@@ -94,9 +93,7 @@ void TScreen::RevealScreen() {
   if (!game_.Flags.InGameMenu && game_.Flags.GameRunning && ClockPosition(game_.Play.TurnClockSeat, clock))
     media_.BltPicture(Work(), clock.X, clock.Y, "bmp\\buttons\\clock", true);
 
-  auto tile = [this](int x, int y) {
-    Primary().BltFast(x, y, Work(), {x, y, x + kTileWidth, y + kTileHeight}, false);
-  };
+  auto tile = [this](int x, int y) { Primary().BltFast(x, y, Work(), {x, y, x + kTileWidth, y + kTileHeight}, false); };
   RunEffectSteps(game_, kWipeSteps, WipeDueMs, [&](int first, int last) {
     if (State.Deactivated) return;
     for (int k = first; k <= last; ++k) {
@@ -122,10 +119,8 @@ void TScreen::ZoomInEffect() {
   // With the sheet stacked the composition writes it onto the back surface
   // (once: its smoothed text written twice would come out bolder than the
   // composed sheet); otherwise the sheet alone goes there.
-  if (SceneStacked("pylascene"))
-    MakeBack();
-  else
-    DrawPulya();
+  if (SceneStacked("pylascene")) MakeBack();
+  else DrawPulya();
   {
     THoldInput hold(game_);
     RunEffectSteps(game_, kZoomSteps, kZoomStepMs, [&](int, int last) {

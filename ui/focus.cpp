@@ -26,13 +26,9 @@ struct TPlace {
 
 }  // namespace
 
-bool IsCardButtonName(std::string_view name) {
-  return name.size() == 2 || (name.size() == 3 && name.front() == '_');
-}
+bool IsCardButtonName(std::string_view name) { return name.size() == 2 || (name.size() == 3 && name.front() == '_'); }
 
-char TScreen::HandOfPlayer() const {
-  return IsSeat(game_.Play.ControllableSeat) ? game_.Play.ControllableSeat : 'C';
-}
+char TScreen::HandOfPlayer() const { return IsSeat(game_.Play.ControllableSeat) ? game_.Play.ControllableSeat : 'C'; }
 
 bool TScreen::FocusCandidate(const TGEButton& b) const {
   if (!IsCardButtonName(b.Name)) return true;
@@ -120,7 +116,8 @@ void TScreen::WalkCardButtons(bool right) {
   if (all.empty()) return;
   const TCard& hovered = game_.Play.HoveredCard;
   const TGEButton* from =
-      hovered.Rank ? Engine().FindButton(CardPictureName(hovered.Rank, hovered.Suit, game_.Options.VideosOn())) : nullptr;
+      hovered.Rank ? Engine().FindButton(CardPictureName(hovered.Rank, hovered.Suit, game_.Options.VideosOn()))
+                   : nullptr;
   const TGEBitmap* at = from ? Engine().FindBitmap(from->Image) : nullptr;
   // Nothing hovered: the walk starts beyond the first card in its direction.
   const int x0 = at ? at->X : (right ? -1 : kScreenWidth);
@@ -242,8 +239,8 @@ bool TScreen::FlashButton(TGEButton& button) {
 }
 
 bool IsDecisionButtonName(std::string_view name) {
-  for (std::string_view d : {"torg1game", "torg1pass", "torg1mizer", "endtorggame", "visttorgvi", "visttorgpass",
-                             "visttorgvist"})
+  for (std::string_view d :
+       {"torg1game", "torg1pass", "torg1mizer", "endtorggame", "visttorgvi", "visttorgpass", "visttorgvist"})
     if (name == d) return true;
   return false;
 }

@@ -234,8 +234,7 @@ void TGameApp::InitGame() {
   } catch (const std::exception& e) {
     throw StartupError(e.what(), kExitNoDisplay);
   }
-  if (!media_.SoundDeviceReady())
-    std::cerr << "Зольван: нет звукового устройства, игра идёт без звука." << std::endl;
+  if (!media_.SoundDeviceReady()) std::cerr << "Зольван: нет звукового устройства, игра идёт без звука." << std::endl;
 
   // The sixteen sounds from their own archive, then the pictures' archive
   // again. A broken sound archive leaves the game silent.
@@ -266,7 +265,8 @@ void TGameApp::InitGame() {
   screen_->RedrawScreen();
   // From the event loop, so that the start-up itself never waits on a form.
   // (A network game hears of it at its first settlement.)
-  if (!game_.Pool.RecordsNotice.empty()) QTimer::singleShot(0, window_.get(), [this] { guard_.Run("Records notice", [this] { TellRecordsNotice(); }); });
+  if (!game_.Pool.RecordsNotice.empty())
+    QTimer::singleShot(0, window_.get(), [this] { guard_.Run("Records notice", [this] { TellRecordsNotice(); }); });
 }
 
 void TGameApp::TellRecordsNotice() {

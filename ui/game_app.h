@@ -81,10 +81,10 @@ void ReportStartupFailure(const std::string& text);
 bool InstallScreenFonts(const std::filesystem::path& dataDir, int* fontId = nullptr);
 
 struct TGameAppOptions {
-  std::filesystem::path DataDir;      // empty: the media layer's default
-  std::filesystem::path UserDataDir;  // empty: $XDG_DATA_HOME/zolvane
-  std::filesystem::path SettingsFile; // empty: the program's own settings
-  bool Fast = false;                  // every effect and timer ends at once
+  std::filesystem::path DataDir;       // empty: the media layer's default
+  std::filesystem::path UserDataDir;   // empty: $XDG_DATA_HOME/zolvane
+  std::filesystem::path SettingsFile;  // empty: the program's own settings
+  bool Fast = false;                   // every effect and timer ends at once
   bool ShowWindow = true;
   // The shuffle's seeds count up from this one (tests that must deal the
   // same cards every run); none: from the secure random source.

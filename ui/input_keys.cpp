@@ -133,7 +133,7 @@ void TScreen::EndResultClipWait() {
 
 bool TScreen::TextEntryKey(uint8_t key) {
   const bool chat = State.ChatOpen;
-  std::string* text = chat                     ? &State.ChatInput
+  std::string* text = chat                    ? &State.ChatInput
                       : State.LoginField == 1 ? &State.LoginName
                       : State.LoginField == 2 ? &State.LoginPassword
                                               : nullptr;

@@ -45,8 +45,8 @@ constexpr TQtRow kQtKeys[] = {
 // The keypad with Num Lock on; with it off the keypad sends the arrows,
 // Home, Delete and so on, which the table above gives.
 constexpr TQtRow kKeypadKeys[] = {
-    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkAdd},         {Qt::Key_Comma, kVkSeparator},
-    {Qt::Key_Minus, kVkSubtract},    {Qt::Key_Period, kVkDecimal},   {Qt::Key_Slash, kVkDivide},
+    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkAdd},       {Qt::Key_Comma, kVkSeparator},
+    {Qt::Key_Minus, kVkSubtract},    {Qt::Key_Period, kVkDecimal}, {Qt::Key_Slash, kVkDivide},
     {Qt::Key_Enter, kVkReturn},      {Qt::Key_Return, kVkReturn},
 };
 
@@ -57,16 +57,14 @@ constexpr struct {
   uint32_t Evdev;
   uint8_t Vk;
 } kPlaces[] = {
-    {2, '1'},           {3, '2'},           {4, '3'},           {5, '4'},          {6, '5'},
-    {7, '6'},           {8, '7'},           {9, '8'},           {10, '9'},         {11, '0'},
-    {12, kVkOemMinus},  {13, kVkOemPlus},   {16, 'Q'},          {17, 'W'},         {18, 'E'},
-    {19, 'R'},          {20, 'T'},          {21, 'Y'},          {22, 'U'},         {23, 'I'},
-    {24, 'O'},          {25, 'P'},          {26, kVkOem4},      {27, kVkOem6},     {30, 'A'},
-    {31, 'S'},          {32, 'D'},          {33, 'F'},          {34, 'G'},         {35, 'H'},
-    {36, 'J'},          {37, 'K'},          {38, 'L'},          {39, kVkOem1},     {40, kVkOem7},
-    {41, kVkOem3},      {43, kVkOem5},      {44, 'Z'},          {45, 'X'},         {46, 'C'},
-    {47, 'V'},          {48, 'B'},          {49, 'N'},          {50, 'M'},         {51, kVkOemComma},
-    {52, kVkOemPeriod}, {53, kVkOem2},      {86, kVkOem102},
+    {2, '1'},      {3, '2'},  {4, '3'},          {5, '4'},           {6, '5'},          {7, '6'},
+    {8, '7'},      {9, '8'},  {10, '9'},         {11, '0'},          {12, kVkOemMinus}, {13, kVkOemPlus},
+    {16, 'Q'},     {17, 'W'}, {18, 'E'},         {19, 'R'},          {20, 'T'},         {21, 'Y'},
+    {22, 'U'},     {23, 'I'}, {24, 'O'},         {25, 'P'},          {26, kVkOem4},     {27, kVkOem6},
+    {30, 'A'},     {31, 'S'}, {32, 'D'},         {33, 'F'},          {34, 'G'},         {35, 'H'},
+    {36, 'J'},     {37, 'K'}, {38, 'L'},         {39, kVkOem1},      {40, kVkOem7},     {41, kVkOem3},
+    {43, kVkOem5}, {44, 'Z'}, {45, 'X'},         {46, 'C'},          {47, 'V'},         {48, 'B'},
+    {49, 'N'},     {50, 'M'}, {51, kVkOemComma}, {52, kVkOemPeriod}, {53, kVkOem2},     {86, kVkOem102},
 };
 
 template <class Rows>
@@ -96,8 +94,8 @@ const std::vector<THotKeyRow> kHotKeys = {
 };
 
 const std::vector<TNavKeyRow> kNavKeys = {
-    {"torg1scene", kVkLeft, "prev"},    {"torg1scene", kVkRight, "next"},   {"endtorgscene", kVkLeft, "prev"},
-    {"endtorgscene", kVkRight, "next"}, {"choosescene", kVkLeft, "prev"},   {"choosescene", kVkRight, "next"},
+    {"torg1scene", kVkLeft, "prev"},    {"torg1scene", kVkRight, "next"},     {"endtorgscene", kVkLeft, "prev"},
+    {"endtorgscene", kVkRight, "next"}, {"choosescene", kVkLeft, "prev"},     {"choosescene", kVkRight, "next"},
     {"choosescene", kVkReturn, "chok"}, {"enterscene", kVkReturn, "okenter"},
 };
 

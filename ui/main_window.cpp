@@ -95,8 +95,7 @@ void TForm1::FormCreate() {
   switchHandlers_ = true;
   SetDeactivated(false);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    connect(app, &QGuiApplication::applicationStateChanged, this, &TForm1::OnApplicationState,
-            Qt::UniqueConnection);
+    connect(app, &QGuiApplication::applicationStateChanged, this, &TForm1::OnApplicationState, Qt::UniqueConnection);
   mediaTicks_.start();
 }
 
@@ -149,9 +148,7 @@ void TForm1::IntroStep() {
         }
       }
       break;
-    case TIntroState::LogoStarted:
-      introState_ = TIntroState::LogoPlaying;
-      break;
+    case TIntroState::LogoStarted: introState_ = TIntroState::LogoPlaying; break;
     case TIntroState::LogoPlaying:
       if (single) {
         if (parts_.MPAvi) parts_.MPAvi->Advance();
@@ -174,14 +171,12 @@ void TForm1::IntroStep() {
         introState_ = TIntroState::SplashShown;
       }
       break;
-    case TIntroState::SplashShown:
-      break;
+    case TIntroState::SplashShown: break;
     case TIntroState::GameStarted:
       timer3_.stop();
       if (parts_.InitGame) parts_.InitGame();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -573,14 +568,10 @@ void TForm1::FormMouseUp(QPoint windowPoint, bool left) {
   Guarded("Mouse up", [&] { screen_->SceneMouseUp(p.x(), p.y(), left); });
 }
 
-void TForm1::mousePressEvent(QMouseEvent* e) {
-  FormMouseDown(e->position().toPoint(), e->button() == Qt::LeftButton);
-}
+void TForm1::mousePressEvent(QMouseEvent* e) { FormMouseDown(e->position().toPoint(), e->button() == Qt::LeftButton); }
 
 void TForm1::mouseMoveEvent(QMouseEvent* e) { FormMouseMove(e->position().toPoint()); }
 
-void TForm1::mouseReleaseEvent(QMouseEvent* e) {
-  FormMouseUp(e->position().toPoint(), e->button() == Qt::LeftButton);
-}
+void TForm1::mouseReleaseEvent(QMouseEvent* e) { FormMouseUp(e->position().toPoint(), e->button() == Qt::LeftButton); }
 
 }  // namespace zolvane

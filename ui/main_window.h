@@ -56,11 +56,11 @@ inline constexpr int kMediaTickMs = 100;
 // The program's parts the window works with; the program fills them in
 // (ui/game_app.h), tests fill in what they look at.
 struct TWindowParts {
-  media::TClipPlayer* MPAvi = nullptr;   // the logo clip and the reaction clips
-  media::TMusicPlayer* MIDI = nullptr;   // the background music
-  TReactions* Reactions = nullptr;       // the bubbles' timers
-  std::filesystem::path DataFolder;     // "logo.avi", "Music.mid", the cursors
-  std::function<void()> InitGame;       // the game's start-up (intro state 5)
+  media::TClipPlayer* MPAvi = nullptr;        // the logo clip and the reaction clips
+  media::TMusicPlayer* MIDI = nullptr;        // the background music
+  TReactions* Reactions = nullptr;            // the bubbles' timers
+  std::filesystem::path DataFolder;           // "logo.avi", "Music.mid", the cursors
+  std::function<void()> InitGame;             // the game's start-up (intro state 5)
   std::function<void(int status)> FormClose;  // the program's ordered end
   // What the window's timers, slots and input handlers run under (none:
   // the window's own, which only notes a failure in the log).
@@ -207,22 +207,22 @@ class TForm1 : public QWidget, public IScreenHost {
   media::TMediaContext* media_;
   TScreen* screen_ = nullptr;
   TWindowParts parts_;
-  TEventGuard ownGuard_;          // without the program's: notes a failure
+  TEventGuard ownGuard_;  // without the program's: notes a failure
   media::TSurfaceRef introSurface_;
   bool deactivated_ = false;
-  bool shown_ = false;            // FormShow ran
-  bool switchHandlers_ = false;   // AppDeactivate is installed
-  bool restoreHandler_ = false;   // AppRestore is installed
-  bool closed_ = false;           // the close ran
+  bool shown_ = false;           // FormShow ran
+  bool switchHandlers_ = false;  // AppDeactivate is installed
+  bool restoreHandler_ = false;  // AppRestore is installed
+  bool closed_ = false;          // the close ran
   TIntroState introState_ = TIntroState::NotBegun;
-  bool closing_ = false;          // the close has begun
-  bool quitAllowed_ = false;      // a close request is taken
-  bool paintFailed_ = false;      // a repaint raised
-  QTimer timer3_;                 // the intro
-  QTimer logoTimer_;              // the logo clip's frames
-  QTimer waitTime_;               // the idle reaction
-  QTimer timer5_;                 // the text cursor's blink
-  QTimer mediaTicks_;             // the bubbles and the music
+  bool closing_ = false;      // the close has begun
+  bool quitAllowed_ = false;  // a close request is taken
+  bool paintFailed_ = false;  // a repaint raised
+  QTimer timer3_;             // the intro
+  QTimer logoTimer_;          // the logo clip's frames
+  QTimer waitTime_;           // the idle reaction
+  QTimer timer5_;             // the text cursor's blink
+  QTimer mediaTicks_;         // the bubbles and the music
   TWindowCursors cursors_;
   std::string cursorImage_;
   TSystemLock systemLock_;

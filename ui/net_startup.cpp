@@ -142,7 +142,9 @@ int RunNetworkGame(TGameApp& app) {
   // The handler goes before the dialog does.
   struct TUnhook {
     net::TNetSession& Session;
-    ~TUnhook() { Session.SetEventHandler([](const net::TNetEvent&) {}); }
+    ~TUnhook() {
+      Session.SetEventHandler([](const net::TNetEvent&) {});
+    }
   } unhook{session};
 
   // The game's state report outlives the dialog's driver, which hands it

@@ -43,8 +43,8 @@ TColumnText PoolColumnText(const T1DArray& values, int maxWidth, const TextWidth
   t.Newest = k > 0 ? std::to_string(values[k]) : std::string();
   // The test comes before each value is put in front, so the last one may
   // make the column wider than its room.
-  for (ptrdiff_t j = k > 0 ? static_cast<ptrdiff_t>(k) - 1 : 0;
-       j >= 0 && width("<<<" + t.Older + t.Newest) <= maxWidth; --j)
+  for (ptrdiff_t j = k > 0 ? static_cast<ptrdiff_t>(k) - 1 : 0; j >= 0 && width("<<<" + t.Older + t.Newest) <= maxWidth;
+       --j)
     t.Older = Dotted(values[static_cast<size_t>(j)]) + t.Older;
   t.Older = "<<" + t.Older;
   return t;
@@ -93,10 +93,14 @@ void DrawPoolSheet(media::TCanvas& canvas, const PoolState& pool, uint32_t highl
   };
   const auto& m = pool.SettlementMatrix;
   const TValue values[9] = {
-      {pool.FinalScores[0], {356, 231, 40, 40}}, {pool.FinalScores[1], {405, 231, 40, 40}},
-      {pool.FinalScores[2], {380, 316, 40, 40}}, {m[0][1], {316, 181, 30, 15}},
-      {m[0][2], {316, 341, 30, 15}},              {m[1][0], {456, 181, 30, 15}},
-      {m[1][2], {456, 341, 30, 15}},              {m[2][0], {344, 371, 30, 15}},
+      {pool.FinalScores[0], {356, 231, 40, 40}},
+      {pool.FinalScores[1], {405, 231, 40, 40}},
+      {pool.FinalScores[2], {380, 316, 40, 40}},
+      {m[0][1], {316, 181, 30, 15}},
+      {m[0][2], {316, 341, 30, 15}},
+      {m[1][0], {456, 181, 30, 15}},
+      {m[1][2], {456, 341, 30, 15}},
+      {m[2][0], {344, 371, 30, 15}},
       {m[2][1], {434, 371, 30, 15}},
   };
   for (const TValue& v : values) {

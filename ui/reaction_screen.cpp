@@ -14,9 +14,7 @@ TScreenReactions::TScreenReactions(TScreen& screen, media::TMusicPlayer* music) 
   screen_.SetResultClip(this);
 }
 
-TScreenReactions::~TScreenReactions() {
-  screen_.DropResultClip(this);
-}
+TScreenReactions::~TScreenReactions() { screen_.DropResultClip(this); }
 
 bool TScreenReactions::Playing() const { return playing_ && clips_->Mode() == media::TPlayerMode::Playing; }
 

@@ -29,8 +29,7 @@ class TScreenReactions : public IReactionScreen, public IResultClipKeys {
   void ReleaseSounds() override;
   void RestoreSounds() override;
   TClipOutcome PlayClip(const std::filesystem::path& file, const media::TRect& window, int32_t startFrame,
-                        const std::function<void(uint32_t)>& pump,
-                        const std::function<bool()>& abandoned) override;
+                        const std::function<void(uint32_t)>& pump, const std::function<bool()>& abandoned) override;
   void CaptureFace(char seat) override { screen_.CaptureFace(seat); }
 
   // Whether a clip is being played now (the music's restart waits for it).

@@ -148,7 +148,7 @@ int32_t ResultClipStartFrame(int32_t character, int32_t kind) {
 }
 
 std::vector<std::filesystem::path> ListReactionClips(const std::filesystem::path& folder, int32_t situation,
-                                                      std::string_view letters) {
+                                                     std::string_view letters) {
   std::vector<std::filesystem::path> found;
   const std::string prefix = std::to_string(situation) + "-";
   std::error_code ec;
@@ -250,8 +250,7 @@ void TReactions::SayPhrase(int32_t situation, char letter, char seat) {
   if (situation == kReactDecision) return;
   if (seat == kAnyOpponent) seat = ctx_.Random->Below(2) == 0 ? 'A' : 'B';
   if (!IsSeat(seat)) return;
-  const std::string text =
-      PickPhrase(*ctx_.Random, ctx_.Seats.SeatCharacter[SeatIndex(seat)], situation, letter);
+  const std::string text = PickPhrase(*ctx_.Random, ctx_.Seats.SeatCharacter[SeatIndex(seat)], situation, letter);
   if (!text.empty()) ShowSpeech(text, seat);
 }
 

@@ -63,9 +63,8 @@ class IReactionScreen {
   // pump when one is given (big mode), with the milliseconds until the next
   // frame is due, and otherwise only draws the frames; it ends early when
   // abandoned() holds.
-  virtual TClipOutcome PlayClip(const std::filesystem::path& file, const media::TRect& window,
-                                int32_t startFrame, const std::function<void(uint32_t)>& pump,
-                                const std::function<bool()>& abandoned) = 0;
+  virtual TClipOutcome PlayClip(const std::filesystem::path& file, const media::TRect& window, int32_t startFrame,
+                                const std::function<void(uint32_t)>& pump, const std::function<bool()>& abandoned) = 0;
   // Keeps what the seat's face window shows (the clip's last frame) as the
   // seat's face picture.
   virtual void CaptureFace(char seat) = 0;
@@ -84,8 +83,8 @@ std::string PickPhrase(IRandom& random, int32_t character, int32_t situation, ch
 int32_t ResultClipStartFrame(int32_t character, int32_t kind);
 // The clip files of a folder for a situation whose variant letter (the
 // character after "<situation>-") is one of letters, in name order.
-std::vector<std::filesystem::path> ListReactionClips(const std::filesystem::path& folder,
-                                                      int32_t situation, std::string_view letters);
+std::vector<std::filesystem::path> ListReactionClips(const std::filesystem::path& folder, int32_t situation,
+                                                     std::string_view letters);
 
 // The windows clips play in.
 inline constexpr media::TRect kResultClipWindow{56, 18, 688, 560};

@@ -13,7 +13,8 @@ namespace zolvane {
 // The registered picture of a scene's background: the one named by the
 // FileName of the bitmap the scene's Background names (looked up ignoring
 // case); none when the scene, the bitmap or the picture is absent.
-inline media::TVDBitmap* GetScenePicture(const media::TMediaContext& media, const TEngineData& data, std::string_view sceneName) {
+inline media::TVDBitmap* GetScenePicture(const media::TMediaContext& media, const TEngineData& data,
+                                         std::string_view sceneName) {
   const std::string file = data.GetScenePictureName(sceneName);
   return file.empty() ? nullptr : media.PictureList.Find(file);
 }

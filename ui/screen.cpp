@@ -4,8 +4,8 @@
 #include "base/cp1251.h"
 #include "game/deal_commands.h"
 #include "media/media_log.h"
-#include "ui/reactions.h"
 #include "ui/commands.h"
+#include "ui/reactions.h"
 
 namespace zolvane {
 
@@ -24,10 +24,8 @@ TScreen::TScreen(GameContext& game, media::TMediaContext& media, IScreenHost* ho
   commandHandler_ = [this](const std::string& line) { commands_->DoCommand(line); };
   // A volume bar clicked on the settings screen is applied and kept.
   volumeChanged_ = [this](bool music, int32_t) {
-    if (music)
-      SaveMusicVolume();
-    else
-      SaveSoundVolume();
+    if (music) SaveMusicVolume();
+    else SaveSoundVolume();
   };
 }
 
@@ -121,9 +119,7 @@ void TScreen::StopCursorTimer() { host_->StopCursorTimer(); }
 
 void TScreen::SyncPictures(const std::vector<std::string>& wanted) { media_.SyncPictures(wanted); }
 
-bool TScreen::IsPictureRegistered(const std::string& pictureName) {
-  return media_.FindPicture(pictureName) != nullptr;
-}
+bool TScreen::IsPictureRegistered(const std::string& pictureName) { return media_.FindPicture(pictureName) != nullptr; }
 
 TSceneSettings TScreen::Settings() {
   TSceneSettings s;

@@ -172,8 +172,7 @@ class TScreen : public ITablePort, public ISceneHost {
   // ---- Incremental drawing ----
   void FlushDirtyRects();
   void BltClipped(const media::TSurface& src, media::TSurface& dest, media::TRect rect, bool keyed);
-  void BltClippedAt(const media::TSurface& src, media::TSurface& dest, int x, int y, media::TRect srcRect,
-                    bool keyed);
+  void BltClippedAt(const media::TSurface& src, media::TSurface& dest, int x, int y, media::TRect srcRect, bool keyed);
   void DrawSpriteFrame(int x, int y, int srcX, int srcY, int w, int h, std::string_view picture, bool keyed,
                        bool alsoBack);
   // The software cursor is the window's own: nothing to draw.

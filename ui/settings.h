@@ -35,10 +35,10 @@ namespace zolvane {
 // The settings as the start-up takes them, each value checked and with its
 // default in place.
 struct TStoredSettings {
-  bool KeyExists = false;   // the settings file exists
-  bool NetGame = false;     // "multiplay" = 1
-  int32_t PoolSize = 10;    // 1..250
-  int32_t VideoFreq = 0;    // 0..100
+  bool KeyExists = false;  // the settings file exists
+  bool NetGame = false;    // "multiplay" = 1
+  int32_t PoolSize = 10;   // 1..250
+  int32_t VideoFreq = 0;   // 0..100
   // "opt1".."opt10" as 0/1; the tenth (sound) always 1; the fourth (videos)
   // cleared in a network installation, where there are no clips.
   uint8_t Options[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -123,7 +123,8 @@ void TScreen::SetTurnClock(char seat) {
   // leaves the clock where it is.
   const bool acts = client || game_.Seats.Kind(seat) == kSeatRemote || seat == 'C' || seat == kNoSeat ||
                     (GetSeatWhist(d, seat) == kRoleOpenPasser && seat == d.Mover && humanWhister()) ||
-                    (d.Contract == kContractMisere && seat != d.Declarer && game_.Options.Options[GameOptions::kComputerCatchesMisere] == 0);
+                    (d.Contract == kContractMisere && seat != d.Declarer &&
+                     game_.Options.Options[GameOptions::kComputerCatchesMisere] == 0);
   if (!acts) return;
   TScreenPoint old{}, now{};
   const bool hadClock = ClockPosition(game_.Play.TurnClockSeat, old);

@@ -105,8 +105,9 @@ std::string StateLine(TGameApp& app) {
   GameContext& g = app.Game();
   const TScreenState& s = screen.State;
   std::ostringstream o;
-  o << "intro=" << static_cast<int32_t>(w.IntroState()) << " ready=" << int(g.Flags.GameReady) << " busy=" << int(g.Flags.InputBusy)
-    << " deact=" << (w.Deactivated() ? 1 : 0) << " closing=" << (w.Closing() ? 1 : 0) << " stack=";
+  o << "intro=" << static_cast<int32_t>(w.IntroState()) << " ready=" << int(g.Flags.GameReady)
+    << " busy=" << int(g.Flags.InputBusy) << " deact=" << (w.Deactivated() ? 1 : 0)
+    << " closing=" << (w.Closing() ? 1 : 0) << " stack=";
   for (size_t i = 0; i < g.SceneStack.size(); ++i) o << (i ? "," : "") << g.SceneStack[i];
   o << " running=" << int(g.Flags.GameRunning) << " menu=" << int(g.Flags.InGameMenu)
     << " settle=" << int(g.Pool.SettlementRunning) << " done=" << int(g.Pool.PoolFinished);
@@ -194,8 +195,7 @@ bool TTestDriver::Command(const std::string& line) {
     const QPointF at(w.FromScreen(QPoint(x, y)));
     QMouseEvent move(QEvent::MouseMove, at, w.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);

@@ -2,8 +2,8 @@
 // program's settings.
 #include <algorithm>
 
-#include "media/media_log.h"
 #include "game/sounds.h"
+#include "media/media_log.h"
 #include "ui/screen.h"
 #include "ui/settings.h"
 

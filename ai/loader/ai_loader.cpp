@@ -88,7 +88,8 @@ std::vector<std::filesystem::path> FolderCandidates(const AiLoadOptions& options
     if (const char* v = std::getenv(var); v && *v) out.emplace_back(v);
   out.emplace_back("/tmp");
   if (const char* v = std::getenv("XDG_CACHE_HOME"); v && *v) out.emplace_back(std::filesystem::path(v) / "zolvane");
-  else if (const char* h = std::getenv("HOME"); h && *h) out.emplace_back(std::filesystem::path(h) / ".cache" / "zolvane");
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    out.emplace_back(std::filesystem::path(h) / ".cache" / "zolvane");
   return out;
 }
 
@@ -179,8 +180,8 @@ void* LoadFromPrivateFolder(std::span<const uint8_t> lib, const Sha256Digest& di
 const char* FailureText(int32_t code) {
   switch (code) {
     case ZAI_NOT_ANSWERED: return "the AI does not answer this question";
-    case ZAI_BAD_RECORD:   return "the AI refused the deal record";
-    default:               return "the AI failed inside";
+    case ZAI_BAD_RECORD: return "the AI refused the deal record";
+    default: return "the AI failed inside";
   }
 }
 

@@ -48,7 +48,7 @@ class TAiLibrary : public zolvane::IAi {
 
  private:
   friend std::unique_ptr<TAiLibrary> LoadAiLibraryFrom(std::span<const uint8_t>, std::span<const uint8_t>,
-                                                        const AiLoadOptions&);
+                                                       const AiLoadOptions&);
   TAiLibrary(void* handle, const ZolvaneAiTable* table, AiLoadPath by)
       : handle_(handle), table_(table), loadedBy_(by) {}
 

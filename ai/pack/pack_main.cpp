@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    auto packed = zolvane::ai::PackAiLibrary(
-        {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+    auto packed = zolvane::ai::PackAiLibrary({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
     // The packer checks its own work before the build goes on.
     zolvane::ai::UnpackAiLibrary(packed.Block, packed.Digest);
     if (!zolvane::WriteFileAtomic(argv[2], zolvane::ai::PackedAiSource(packed))) {

@@ -14,7 +14,7 @@ struct AllPassCase {
   const char *a, *b, *c, *ta, *tb, *tc;
   const char* talon;  // the talon card leading the trick, or ""
   int32_t trick;
-  const char* expected;   // the closed chooser (level 1)
+  const char* expected;      // the closed chooser (level 1)
   const char* expectedOpen;  // the open chooser (level 0)
 };
 

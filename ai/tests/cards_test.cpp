@@ -53,20 +53,21 @@ TEST_P(MarkMoverLegal, MarksWhatTheRulesAllow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MarkMoverLegal,
-    ::testing::Values(LegalRow{"empty table", "", "", "", 1, "*"},
-                      LegalRow{"third hand follows the leader", "CK", "S9", "", 5, "C8"},
-                      LegalRow{"second hand follows", "", "S9", "", 5, "SA7"},
-                      LegalRow{"talon lead overrides", "", "S9", "C9", 5, "C8"},
-                      LegalRow{"void: trumps", "", "H9", "", 3, "DK"},
-                      LegalRow{"void, no trump: all", "", "H9", "", 5, "*"},
-                      LegalRow{"void in led trump: all", "", "H9", "", 4, "*"}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, MarkMoverLegal,
+                         ::testing::Values(LegalRow{"empty table", "", "", "", 1, "*"},
+                                           LegalRow{"third hand follows the leader", "CK", "S9", "", 5, "C8"},
+                                           LegalRow{"second hand follows", "", "S9", "", 5, "SA7"},
+                                           LegalRow{"talon lead overrides", "", "S9", "C9", 5, "C8"},
+                                           LegalRow{"void: trumps", "", "H9", "", 3, "DK"},
+                                           LegalRow{"void, no trump: all", "", "H9", "", 5, "*"},
+                                           LegalRow{"void in led trump: all", "", "H9", "", 4, "*"}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           std::replace_if(
+                               n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
+                           return n;
+                         });
 
 TEST(CardRules, CardBeatsAndTrickTaker) {
   EXPECT_EQ(CardBeats(Card("C9"), Card("D8"), 1), 1);   // the earlier off-suit card holds
@@ -104,7 +105,7 @@ TEST(CardRules, SortHandIsTheSameForEveryOrder) {
 TEST(CardRules, QueriesSkipDeadCards) {
   Hand h{};
   FillHand(h, "SAKQ97");
-  h[1].Flags = kPresent;  // the king is dead
+  h[1].Flags = kPresent;                          // the king is dead
   EXPECT_EQ(LowestCardAbove(h, Card("SJ")), 2);   // the queen, not the king
   EXPECT_EQ(HighestCardBelow(h, Card("SA")), 2);  // the queen again
   EXPECT_EQ(LowestCardAbove(h, Card("SA")), -1);

@@ -272,30 +272,30 @@ INSTANTIATE_TEST_SUITE_P(
 // rule applies), which sets both flags of spades. The led diamonds carry
 // one flag; a suit A holds where only one catcher does adds 50 to the
 // tally of the catcher who has to lead it.
-INSTANTIATE_TEST_SUITE_P(
-    Tallies, CatcherARows,
-    ::testing::Values(
-        // Third hand: C's DQ over A's D9. With both counted, diamonds carry
-        // C's flag only (B's DJ is under C's queen), and A's D9 lies under
-        // B's D8 with C unable to duck: risk 0. Clubs, held by A and C
-        // only, risk 200 like spades; the lower suit is the target. B's
-        // tally: spades 50 + clubs 50 = 100; C's: spades 50 + diamonds 50 =
-        // 100. Equal tallies play the second-lowest diamond, not the
-        // highest under the queen (DJ).
-        CatcherRow{"ThirdEqualTalliesSecondLowest", "S9 C9", "S7A D78J", "S8K C7", "D9", "", "DQ", 0, kOpen, "D8"}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Tallies, CatcherARows,
+                         ::testing::Values(
+                             // Third hand: C's DQ over A's D9. With both counted, diamonds carry
+                             // C's flag only (B's DJ is under C's queen), and A's D9 lies under
+                             // B's D8 with C unable to duck: risk 0. Clubs, held by A and C
+                             // only, risk 200 like spades; the lower suit is the target. B's
+                             // tally: spades 50 + clubs 50 = 100; C's: spades 50 + diamonds 50 =
+                             // 100. Equal tallies play the second-lowest diamond, not the
+                             // highest under the queen (DJ).
+                             CatcherRow{"ThirdEqualTalliesSecondLowest", "S9 C9", "S7A D78J", "S8K C7", "D9", "", "DQ",
+                                        0, kOpen, "D8"}),
+                         RowName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Tallies, CatcherBRows,
-    ::testing::Values(
-        // Second hand: B led DJ; A's D7 lies under everything (risk 0).
-        // Diamonds carry B's flag only (C's D0 is under the jack). Clubs
-        // and hearts, held by A and B only, count for C's own tally: C's
-        // tally 50 (spades) + 50 + 50 = 150 against B's 50 (spades) + 50
-        // (diamonds) = 100. C's tally leads: the highest diamond under the
-        // jack, D0, not the second-lowest (D9).
-        CatcherRow{"SecondOwnTallyLeadsStaysUnder", "S9 D7 C9 H9", "S7A C7 H7", "S8K D890", "", "DJ", "", 0, kOpen, "D0"}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Tallies, CatcherBRows,
+                         ::testing::Values(
+                             // Second hand: B led DJ; A's D7 lies under everything (risk 0).
+                             // Diamonds carry B's flag only (C's D0 is under the jack). Clubs
+                             // and hearts, held by A and B only, count for C's own tally: C's
+                             // tally 50 (spades) + 50 + 50 = 150 against B's 50 (spades) + 50
+                             // (diamonds) = 100. C's tally leads: the highest diamond under the
+                             // jack, D0, not the second-lowest (D9).
+                             CatcherRow{"SecondOwnTallyLeadsStaysUnder", "S9 D7 C9 H9", "S7A C7 H7", "S8K D890", "",
+                                        "DJ", "", 0, kOpen, "D0"}),
+                         RowName);
 
 // ---- All-pass play, the open chooser: second hand and the discard ----------
 //

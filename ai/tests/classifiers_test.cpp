@@ -84,17 +84,16 @@ TEST_P(MisereRisk, OfSpades) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, MisereRisk,
-    ::testing::Values(RiskRow{"void", "H7", "S9", "S8", 0, -100, 0, 0},
-                      RiskRow{"bare_seven_under_both", "S7", "S9", "S8", 0, 0, 0, 0},
-                      RiskRow{"eight_with_a_seven_out", "S8", "S79", "S0", 0, 0, 0, 0},
-                      RiskRow{"nine_over_both", "S9", "S7", "S8", 0, 200, 3, 1},
-                      RiskRow{"cards_above_count_when_judged_closed", "SAK9", "S7", "S8", 1, 400, 3, 1},
-                      RiskRow{"cards_above_ignored_at_level_0", "SAK9", "S7", "S8", 0, 200, 3, 1},
-                      RiskRow{"two_card_shortcut", "SJ7", "S0A", "S98", 0, 100, 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
-
+INSTANTIATE_TEST_SUITE_P(Fixtures, MisereRisk,
+                         ::testing::Values(RiskRow{"void", "H7", "S9", "S8", 0, -100, 0, 0},
+                                           RiskRow{"bare_seven_under_both", "S7", "S9", "S8", 0, 0, 0, 0},
+                                           RiskRow{"eight_with_a_seven_out", "S8", "S79", "S0", 0, 0, 0, 0},
+                                           RiskRow{"nine_over_both", "S9", "S7", "S8", 0, 200, 3, 1},
+                                           RiskRow{"cards_above_count_when_judged_closed", "SAK9", "S7", "S8", 1, 400,
+                                                   3, 1},
+                                           RiskRow{"cards_above_ignored_at_level_0", "SAK9", "S7", "S8", 0, 200, 3, 1},
+                                           RiskRow{"two_card_shortcut", "SJ7", "S0A", "S98", 0, 100, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Sorting card lists ----------------------------------------------------
 
@@ -124,23 +123,22 @@ TEST_P(SortPointers, OrdersSuitThenRank) {
   for (int i = 0; i < l.Count; ++i) EXPECT_EQ(l.At(i), &cards[r.want[i]]) << r.name << " entry " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SortPointers,
-    ::testing::Values(
-        // Suits ascending (S C D H), ranks descending: SA SQ C10 C9 D8 H7.
-        SortCase{"descending", {"C9", "SA", "H7", "SQ", "C0", "D8"}, 0, {1, 3, 4, 0, 5, 2}},
-        // Ranks ascending within each suit: SQ SA C9 C10 D8 H7.
-        SortCase{"ascending", {"C9", "SA", "H7", "SQ", "C0", "D8"}, 1, {3, 1, 0, 4, 5, 2}},
-        // Entries with flags 0 go last whatever they hold; a dead card
-        // (present, not live) sorts with the others.
-        SortCase{"flagless_last_desc", {"-HA", "S7", "-S8", "~SK"}, 0, {3, 1, 0, 2}},
-        SortCase{"flagless_last_asc", {"-HA", "S7", "-S8", "~SK"}, 1, {1, 3, 0, 2}},
-        // Equal keys (the same card listed twice, as a discard also shown in
-        // a hand) keep their input order in both directions, and so do the
-        // flagless entries among themselves.
-        SortCase{"equal_keys_desc", {"S9", "SA", "S9", "-C7", "-D7"}, 0, {1, 0, 2, 3, 4}},
-        SortCase{"equal_keys_asc", {"S9", "SA", "S9", "-C7", "-D7"}, 1, {0, 2, 1, 3, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SortPointers,
+                         ::testing::Values(
+                             // Suits ascending (S C D H), ranks descending: SA SQ C10 C9 D8 H7.
+                             SortCase{"descending", {"C9", "SA", "H7", "SQ", "C0", "D8"}, 0, {1, 3, 4, 0, 5, 2}},
+                             // Ranks ascending within each suit: SQ SA C9 C10 D8 H7.
+                             SortCase{"ascending", {"C9", "SA", "H7", "SQ", "C0", "D8"}, 1, {3, 1, 0, 4, 5, 2}},
+                             // Entries with flags 0 go last whatever they hold; a dead card
+                             // (present, not live) sorts with the others.
+                             SortCase{"flagless_last_desc", {"-HA", "S7", "-S8", "~SK"}, 0, {3, 1, 0, 2}},
+                             SortCase{"flagless_last_asc", {"-HA", "S7", "-S8", "~SK"}, 1, {1, 3, 0, 2}},
+                             // Equal keys (the same card listed twice, as a discard also shown in
+                             // a hand) keep their input order in both directions, and so do the
+                             // flagless entries among themselves.
+                             SortCase{"equal_keys_desc", {"S9", "SA", "S9", "-C7", "-D7"}, 0, {1, 0, 2, 3, 4}},
+                             SortCase{"equal_keys_asc", {"S9", "SA", "S9", "-C7", "-D7"}, 1, {0, 2, 1, 3, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CardListSort, SameOrderFromEveryStart) {
   // Every order of five present cards and one flagless entry gives the same

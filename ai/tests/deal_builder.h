@@ -99,9 +99,7 @@ inline TDealRecord RandomGameRecord(std::mt19937& rng, int level, int tableCards
   std::vector<int> deck(32);
   for (int i = 0; i < 32; ++i) deck[i] = i;
   std::shuffle(deck.begin(), deck.end(), rng);
-  auto text = [](int code, uint32_t flags) {
-    return TextCard("7890JQKA"[code % 8], "SCDH"[code / 8], flags);
-  };
+  auto text = [](int code, uint32_t flags) { return TextCard("7890JQKA"[code % 8], "SCDH"[code / 8], flags); };
   TDealRecord rec{};
   int k = 0;
   for (int s = 0; s < 3; ++s) {
@@ -135,7 +133,10 @@ inline TDealRecord RandomGameRecord(std::mt19937& rng, int level, int tableCards
     int s = (leaderIndex + t) % 3;
     int pick = -1;
     for (int i = 0; i < 10 && led; ++i)
-      if ((rec.Hands[s][i].Flags & 3) == 3 && rec.Hands[s][i].Suit == led) { pick = i; break; }
+      if ((rec.Hands[s][i].Flags & 3) == 3 && rec.Hands[s][i].Suit == led) {
+        pick = i;
+        break;
+      }
     if (pick < 0) pick = static_cast<int>(rng() % 10);
     while ((rec.Hands[s][pick].Flags & 3) != 3) pick = (pick + 1) % 10;
     rec.TrickCards[s] = rec.Hands[s][pick];

@@ -394,16 +394,15 @@ TEST_P(ChooseDiscardTest, TwoCardsByTheRules) {
   EXPECT_EQ(CardName(rec.EngineCards[1]), r.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hands, ChooseDiscardTest,
-    ::testing::Values(
-        // Two low singletons go, the lower first.
-        DiscardRow{"game_two_singletons", "SAKQJ09 HAKQJ C8 D7", 5, 1, "D7", "C8"},
-        // A low doubleton goes whole, the lowest card first.
-        DiscardRow{"game_low_doubleton", "SAKQJ09 HAKQJ D78", 5, 1, "D7", "D8"},
-        // Misère: the bare ace first, then the king that would take the third round.
-        DiscardRow{"misere_bare_ace_then_king", "SA H78K C7890 D7890", kBidMisere, 1, "SA", "HK"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hands, ChooseDiscardTest,
+                         ::testing::Values(
+                             // Two low singletons go, the lower first.
+                             DiscardRow{"game_two_singletons", "SAKQJ09 HAKQJ C8 D7", 5, 1, "D7", "C8"},
+                             // A low doubleton goes whole, the lowest card first.
+                             DiscardRow{"game_low_doubleton", "SAKQJ09 HAKQJ D78", 5, 1, "D7", "D8"},
+                             // Misère: the bare ace first, then the king that would take the third round.
+                             DiscardRow{"misere_bare_ace_then_king", "SA H78K C7890 D7890", kBidMisere, 1, "SA", "HK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Whole deals: the other hands given (empty: the left-over cards in deck
 // order), the misère catchers at level 5, and scripted noise draws counted.
@@ -455,7 +454,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 8 9 0 J takes the second and third rounds: 100 + (8-5)^2 x 20 +
         // (7-3) x 40 = 440, the ace goes. HK7 still takes its last round:
         // 400 + 10 x 7 = 470, the king follows.
-        DiscardDealRow{"misere_same_hand_high_hearts", {"S789 C789 D789 HAK7", "", ""}, kBidMisere, 1, {}, 0, "HA",
+        DiscardDealRow{"misere_same_hand_high_hearts",
+                       {"S789 C789 D789 HAK7", "", ""},
+                       kBidMisere,
+                       1,
+                       {},
+                       0,
+                       "HA",
                        "HK"},
         // Level 0 sees the hands: no suit takes a round when the catchers
         // lead (C covers H9 with H0), so every duck score is 0 and only the
@@ -478,8 +483,14 @@ INSTANTIATE_TEST_SUITE_P(
         // level 1.
         DiscardDealRow{"level_two_one_draw", {"SAKQJ0 CAKQJ HKQ D7", "", ""}, 5, 2, {9}, 1, "D7", "CJ"},
         DiscardDealRow{"level_three_two_draws", {"SAKQJ0 DAKQJ0 C7 H7", "", ""}, 5, 3, {4, 2}, 2, "C7", "H7"},
-        DiscardDealRow{"level_four_misere_two_draws", {"S789 C789 D789 HAK7", "", ""}, kBidMisere, 4, {13, 3}, 2,
-                       "HA", "HK"}),
+        DiscardDealRow{"level_four_misere_two_draws",
+                       {"S789 C789 D789 HAK7", "", ""},
+                       kBidMisere,
+                       4,
+                       {13, 3},
+                       2,
+                       "HA",
+                       "HK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The whist answer ----------------------------------------------------------

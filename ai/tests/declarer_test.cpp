@@ -169,7 +169,10 @@ TEST(DeclarerCard, LegalThroughWholeDeals) {
           ASSERT_TRUE(LegalForTheProgram(rec, card)) << "deal " << deal << " trick " << trick;
         } else {
           for (const TCard& c : rec.Hands[seat])
-            if ((c.Flags & 3) == 3 && LegalForTheProgram(rec, c)) { card = c; break; }
+            if ((c.Flags & 3) == 3 && LegalForTheProgram(rec, c)) {
+              card = c;
+              break;
+            }
         }
         for (TCard& c : rec.Hands[seat])
           if ((c.Flags & 3) == 3 && c.Rank == card.Rank && c.Suit == card.Suit) c = TCard{};
@@ -287,15 +290,14 @@ TEST_P(Forecast, OfTheDeclarer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Forecast,
-    ::testing::Values(
-        ForecastRow{"all_top_tricks", "SAKQ", "S8 C78", "S7 D78", 'N', 5, 3},
-        // Hearts: the seat after holds the bare ace and one trump that falls
-        // to the declarer's top trumps, so it could ruff the second heart.
-        ForecastRow{"a_defender_can_ruff", "SAKQ HKQJ", "S7 HA C789", "S98 H87 D78", 'S', 5, -1},
-        // The misère player is void in clubs and diamonds: a void suit is
-        // safe, and its low cards cannot be caught.
-        ForecastRow{"misere_void_suits_are_safe", "S7 H7", "S8 H8 C7", "S9 H9 D7", 'N', 12, 0},
-        ForecastRow{"misere_caught", "S9 H7", "S7 H8 C7", "S8 H9 D7", 'N', 12, -1}),
+    ::testing::Values(ForecastRow{"all_top_tricks", "SAKQ", "S8 C78", "S7 D78", 'N', 5, 3},
+                      // Hearts: the seat after holds the bare ace and one trump that falls
+                      // to the declarer's top trumps, so it could ruff the second heart.
+                      ForecastRow{"a_defender_can_ruff", "SAKQ HKQJ", "S7 HA C789", "S98 H87 D78", 'S', 5, -1},
+                      // The misère player is void in clubs and diamonds: a void suit is
+                      // safe, and its low cards cannot be caught.
+                      ForecastRow{"misere_void_suits_are_safe", "S7 H7", "S8 H8 C7", "S9 H9 D7", 'N', 12, 0},
+                      ForecastRow{"misere_caught", "S9 H7", "S7 H8 C7", "S8 H9 D7", 'N', 12, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ForecastProperty, NeverAboveTen) {

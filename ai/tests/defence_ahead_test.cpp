@@ -23,7 +23,7 @@ struct AheadRow {
   const char *ta, *tb;    // the declarer's and the partner's table cards, or ""
   char trump;
   Noise noise;
-  const char* discard;    // a discard of the declarer, or ""
+  const char* discard;  // a discard of the declarer, or ""
   const char* expected;
 };
 
@@ -43,23 +43,22 @@ TEST_P(ClosedDefenceAhead, PlaysTheRuleCard) {
   EXPECT_EQ(used, r.noise.draws.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lead, ClosedDefenceAhead,
-    ::testing::Values(
-        // One position, three ways. C holds SA H9 against the declarer's
-        // SK HA and the partner's S7 HK. The open classifier marks the SA
-        // as winning (the declarer's king falls under it): 1000 + 80 + 180.
-        // The H9 has no mark: 1000 - 30. In no trump the suit bonuses stay
-        // 0, so the ace goes.
-        AheadRow{"NoTrumpByAttributesOnly", "SK HA", "S7 HK", "SA H9", "", "", 'N', kN0, "", "SA"},
-        // Spades trump, N = 0: the lone H9 loses its round and ranks below
-        // the queen, +500 (1470); the trump ace gets nothing at N < 2
-        // (1260). The heart goes.
-        AheadRow{"SingleLowSideCardQuiet", "SK HA", "S7 HK", "SA H9", "", "", 'S', kN0, "", "H9"},
-        // N = 2: the trump ace wins the only trump round both ways, +1000
-        // (2260), and leads.
-        AheadRow{"TrumpAceWithNoise", "SK HA", "S7 HK", "SA H9", "", "", 'S', kN2, "", "SA"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lead, ClosedDefenceAhead,
+                         ::testing::Values(
+                             // One position, three ways. C holds SA H9 against the declarer's
+                             // SK HA and the partner's S7 HK. The open classifier marks the SA
+                             // as winning (the declarer's king falls under it): 1000 + 80 + 180.
+                             // The H9 has no mark: 1000 - 30. In no trump the suit bonuses stay
+                             // 0, so the ace goes.
+                             AheadRow{"NoTrumpByAttributesOnly", "SK HA", "S7 HK", "SA H9", "", "", 'N', kN0, "", "SA"},
+                             // Spades trump, N = 0: the lone H9 loses its round and ranks below
+                             // the queen, +500 (1470); the trump ace gets nothing at N < 2
+                             // (1260). The heart goes.
+                             AheadRow{"SingleLowSideCardQuiet", "SK HA", "S7 HK", "SA H9", "", "", 'S', kN0, "", "H9"},
+                             // N = 2: the trump ace wins the only trump round both ways, +1000
+                             // (2260), and leads.
+                             AheadRow{"TrumpAceWithNoise", "SK HA", "S7 HK", "SA H9", "", "", 'S', kN2, "", "SA"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     SecondHand, ClosedDefenceAhead,

@@ -11,10 +11,10 @@ using namespace testing;
 
 struct DefenceCase {
   const char* name;
-  const char *a, *b, *c;          // hands after the table cards left them
-  const char *ta, *tb, *tc;       // table cards
+  const char *a, *b, *c;     // hands after the table cards left them
+  const char *ta, *tb, *tc;  // table cards
   char trump;
-  int32_t roleC;                  // 3 passer (closed play) or 4 open passer
+  int32_t roleC;  // 3 passer (closed play) or 4 open passer
   int32_t levelB;
   std::vector<int> draws;
   const char* expected;

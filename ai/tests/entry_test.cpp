@@ -62,13 +62,17 @@ TEST(AiEntryTable, SeedVectorOfTheGenerator) {
 }
 
 TEST(AiEntryTable, DrawsPerLevel) {
-  struct Row { int level; std::vector<int> script; bool bidding; int noise; int draws; } rows[] = {
-      {1, {5, 5}, false, 0, 0},
-      {0, {5, 5}, true, 0, 0},
-      {3, {9, 2}, false, 0, 1},   // r mod 10 = 9: no second draw
-      {3, {3, 5}, false, 2, 2},
-      {4, {0, 3}, false, 3, 2},
-      {4, {0, 3}, true, 0, 2},    // the bidding draw of level 4 is mod 3
+  struct Row {
+    int level;
+    std::vector<int> script;
+    bool bidding;
+    int noise;
+    int draws;
+  } rows[] = {
+      {1, {5, 5}, false, 0, 0}, {0, {5, 5}, true, 0, 0},
+      {3, {9, 2}, false, 0, 1},  // r mod 10 = 9: no second draw
+      {3, {3, 5}, false, 2, 2}, {4, {0, 3}, false, 3, 2},
+      {4, {0, 3}, true, 0, 2},  // the bidding draw of level 4 is mod 3
       {2, {0, 7}, false, 1, 2},
   };
   for (const Row& r : rows) {
@@ -144,7 +148,10 @@ TEST(AiImport, Conversions) {
   Engine engine;
   TDealRecord rec = GameRecord("SAKQ", "S70", "S98", 'S');
   rec.Phase = 0;
-  struct Row { char trump; int want; } trumps[] = {{'S', 1}, {'C', 2}, {'D', 3}, {'H', 4}, {'N', 5}, {'!', 5}, {0, 5}};
+  struct Row {
+    char trump;
+    int want;
+  } trumps[] = {{'S', 1}, {'C', 2}, {'D', 3}, {'H', 4}, {'N', 5}, {'!', 5}, {0, 5}};
   for (const Row& r : trumps) {
     rec.Trump = r.trump;
     engine.ChooseAction(rec);
@@ -210,11 +217,15 @@ TEST(AiPreparation, AllPassLeavesTheDiscardsOut) {
 }
 
 TEST(AiForecastEntry, AnswersOnlyInTrickPlayOfAGameWithAPasser) {
-  struct Row { const char* name; int phase; int contract; int roleB, roleC; int32_t code; } rows[] = {
-      {"bidding", 1, 5, 2, 3, ZAI_NO_FORECAST},
-      {"all-pass", 7, 11, 3, 3, ZAI_NO_FORECAST},
-      {"two whisters", 7, 5, 2, 2, ZAI_NO_FORECAST},
-      {"whister and passer", 7, 5, 2, 3, ZAI_OK},
+  struct Row {
+    const char* name;
+    int phase;
+    int contract;
+    int roleB, roleC;
+    int32_t code;
+  } rows[] = {
+      {"bidding", 1, 5, 2, 3, ZAI_NO_FORECAST},        {"all-pass", 7, 11, 3, 3, ZAI_NO_FORECAST},
+      {"two whisters", 7, 5, 2, 2, ZAI_NO_FORECAST},   {"whister and passer", 7, 5, 2, 3, ZAI_OK},
       {"whister and open passer", 7, 5, 2, 4, ZAI_OK},
   };
   for (const Row& r : rows) {

@@ -73,17 +73,16 @@ TEST_P(AiBlockRefused, FailsTheLoadWithAMessage) {
   EXPECT_TRUE(folder.Empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AiBlockRefused,
-    ::testing::Values(Spoil{"stream_byte", [](auto& b, auto&) { b[b.size() / 2] ^= 0x5A; }},
-                      Spoil{"digest_byte", [](auto&, auto& d) { d[7] ^= 1; }},
-                      Spoil{"unpacked_size_plus_one", [](auto& b, auto&) { ++b[0]; }},
-                      Spoil{"unpacked_size_minus_one", [](auto& b, auto&) { --b[0]; }},
-                      Spoil{"packed_size_wrong", [](auto& b, auto&) { ++b[4]; }},
-                      Spoil{"truncated", [](auto& b, auto&) { b.resize(b.size() - 3); }},
-                      Spoil{"header_only", [](auto& b, auto&) { b.resize(5); }},
-                      Spoil{"huge_size", [](auto& b, auto&) { b[3] = 0x7F; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AiBlockRefused,
+                         ::testing::Values(Spoil{"stream_byte", [](auto& b, auto&) { b[b.size() / 2] ^= 0x5A; }},
+                                           Spoil{"digest_byte", [](auto&, auto& d) { d[7] ^= 1; }},
+                                           Spoil{"unpacked_size_plus_one", [](auto& b, auto&) { ++b[0]; }},
+                                           Spoil{"unpacked_size_minus_one", [](auto& b, auto&) { --b[0]; }},
+                                           Spoil{"packed_size_wrong", [](auto& b, auto&) { ++b[4]; }},
+                                           Spoil{"truncated", [](auto& b, auto&) { b.resize(b.size() - 3); }},
+                                           Spoil{"header_only", [](auto& b, auto&) { b.resize(5); }},
+                                           Spoil{"huge_size", [](auto& b, auto&) { b[3] = 0x7F; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AiLoading, NotALibraryIsRefused) {
   PackedAiLibrary p = PackAiLibrary(SomeBytes(4096));

@@ -32,20 +32,19 @@ TEST_P(NoTrumpLeadLadder, LeadsFromTheBestScoringSuit) {
   EXPECT_GE(used, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, NoTrumpLeadLadder,
-    ::testing::Values(
-        // Spades: the declarer lacks them, +900; hearts score at most the
-        // 200 of an even suit and the seat rules; clubs and diamonds -500.
-        LeadRow{"DeclarerVoidSuitFirst", "HA C7", "S7 H8", "S8 HK", "S7"},
-        // Clubs and diamonds both +900: the lower suit code wins the tie.
-        LeadRow{"TieGoesToTheLowerSuit", "SA HA", "C7 D7", "S8 H8", "C7"},
-        // Diamonds and clubs are the partner's alone, but the mover lacks
-        // them (-500 before the +900 is looked at); hearts, where the mover
-        // is longer than the declarer, score above that. The declarer wins
-        // the first round and the mover has no strength: the lowest heart.
-        LeadRow{"MoverVoidNeverLeads", "HA SA", "H7 H8", "D8 C8", "H7"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, NoTrumpLeadLadder,
+                         ::testing::Values(
+                             // Spades: the declarer lacks them, +900; hearts score at most the
+                             // 200 of an even suit and the seat rules; clubs and diamonds -500.
+                             LeadRow{"DeclarerVoidSuitFirst", "HA C7", "S7 H8", "S8 HK", "S7"},
+                             // Clubs and diamonds both +900: the lower suit code wins the tie.
+                             LeadRow{"TieGoesToTheLowerSuit", "SA HA", "C7 D7", "S8 H8", "C7"},
+                             // Diamonds and clubs are the partner's alone, but the mover lacks
+                             // them (-500 before the +900 is looked at); hearts, where the mover
+                             // is longer than the declarer, score above that. The declarer wins
+                             // the first round and the mover has no strength: the lowest heart.
+                             LeadRow{"MoverVoidNeverLeads", "HA SA", "H7 H8", "D8 C8", "H7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Third hand ahead of the declarer (C, before A) after the partner ruffed
 // the declarer's lead: with noise 2 both the open and the closed chooser go
@@ -73,12 +72,11 @@ TEST_P(ThirdHandOverPartnersRuff, NamesTheRuleCard) {
   EXPECT_EQ(ChosenCard(rec, r.draws), r.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ThirdHandOverPartnersRuff,
-    ::testing::Values(RuffRow{"OpenNoise2", kRoleOpenPasser, 3, {0, 2}, "S9"},
-                      RuffRow{"ClosedNoise2", kRolePasser, 3, {0, 2}, "S9"},
-                      RuffRow{"ClosedNoNoise", kRolePasser, 1, {}, "HQ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ThirdHandOverPartnersRuff,
+                         ::testing::Values(RuffRow{"OpenNoise2", kRoleOpenPasser, 3, {0, 2}, "S9"},
+                                           RuffRow{"ClosedNoise2", kRolePasser, 3, {0, 2}, "S9"},
+                                           RuffRow{"ClosedNoNoise", kRolePasser, 1, {}, "HQ"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::ai

@@ -50,7 +50,7 @@ struct Counts {
   int64_t foreignErrors = 0;    // anything else thrown through the port
   int64_t illegalCards = 0;     // a card the hand does not hold or may not play now
   int64_t badDiscards = 0;
-  int64_t foolishSpeech = 0;    // the phrase the program says when it plays for a seat
+  int64_t foolishSpeech = 0;          // the phrase the program says when it plays for a seat
   std::vector<std::string> faults;    // what the checks found, with the pool and deal
   std::vector<std::string> failures;  // the library's failures, for the report
 };
@@ -76,9 +76,7 @@ class Signature {
       h_ *= 0x100000001b3ull;
     }
   }
-  void AddCard(const TCard& c) {
-    Add(c.Present() ? c.Rank * 256 + c.Suit : 0);
-  }
+  void AddCard(const TCard& c) { Add(c.Present() ? c.Rank * 256 + c.Suit : 0); }
   uint64_t Value() const { return h_; }
 
   // Every look-ahead: the position as the search sees it (cards in hand and
@@ -126,8 +124,8 @@ class CountingAi : public IAi {
     const int32_t phase = d.Phase;
     Guard([&] { lib_.ChooseAction(d); }, phase);
     if (sig_) {
-      for (int64_t v : {int64_t{4}, int64_t{phase}, int64_t{d.Mover}, int64_t{d.TrickNo}, int64_t{d.Answer},
-                        int64_t{d.AnswerSuit}})
+      for (int64_t v :
+           {int64_t{4}, int64_t{phase}, int64_t{d.Mover}, int64_t{d.TrickNo}, int64_t{d.Answer}, int64_t{d.AnswerSuit}})
         sig_->Add(v);
       sig_->AddCard(d.EngineCards[0]);
       sig_->AddCard(d.EngineCards[1]);
@@ -301,14 +299,19 @@ std::vector<int32_t> List(const PoolState& p, char seat, int which) {
 // Which rule of the defenders' play named a card the duty to follow or to
 // trump forbids. Four rules of the third hand can, by design: the program's
 // fall-back plays for them. Anything else is a fault.
-enum IllegalRule { kOpenAheadOverPartnersRuff, kOpenBehindOverDiscard, kClosedBehindOverRuff,
-                   kClosedAheadOverPartnersRuff, kOtherIllegal, kIllegalRules };
+enum IllegalRule {
+  kOpenAheadOverPartnersRuff,
+  kOpenBehindOverDiscard,
+  kClosedBehindOverRuff,
+  kClosedAheadOverPartnersRuff,
+  kOtherIllegal,
+  kIllegalRules
+};
 constexpr const char* kIllegalRuleNames[kIllegalRules] = {
     "open defence ahead, third hand, over the partner's ruff",
     "open defence behind, third hand, above the declarer's discard",
     "closed defence behind, third hand, over the declarer's ruff",
-    "closed defence ahead, third hand, over the partner's ruff",
-    "other"};
+    "closed defence ahead, third hand, over the partner's ruff", "other"};
 
 IllegalRule ClassifyIllegal(const TDealRecord& r) {
   const char m = r.Mover, d = r.Declarer;
@@ -404,8 +407,8 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
       t.ctx.Seats.SeatCharacter[s] = pc.characters[s];
     }
     t.ctx.Pool.PoolSize = pc.size;
-    const std::string pool = "pool seed " + std::to_string(pc.seed) + " size " + std::to_string(pc.size) +
-                             " rules " + std::to_string(pc.rules);
+    const std::string pool = "pool seed " + std::to_string(pc.seed) + " size " + std::to_string(pc.size) + " rules " +
+                             std::to_string(pc.rules);
 
     // The end of each deal is seen at the first turn of the pump after the
     // driver scored it (the sheet shown between deals or at the settlement).
@@ -485,19 +488,20 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
     }
   }
 
-  std::printf("[ pools shard %d ] pools %lld deals %lld (played %lld) cards %lld decisions %lld | fall-backs: "
-              "illegal cards %lld, library failures %lld, foreign errors %lld, bad discards %lld, "
-              "foolish speech %lld\n",
-              shard, static_cast<long long>(n.pools), static_cast<long long>(n.deals),
-              static_cast<long long>(n.playedDeals), static_cast<long long>(n.cards),
-              static_cast<long long>(n.decisions), static_cast<long long>(n.illegalCards), static_cast<long long>(n.libraryFailures),
-              static_cast<long long>(n.foreignErrors), static_cast<long long>(n.badDiscards),
-              static_cast<long long>(n.foolishSpeech));
+  std::printf(
+      "[ pools shard %d ] pools %lld deals %lld (played %lld) cards %lld decisions %lld | fall-backs: "
+      "illegal cards %lld, library failures %lld, foreign errors %lld, bad discards %lld, "
+      "foolish speech %lld\n",
+      shard, static_cast<long long>(n.pools), static_cast<long long>(n.deals), static_cast<long long>(n.playedDeals),
+      static_cast<long long>(n.cards), static_cast<long long>(n.decisions), static_cast<long long>(n.illegalCards),
+      static_cast<long long>(n.libraryFailures), static_cast<long long>(n.foreignErrors),
+      static_cast<long long>(n.badDiscards), static_cast<long long>(n.foolishSpeech));
   std::printf("  deals: %lld games played, %lld games not played, %lld misere, %lld all-pass\n",
               static_cast<long long>(dealKinds[0]), static_cast<long long>(dealKinds[1]),
               static_cast<long long>(dealKinds[2]), static_cast<long long>(dealKinds[3]));
   for (int k = 0; k < kIllegalRules; ++k)
-    if (byRule[k]) std::printf("  illegal card by rule: %s: %lld\n", kIllegalRuleNames[k], static_cast<long long>(byRule[k]));
+    if (byRule[k])
+      std::printf("  illegal card by rule: %s: %lld\n", kIllegalRuleNames[k], static_cast<long long>(byRule[k]));
   EXPECT_EQ(byRule[kOtherIllegal], 0) << "a card the play rules do not explain was illegal";
   for (const std::string& f : n.failures) std::printf("  %s\n", f.c_str());
   for (size_t i = 0; i < n.faults.size() && i < 20; ++i) ADD_FAILURE() << n.faults[i];
@@ -517,7 +521,8 @@ class PoolSelfPlay : public ::testing::TestWithParam<int> {};
 TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
   TAiLibrary& lib = Library();
   ASSERT_EQ(lib.LoadedBy(), AiLoadPath::MemoryFile);
-  PlayShard(GetParam(), lib, [](uint32_t seed) { Library().Table().Reset(seed); }, nullptr);
+  PlayShard(
+      GetParam(), lib, [](uint32_t seed) { Library().Table().Reset(seed); }, nullptr);
 }
 
 // The behaviour signature of each shard.
@@ -530,7 +535,8 @@ TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {
   CoreAi core;
   Signature sig;
   ObserveSearches(&Signature::Searched, &sig);
-  PlayShard(GetParam(), core, [](uint32_t seed) { CoreTable()->Reset(seed); }, &sig);
+  PlayShard(
+      GetParam(), core, [](uint32_t seed) { CoreTable()->Reset(seed); }, &sig);
   ObserveSearches(nullptr, nullptr);
   std::printf("[ signature shard %d ] 0x%016llxull over %lld searches\n", GetParam(),
               static_cast<unsigned long long>(sig.Value()), static_cast<long long>(sig.searches));

@@ -71,9 +71,7 @@ std::string CardText(const AICard* c) {
   return std::string(1, "SCDH"[c->Suit - 1]) + "7890JQKA"[c->Rank - 1];
 }
 
-int SlotIn(const PlayState& ps, const AICard* c) {
-  return c ? static_cast<int>(c - ps.HandOf(ps.Mover).data()) : -1;
-}
+int SlotIn(const PlayState& ps, const AICard* c) { return c ? static_cast<int>(c - ps.HandOf(ps.Mover).data()) : -1; }
 
 // ---- The literal walk -------------------------------------------------------
 
@@ -257,10 +255,8 @@ RandomPosition MakeRandomPosition(std::mt19937& rng, int trick, int onTable, int
     int slot = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(rng)];
     ps.TrickCardOf(ps.Mover) = h[slot];
     ps.TrickCardOf(ps.Mover).Flags = kPresent;
-    if (keepDead)
-      h[slot].Flags = kPresent;
-    else
-      h[slot] = AICard{};
+    if (keepDead) h[slot].Flags = kPresent;
+    else h[slot] = AICard{};
     ps.Mover = static_cast<uint8_t>(SeatAfter(ps.Mover));
   };
   for (int t = 1; t < trick; ++t) {
@@ -463,9 +459,9 @@ TEST(SearchTest, BothWaysEqualTheLiteralWalkOnPositionsOfEveryKind) {
                   break;
                 }
             }
-            const std::string where = "trick " + std::to_string(trick) + " trump " + std::to_string(trump) +
-                                      " table " + std::to_string(onTable) + " e moves " +
-                                      std::to_string(eMoves) + " order " + std::to_string(order);
+            const std::string where = "trick " + std::to_string(trick) + " trump " + std::to_string(trump) + " table " +
+                                      std::to_string(onTable) + " e moves " + std::to_string(eMoves) + " order " +
+                                      std::to_string(order);
             const RefResult ref = ReferenceSearch(p.Ps, p.E, p.Trump, p.Depth, kCap);
             if (ref.TooBig) continue;
             SearchStats st, walk;

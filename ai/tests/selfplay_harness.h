@@ -26,11 +26,11 @@ constexpr std::array<DealKind, 5> kAllKinds = {DealKind::TwoWhisters, DealKind::
 struct Tally {
   int64_t Deals = 0;
   int64_t Cards = 0;
-  int64_t Illegal = 0;       // a card of the hand that breaks the duty to follow or trump
-  int64_t NotInHand = 0;     // a card the hand does not hold
-  int64_t Failed = 0;        // the call returned an error code
-  int64_t BadTrickSums = 0;  // deals whose tricks do not add up to ten
-  int64_t SlowestNs = 0;     // the slowest single decision
+  int64_t Illegal = 0;                 // a card of the hand that breaks the duty to follow or trump
+  int64_t NotInHand = 0;               // a card the hand does not hold
+  int64_t Failed = 0;                  // the call returned an error code
+  int64_t BadTrickSums = 0;            // deals whose tricks do not add up to ten
+  int64_t SlowestNs = 0;               // the slowest single decision
   std::array<int64_t, 4> FailCodes{};  // -1, -2, -1000, other
 };
 
@@ -106,7 +106,7 @@ class Table {
         trump = "SCDHN"[rng_() % 5];
         rec.Roles[decl] = kRoleDeclarer;
         rec.Roles[after] = kRoleWhister;
-        rec.Roles[before] = kind == DealKind::TwoWhisters ? kRoleWhister
+        rec.Roles[before] = kind == DealKind::TwoWhisters  ? kRoleWhister
                             : kind == DealKind::OneWhister ? kRolePasser
                                                            : kRoleOpenPasser;
         if (rng_() % 2) std::swap(rec.Roles[after], rec.Roles[before]);
@@ -172,7 +172,8 @@ class Table {
     rec.EngineCards[0] = TCard{};
     const auto t0 = std::chrono::steady_clock::now();
     const int32_t rc = CoreTable()->Entries[ZAI_ENTRY_CHOOSE_ACTION](&rec);
-    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    const int64_t ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
     tally.SlowestNs = std::max(tally.SlowestNs, ns);
     ++tally.Cards;
     int pick = -1;

@@ -42,14 +42,13 @@ TEST_P(OpenSuitRow, PlaysTheSuitOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, OpenSuitRow,
-    ::testing::Values(
-        OpenRow{"AKQ_vs_J_and_7", "SAKQ", "SJ", "S7", 3, 3, 0, 3, 0, 0, {1, 1, 1}},
-        // The declarer ducks the jack under the bare ace, then runs K Q.
-        OpenRow{"KQJ_vs_A_and_7", "SKQJ", "SA", "S7", 3, 2, 1, 2, 1, 0, {2, 1, 1}},
-        OpenRow{"void", "H7", "SA", "S7", 0, 0, 0, 0, 0, 0, {0}},
-        // A7 against KQ and 98: the seven loses after the last win, which
-        // adds nothing to LostBeforeLastWin.
-        OpenRow{"loss_after_last_win", "SA7", "SKQ", "S98", 2, 1, 0, 1, 1, 0, {1, 2}}),
+    ::testing::Values(OpenRow{"AKQ_vs_J_and_7", "SAKQ", "SJ", "S7", 3, 3, 0, 3, 0, 0, {1, 1, 1}},
+                      // The declarer ducks the jack under the bare ace, then runs K Q.
+                      OpenRow{"KQJ_vs_A_and_7", "SKQJ", "SA", "S7", 3, 2, 1, 2, 1, 0, {2, 1, 1}},
+                      OpenRow{"void", "H7", "SA", "S7", 0, 0, 0, 0, 0, 0, {0}},
+                      // A7 against KQ and 98: the seven loses after the last win, which
+                      // adds nothing to LostBeforeLastWin.
+                      OpenRow{"loss_after_last_win", "SA7", "SKQ", "S98", 2, 1, 0, 1, 1, 0, {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Closed rows: what is dropped from five outstanding cards --------------
@@ -77,8 +76,8 @@ TEST_P(ClosedDrop, KeepsFourOfFive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ClosedDrop,
-                         ::testing::Values(DropRow{ClosedRowKind::Tricks, "SKQ98"},   // the lowest goes
-                                           DropRow{ClosedRowKind::Misere, "S789Q"},   // the highest goes
+                         ::testing::Values(DropRow{ClosedRowKind::Tricks, "SKQ98"},    // the lowest goes
+                                           DropRow{ClosedRowKind::Misere, "S789Q"},    // the highest goes
                                            DropRow{ClosedRowKind::AllPass, "S79QK"}),  // the second lowest
                          [](const auto& info) { return KindName(info.param.kind); });
 
@@ -157,14 +156,16 @@ TEST(SuitPrimitives, FindFirstLower) {
   Hand h;
   testing::FillHand(h, "SKQ97");
   CardList l = ListOf(h);
-  struct Row { int count, start; const char* card; int want; } rows[] = {
-      {0, 0, "SA", -1},  // empty list
-      {4, 5, "SA", -1},  // start beyond the count
-      {4, -1, "SA", -1},
-      {4, 0, "S7", 0},   // none lower: 0
-      {4, 0, "SA", 0},   // a match at 0: also 0
-      {4, 1, "SJ", 2},
-      {4, 4, "SA", 0},   // start at the count finds nothing
+  struct Row {
+    int count, start;
+    const char* card;
+    int want;
+  } rows[] = {
+      {0, 0, "SA", -1},                    // empty list
+      {4, 5, "SA", -1},                    // start beyond the count
+      {4, -1, "SA", -1}, {4, 0, "S7", 0},  // none lower: 0
+      {4, 0, "SA", 0},                     // a match at 0: also 0
+      {4, 1, "SJ", 2},   {4, 4, "SA", 0},  // start at the count finds nothing
   };
   for (const Row& r : rows) EXPECT_EQ(FindFirstLower(l, r.count, r.start, Card(r.card)), r.want) << r.start;
 }
@@ -177,12 +178,14 @@ TEST(SuitPrimitives, RotateCardList) {
     for (int i = 0; i < l.Count; ++i) s += "789XJQKA"[l.At(i)->Rank - 1];
     return s;
   };
-  struct Row { int index, dir; const char* want; } rows[] = {
-      {3, 0, "KQ97"},  // index count - 1: nothing moves
-      {0, 1, "KQ97"},  // index 0 towards the front: nothing
-      {0, 0, "7KQ9"},  // the last card plays first
-      {1, 0, "K7Q9"},
-      {2, 1, "Q9K7"},  // the first card moves to index 2
+  struct Row {
+    int index, dir;
+    const char* want;
+  } rows[] = {
+      {3, 0, "KQ97"},                  // index count - 1: nothing moves
+      {0, 1, "KQ97"},                  // index 0 towards the front: nothing
+      {0, 0, "7KQ9"},                  // the last card plays first
+      {1, 0, "K7Q9"}, {2, 1, "Q9K7"},  // the first card moves to index 2
   };
   for (const Row& r : rows) {
     CardList l = ListOf(h);
@@ -194,7 +197,10 @@ TEST(SuitPrimitives, RotateCardList) {
 TEST(SuitPrimitives, PairRoundsTwoHandsAdjacentRanks) {
   // The lower side holds its last card: the other side ducks only when
   // nothing lies between the two cards.
-  struct Row { const char *x, *y; const char* yAfter; } rows[] = {
+  struct Row {
+    const char *x, *y;
+    const char* yAfter;
+  } rows[] = {
       {"S9", "S07", "S70"},  // 9 and 10 adjacent: y ducks
       {"S8", "S07", "S07"},  // 8 and 10: nothing moves
       {"S0", "S97", "S79"},  // y is lower and can duck
@@ -213,7 +219,11 @@ TEST(SuitPrimitives, PairRoundsTwoHandsAdjacentRanks) {
 // ---- Defence rows and predicates -------------------------------------------
 
 TEST(DefenceRows, ExtraRoundsCountInBothPasses) {
-  struct Row { const char *b, *c; int defender; int extra; } rows[] = {
+  struct Row {
+    const char *b, *c;
+    int defender;
+    int extra;
+  } rows[] = {
       {"SKQJ", "S09", 2, 4},  // reference after the declarer: every round beyond
       {"SKQJ", "S09", 3, 0},  // before it: only beyond the after-seat's length
       {"SK", "SQJ09", 3, 6},
@@ -316,7 +326,6 @@ TEST(SuitPredicates, DefenceSuitTests) {
   EXPECT_TRUE(DefenceSuitTestBefore(ps, set, 1, 2));  // the declarer is void
 }
 
-
 // ---- Closed defence rows (declarer 1; the reference defender against the
 // ---- pool of the declarer's and its partner's cards) -----------------------
 
@@ -371,11 +380,39 @@ INSTANTIATE_TEST_SUITE_P(
         // Seat 3 (before the declarer) holds 9 8 7 against a lone king: the
         // nine loses, the rest run beyond the pool's length and win without
         // adding the lost round. Seat 3's own field is BeforeCount.
-        DefenceClosedCase{"beyond_the_pool_adds_nothing", "SK", "HA", "S987", "", 3, 1, 1, 3, 4, 0, 2, {0, 3, 3}, 2, {0, 3, 3}},
+        DefenceClosedCase{"beyond_the_pool_adds_nothing",
+                          "SK",
+                          "HA",
+                          "S987",
+                          "",
+                          3,
+                          1,
+                          1,
+                          3,
+                          4,
+                          0,
+                          2,
+                          {0, 3, 3},
+                          2,
+                          {0, 3, 3}},
         // Four out against A K Q 7 and none dropped: the pool ducks at rounds
         // 0, 1, 2 (8 J 10 9 -> 8 9 10 J), the seven meets the jack. Were the
         // lowest dropped, round 3 would run beyond the pool and win.
-        DefenceClosedCase{"four_out_none_dropped", "SJ0", "S98", "SAKQ7", "", 3, 4, 4, 4, 8, 0, 3, {3, 3, 3, 0}, 3, {3, 3, 3, 0}},
+        DefenceClosedCase{"four_out_none_dropped",
+                          "SJ0",
+                          "S98",
+                          "SAKQ7",
+                          "",
+                          3,
+                          4,
+                          4,
+                          4,
+                          8,
+                          0,
+                          3,
+                          {3, 3, 3, 0},
+                          3,
+                          {3, 3, 3, 0}},
         // Void seat 2: A K, Q J and the talon's 7 are five cards (talon
         // counted), the counts read 4, the defender's own field 0.
         DefenceClosedCase{"void_counts_the_talon", "SAK HA", "HK", "SQJ", "S7", 2, 4, 0, 4, 5, 0, 0, {0}, 0, {0}},

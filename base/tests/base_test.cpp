@@ -18,7 +18,9 @@ TEST(Cp1251, RoundTripsRussianTexts) {
 }
 
 TEST(Cp1251, UnmappableAndBrokenInputBecomeQuestionMarks) {
-  EXPECT_EQ(ToCp1251("a\xE4\xB8\xAD" "b"), "a?b");  // a CJK character
+  EXPECT_EQ(ToCp1251("a\xE4\xB8\xAD"
+                     "b"),
+            "a?b");  // a CJK character
   EXPECT_EQ(ToCp1251("\xFF"), "?");
   EXPECT_EQ(ToCp1251("\xD0"), "?");  // truncated sequence
   EXPECT_EQ(FromCp1251("\x98"), "\xEF\xBF\xBD");
@@ -58,7 +60,10 @@ TEST(Bytes, ShortReadsNeverPassTheEnd) {
   EXPECT_THROW(r.Skip(size_t(-1)), ShortRead);
   EXPECT_THROW(r.Seek(4), ShortRead);
   // A length byte larger than its field is cut to the field.
-  const std::string longLen("\x09" "ab", 3);
+  const std::string longLen(
+      "\x09"
+      "ab",
+      3);
   ByteReader r2(longLen);
   EXPECT_EQ(r2.ShortString(2), "ab");
 }

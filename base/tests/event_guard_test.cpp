@@ -18,7 +18,8 @@ TEST(EventGuard, HandsEveryFailureOnAsOneLineAndLetsNothingThrough) {
     std::vector<std::string> lines;
   } rows[] = {
       {"code that runs", [] {}, {}},
-      {"a standard exception", [] { throw std::runtime_error("the disk is full"); },
+      {"a standard exception",
+       [] { throw std::runtime_error("the disk is full"); },
        {"Snapshot failed: the disk is full"}},
       {"anything else", [] { throw 42; }, {"Snapshot failed: an unknown error"}},
   };

@@ -62,8 +62,8 @@ TEST(ReadFileChecked, TellsMissingFromUnreadable) {
       {"file/below", 64, FileRead::Missing, ""},  // a file where a folder should be
       {"file", 4, FileRead::Unreadable, ""},      // over the cap
       {"folder", 64, FileRead::Unreadable, ""},
-      {"fifo", 64, FileRead::Unreadable, ""},     // refused at once, not waited on
-      {"device", 64, FileRead::Unreadable, ""},   // endless: never read
+      {"fifo", 64, FileRead::Unreadable, ""},    // refused at once, not waited on
+      {"device", 64, FileRead::Unreadable, ""},  // endless: never read
   };
   for (const Row& r : rows) {
     FileReadResult got = ReadFileChecked(f.path / r.name, r.cap);
@@ -88,12 +88,12 @@ TEST(WriteFileAtomic, RemovesOnlyOurOwnStaleTemporaries) {
   } rows[] = {
       {"club.dat.tmp123", true, true},
       {"club.dat.tmp4294967295", true, true},
-      {"club.dat.tmp4567", false, false},         // young: a writer may still be busy
-      {"club.dat.tmp12345678901", true, false},   // more digits than ours ever have
+      {"club.dat.tmp4567", false, false},        // young: a writer may still be busy
+      {"club.dat.tmp12345678901", true, false},  // more digits than ours ever have
       {"club.dat.tmp12x", true, false},
       {"club.dat.tmp", true, false},
       {"club.datx.tmp5", true, false},
-      {"scores.dat.tmp99", true, false},          // another file's
+      {"scores.dat.tmp99", true, false},  // another file's
       {"club.dat.tmp77", true, false, [](const fs::path& p) { fs::create_directory(p); }},
       {"club.dat.tmp88", true, false, [](const fs::path& p) { fs::create_symlink("/etc/hostname", p); }},
   };

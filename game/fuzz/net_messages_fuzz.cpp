@@ -36,7 +36,8 @@ struct Sides {
     client.Flags.IsGameHost = 0;
     // A deal in its play, for the well-formed messages.
     TDealRecord& d = host.Deal;
-    for (int i = 0; i < 30; ++i) d.Hands[i / 10][i % 10] = MakeCard(kRankOrder[i % 8], kSuitOrder[i / 8], kCardPlayable);
+    for (int i = 0; i < 30; ++i)
+      d.Hands[i / 10][i % 10] = MakeCard(kRankOrder[i % 8], kSuitOrder[i / 8], kCardPlayable);
     d.Talon[0] = MakeCard('K', 'H');
     d.Talon[1] = MakeCard('A', 'H');
     d.Phase = kPhaseTrickPlay;
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (const auto* b = std::get_if<DealBlock>(&m->Body)) {
     const TableSight sight{uint8_t(mode >> 4 & 1), uint8_t(mode >> 5 & 1), uint8_t(mode >> 6 & 1),
-                           b->ClosedFirstLead, uint8_t(mode >> 7), b->WhistRound};
+                           b->ClosedFirstLead,     uint8_t(mode >> 7),     b->WhistRound};
     for (char viewer : {'A', 'B'}) {
       TDealRecord masked, view;
       MaskDeal(b->Deal, sight, viewer, masked);

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DetermineContractTest,
 struct AuctionRow {
   const char* name;
   std::vector<std::pair<int32_t, int32_t>> bids;  // AI answers in call order
-  char failSeat;                                   // its AI raises
+  char failSeat;                                  // its AI raises
   int32_t kinds[3];
   int32_t contract;
   char declarer;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Игрок A: Пас", "Игрок B : 6 Пик", "Игрок C: Пас"}},
         AuctionRow{"a misère bidder may not turn to a game", {{12, 0}, {3, 0}, {3, 0}, {5, 1}}, 0,
                    {12, 3, 3}, 12, 'A', 3, {8, 1}, {"Игрок A: Мизер", "Игрок B: Пас", "Игрок C: Пас"}}));
-    // clang-format on
+// clang-format on
 
 TEST(Auction, ForcedMisereStandsBesideAnotherMisere) {
   Table t;

@@ -55,8 +55,7 @@ TEST_P(GivePrikupTest, ShowsTheTalonAndHandsItOver) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, GivePrikupTest,
                          testing::Values(TalonRow{12, 'A', "7HAD", 0, {"6c*"}}, TalonRow{12, 'A', "8HAD", 0, {}},
-                                         TalonRow{5, 'C', "AH9C", 'S', {"6a*"}},
-                                         TalonRow{5, 'C', "8D9C", 'S', {"6b*"}},
+                                         TalonRow{5, 'C', "AH9C", 'S', {"6a*"}}, TalonRow{5, 'C', "8D9C", 'S', {"6b*"}},
                                          TalonRow{5, 'C', "8S9C", 'S', {}}, TalonRow{5, 'A', "AH8D", 'S', {}}));
 
 struct DiscardRow {
@@ -88,7 +87,8 @@ TEST_P(ComputerDiscardTest, TwoCardsOfTheHandOrTheLastTwo) {
   // A fall-back is noted in the diagnostic log.
   const bool fellBack = std::string(r.discard) != std::string(r.first) + r.second;
   EXPECT_EQ(diagnostics, fellBack ? std::vector<std::string>{"AI discard of seat A unusable: the last two cards go"}
-                                  : std::vector<std::string>{}) << r.name;
+                                  : std::vector<std::string>{})
+      << r.name;
   std::string discard;
   for (int i = 0; i < 2; ++i) {
     discard += std::string() + d.Discard[i].Rank + d.Discard[i].Suit;
@@ -269,7 +269,8 @@ TEST(MakeVistTorg, HalfWhistButtonAndFirstLeadPhrases) {
 }
 
 TEST(MakeEndTorg, ComputerContractNeverBelowTheAuction) {
-  for (auto [level, suit, wantLevel, wantSuit] : {std::tuple{6, 1, 6, 4}, std::tuple{7, 2, 7, 2}, std::tuple{12, 0, 6, 4}}) {
+  for (auto [level, suit, wantLevel, wantSuit] :
+       {std::tuple{6, 1, 6, 4}, std::tuple{7, 2, 7, 2}, std::tuple{12, 0, 6, 4}}) {
     Table t;
     TDealRecord& d = t.ctx.Deal;
     d.MinBidLevel = 6;

@@ -42,7 +42,8 @@ TEST_P(DealCommandTest, StoresLogsAndReacts) {
   EXPECT_EQ(d.MinBidSuit, r.minSuitAfter) << r.line;
   const std::vector<std::string> log = *r.log ? std::vector<std::string>{r.log} : std::vector<std::string>{};
   EXPECT_EQ(t.ctx.GameLog, log) << r.line;
-  const std::vector<std::string> react = *r.reaction ? std::vector<std::string>{r.reaction} : std::vector<std::string>{};
+  const std::vector<std::string> react =
+      *r.reaction ? std::vector<std::string>{r.reaction} : std::vector<std::string>{};
   EXPECT_EQ(t.reactions.reactions, react) << r.line;
 }
 
@@ -148,18 +149,17 @@ TEST_P(BidArrowTest, PanelFollowsTheSelection) {
   EXPECT_EQ(t.ui.pictures[p + "game"], BidPictureName(BidIndex(r.answerAfter, r.suitAfter)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BidArrowTest,
-    testing::Values(
-        // With the step choice and no jumps: only back after "+", only on after "-".
-        ArrowRow{"torg1 +", false, true, 5, 1, 5, 1, false, true, false, false, 5, 2},
-        ArrowRow{"torg1 -", false, true, 5, 2, 5, 1, true, false, false, false, 5, 1},
-        ArrowRow{"torg1 +", true, false, 5, 1, 5, 1, true, true, true, false, 5, 2},
-        ArrowRow{"torg1 ^", true, false, 5, 3, 5, 1, true, true, true, true, 6, 3},
-        ArrowRow{"torg1 +", true, false, 9, 4, 5, 1, false, true, false, true, 9, 5},
-        // The final-contract panel never uses the step choice.
-        ArrowRow{"endt +", false, true, 5, 1, 5, 1, true, true, true, false, 5, 2},
-        ArrowRow{"endt _", false, false, 7, 1, 5, 1, true, true, true, true, 6, 1}));
+INSTANTIATE_TEST_SUITE_P(Rows, BidArrowTest,
+                         testing::Values(
+                             // With the step choice and no jumps: only back after "+", only on after "-".
+                             ArrowRow{"torg1 +", false, true, 5, 1, 5, 1, false, true, false, false, 5, 2},
+                             ArrowRow{"torg1 -", false, true, 5, 2, 5, 1, true, false, false, false, 5, 1},
+                             ArrowRow{"torg1 +", true, false, 5, 1, 5, 1, true, true, true, false, 5, 2},
+                             ArrowRow{"torg1 ^", true, false, 5, 3, 5, 1, true, true, true, true, 6, 3},
+                             ArrowRow{"torg1 +", true, false, 9, 4, 5, 1, false, true, false, true, 9, 5},
+                             // The final-contract panel never uses the step choice.
+                             ArrowRow{"endt +", false, true, 5, 1, 5, 1, true, true, true, false, 5, 2},
+                             ArrowRow{"endt _", false, false, 7, 1, 5, 1, true, true, true, true, 6, 1}));
 
 TEST(DealCommands, PoolSheetToggle) {
   Table t;

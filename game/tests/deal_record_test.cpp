@@ -136,16 +136,15 @@ TEST_P(Defenders, DeclarerAChoosesTheAnsweringDefender) {
 }
 
 // N = B, P = C for declarer A.
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Defenders,
-    ::testing::Values(DefenderCase{2, 3, 2, 3, 'B', 'C'},   // lone whister B
-                      DefenderCase{3, 3, 3, 3, 'B', 'C'},   // both pass
-                      DefenderCase{2, 2, 2, 2, 'B', 'C'},   // both whist
-                      DefenderCase{3, 2, 3, 2, 'C', 'B'},   // lone whister C
-                      DefenderCase{4, 2, 4, 2, 'C', 'B'},   // open passer B, whister C
-                      DefenderCase{3, 4, 3, 4, 'C', 'B'},   // half-whister C against passer
-                      DefenderCase{4, 3, 4, 3, 'B', 'C'},   // half-whister B against passer
-                      DefenderCase{0, 0, 0, 0, '!', '!'}));  // before the whist step
+INSTANTIATE_TEST_SUITE_P(Rules, Defenders,
+                         ::testing::Values(DefenderCase{2, 3, 2, 3, 'B', 'C'},    // lone whister B
+                                           DefenderCase{3, 3, 3, 3, 'B', 'C'},    // both pass
+                                           DefenderCase{2, 2, 2, 2, 'B', 'C'},    // both whist
+                                           DefenderCase{3, 2, 3, 2, 'C', 'B'},    // lone whister C
+                                           DefenderCase{4, 2, 4, 2, 'C', 'B'},    // open passer B, whister C
+                                           DefenderCase{3, 4, 3, 4, 'C', 'B'},    // half-whister C against passer
+                                           DefenderCase{4, 3, 4, 3, 'B', 'C'},    // half-whister B against passer
+                                           DefenderCase{0, 0, 0, 0, '!', '!'}));  // before the whist step
 
 TEST(SeatView, RotatesHandsTricksBidsAndLetters) {
   TDealRecord d = Fresh();
@@ -252,9 +251,8 @@ TEST(SeatView, CopiesEveryByteItDoesNotRotate) {
   const auto* vb = reinterpret_cast<const uint8_t*>(&v);
   // The rotated fields: hands, trick cards, roles, tricks, bids and the three letters.
   auto rotated = [](size_t i) {
-    return i < 0x120 || (i >= 0x140 && i < 0x158) || (i >= 0x170 && i < 0x17C) ||
-           (i >= 0x180 && i < 0x183) || (i >= 0x194 && i < 0x1AC) || i == 0x164 || i == 0x183 ||
-           i == 0x18C;
+    return i < 0x120 || (i >= 0x140 && i < 0x158) || (i >= 0x170 && i < 0x17C) || (i >= 0x180 && i < 0x183) ||
+           (i >= 0x194 && i < 0x1AC) || i == 0x164 || i == 0x183 || i == 0x18C;
   };
   for (size_t i = 0; i < sizeof d; ++i) {
     if (!rotated(i)) {

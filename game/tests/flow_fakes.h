@@ -61,7 +61,9 @@ class RecordingReactions : public IReactionPort {
   void PlayReaction(int32_t s, std::string_view letters, char seat) override {
     reactions.push_back(std::to_string(s) + std::string(letters) + seat);
   }
-  void ShowSpeech(std::string_view text, char seat) override { speech.push_back(seat + std::string(":") + std::string(text)); }
+  void ShowSpeech(std::string_view text, char seat) override {
+    speech.push_back(seat + std::string(":") + std::string(text));
+  }
   void ShowAndBroadcastSpeech(std::string_view text, char seat) override { ShowSpeech(text, seat); }
   void ShowChatLine(std::string_view text, char seat) override {
     chatLines.push_back(seat + std::string(":") + std::string(text));
@@ -174,7 +176,8 @@ class RemoteNet : public INetPort {
     if (!answer) return;
     GameContext& c = ctx_;
     switch (kind) {
-      case kMsgAskBid: Reply([&c, seat, this] {
+      case kMsgAskBid:
+        Reply([&c, seat, this] {
           auto b = bids.empty() ? std::pair<int32_t, int32_t>{kBidPass, 0} : bids.front();
           if (!bids.empty()) bids.pop_front();
           accepted.push_back(AcceptRemoteBid(c, seat, b.first, b.second));
@@ -183,10 +186,13 @@ class RemoteNet : public INetPort {
       case kMsgAskClick: Reply([&c, seat] { CompleteClick(c, seat); }); break;
       case kMsgAskDiscard:
         for (int slot : {11, 10})
-          Reply([&c, seat, slot, this] { accepted.push_back(AcceptRemoteDiscard(c, seat, c.Deal.Hands[SeatIndex(seat)][slot])); });
+          Reply([&c, seat, slot, this] {
+            accepted.push_back(AcceptRemoteDiscard(c, seat, c.Deal.Hands[SeatIndex(seat)][slot]));
+          });
         break;
       case kMsgAskContract:
-        Reply([&c, seat, this] { accepted.push_back(AcceptRemoteContract(c, seat, c.Deal.Answer, c.Deal.AnswerSuit)); });
+        Reply(
+            [&c, seat, this] { accepted.push_back(AcceptRemoteContract(c, seat, c.Deal.Answer, c.Deal.AnswerSuit)); });
         break;
       case kMsgAskWhist: Reply([&c, seat, this] { accepted.push_back(AcceptRemoteWhist(c, seat, whist, 0)); }); break;
       case kMsgAskOpenPlay: Reply([&c, seat, this] { accepted.push_back(AcceptRemoteOpenPlay(c, seat, true)); }); break;
@@ -203,9 +209,7 @@ class RemoteNet : public INetPort {
       if (only.empty() || only.count(s.kind)) out.push_back(s.kind);
     return out;
   }
-  size_t Count(int32_t kind, char seat) const {
-    return std::count(sent.begin(), sent.end(), Sent{kind, seat});
-  }
+  size_t Count(int32_t kind, char seat) const { return std::count(sent.begin(), sent.end(), Sent{kind, seat}); }
 
   std::vector<Sent> sent;
   std::vector<bool> accepted;
@@ -249,9 +253,7 @@ struct Table {
     pump.responder = [this] { ActAsLocalUser(); };
   }
 
-  bool PanelUp(std::string_view scene) const {
-    return ctx.SceneStack.size() > 1 && ctx.SceneStack[1] == scene;
-  }
+  bool PanelUp(std::string_view scene) const { return ctx.SceneStack.size() > 1 && ctx.SceneStack[1] == scene; }
 
   // Does what the local user's clicks would do for whatever waits.
   void ActAsLocalUser() {
@@ -282,12 +284,14 @@ struct Table {
     TCard* hand = ctx.Deal.Hands[SeatIndex(seat)];
     for (int i = 0; i < 12; ++i) hand[i] = TCard{};
     int i = 0;
-    for (size_t p = 0; p + 1 < cards.size() + 1 && p < cards.size(); p += 3) hand[i++] = MakeCard(cards[p], cards[p + 1]);
+    for (size_t p = 0; p + 1 < cards.size() + 1 && p < cards.size(); p += 3)
+      hand[i++] = MakeCard(cards[p], cards[p + 1]);
   }
 };
 
 inline int CountLines(const std::vector<std::string>& log, std::string_view prefix) {
-  return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  return static_cast<int>(
+      std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 }  // namespace zolvane::test

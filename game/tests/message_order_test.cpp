@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/pool_driver.h"
-#include "game/tricks.h"
 #include "game/tests/flow_fakes.h"
+#include "game/tricks.h"
 
 using namespace zolvane;
 using namespace zolvane::test;
@@ -111,11 +111,11 @@ std::vector<Sent> ExpectedMisere(const std::vector<PlayedCard>& cards) {
   std::vector<Sent> m;
   auto add = [&m](std::initializer_list<Sent> s) { m.insert(m.end(), s); };
   add({{100, kAll}, {0, 'B'}, {1, kAll}});
-  add({{31, kAll}, {24, kAll}, {0, kAll}});               // A passes; B is next
-  add({{0, 'B'}, {2, 'B'}, {31, kAll}, {24, kAll}});      // B: misère
-  add({{31, kAll}, {24, kAll}, {0, kAll}});               // C passes
+  add({{31, kAll}, {24, kAll}, {0, kAll}});                      // A passes; B is next
+  add({{0, 'B'}, {2, 'B'}, {31, kAll}, {24, kAll}});             // B: misère
+  add({{31, kAll}, {24, kAll}, {0, kAll}});                      // C passes
   add({{3, kAll}, {5, 'B'}, {46, kAll}, {4, kAll}, {0, kAll}});  // the talon
-  add({{33, kAll}, {5, 'B'}, {46, kAll}, {34, kAll}});    // the misère hand shown
+  add({{33, kAll}, {5, 'B'}, {46, kAll}, {34, kAll}});           // the misère hand shown
   // The discard: asked, each card passed on, then the fresh face-down view.
   add({{0, 'B'}, {6, 'B'}, {0, kAll}, {0, kAll}, {0, kAll}});
   add({{19, kAll}});  // the declarer's possible cards

@@ -48,7 +48,9 @@ struct RecordingDispatchHost : INetDispatchHost {
   int wakes = 0, greetings = 0, closes = 0;
 };
 
-int32_t KindOf(const Msg& m) { return m.size() < 4 ? -1 : static_cast<int32_t>(m[0] | m[1] << 8 | m[2] << 16 | m[3] << 24); }
+int32_t KindOf(const Msg& m) {
+  return m.size() < 4 ? -1 : static_cast<int32_t>(m[0] | m[1] << 8 | m[2] << 16 | m[3] << 24);
+}
 
 // One machine of a network game with the doubles of flow_fakes.h; every
 // message it sends is recorded.
@@ -362,13 +364,17 @@ TEST(HostOffer, TheProposersCardWhileTheAnswerIsAwaitedCountsAfterARefusal) {
   SetHand(c, 'A', "7S 8S 0H");
   d.Mover = 'A';
   MarkLegalCards(d, 'A');
-  host.t.pump.script = {[&] { host.From('A', Ints({kMsgProposal, kOfferAllYours})); },
+  host.t.pump.script = {[&] {
+                          host.From('A', Ints({kMsgProposal, kOfferAllYours}));
+                        },
                         [&] {
                           EXPECT_EQ(host.dispatch.QueuedActions(), 1u);
                           host.dispatch.Tick();  // the timer, inside the card wait
                         },
                         [&] { host.From('A', CardMsg(kMsgAskCard, "8S")); },
-                        [&] { host.From('B', Ints({kMsgProposalAnswer, 7})); }};
+                        [&] {
+                          host.From('B', Ints({kMsgProposalAnswer, 7}));
+                        }};
   MakeChooseCard(c, 'A');
   EXPECT_EQ(host.SentTo('B', kMsgProposal).size(), 1u) << "the declarer was asked";
   EXPECT_EQ(host.SentTo('A', kMsgProposalDone).size(), 1u);
@@ -415,7 +421,9 @@ struct HostTable {
 };
 
 struct ClientSide : NetSide {
-  ClientSide() : NetSide(false) { t.pump.responder = [this] { t.ActAsLocalUser(); }; }
+  ClientSide() : NetSide(false) {
+    t.pump.responder = [this] { t.ActAsLocalUser(); };
+  }
   void FromHost(const Msg& m) { From(kHostSeat, m); }
   // The timer's ticks until nothing waits.
   void RunQueue() {
@@ -515,8 +523,7 @@ TEST(ClientDiscard, BothCardsGoOnceBothAreChosen) {
   size_t sentMidway = 99;
   client.t.pump.script = {[&] { DiscardCard(c, CardOf("7C"), 'C'); },
                           [&] { DiscardCard(c, CardOf("7C"), 'C'); },  // taken back
-                          [&] { DiscardCard(c, CardOf("9C"), 'C'); },
-                          [&] { sentMidway = client.link.sent.size(); },
+                          [&] { DiscardCard(c, CardOf("9C"), 'C'); }, [&] { sentMidway = client.link.sent.size(); },
                           [&] { DiscardCard(c, CardOf("0C"), 'C'); }};
   client.RunQueue();
   EXPECT_EQ(sentMidway, 0u);
@@ -537,8 +544,10 @@ TEST(ClientSheet, ShownFromTheQueueAndClosedBeforeTheReply) {
   EXPECT_EQ(c.Pool.PoolSheet.Seats[2].Pulya, (T1DArray{0, 4, 6}));
   client.t.pump.responder = nullptr;
   bool shownBeforeReply = false;
-  client.t.pump.script = {[&] { shownBeforeReply = client.link.sent.empty() && !c.SceneStack.empty() &&
-                                                   c.SceneStack.back() == "pylascene"; },
+  client.t.pump.script = {[&] {
+                            shownBeforeReply =
+                                client.link.sent.empty() && !c.SceneStack.empty() && c.SceneStack.back() == "pylascene";
+                          },
                           [&] { RunDealCommand(c, "pylat"); }};
   client.RunQueue();
   EXPECT_TRUE(shownBeforeReply);
@@ -687,10 +696,10 @@ TEST(ClientTable, NoticesSetTheFlagsAndTheViewTellsTheOpeningLead) {
     uint8_t PlayState::*flag;
     uint8_t value;
   };
-  for (const Step& s : {Step{kMsgTalonShown, &PlayState::TalonFaceUp, 1}, Step{kMsgTalonHidden, &PlayState::TalonFaceUp, 0},
-                        Step{kMsgOpenDeclarerHand, &PlayState::DeclarerHandOpen, 1},
-                        Step{kMsgCloseDeclarerHand, &PlayState::DeclarerHandOpen, 0},
-                        Step{kMsgOpenPlayOn, &PlayState::OpenPlay, 1}}) {
+  for (const Step& s :
+       {Step{kMsgTalonShown, &PlayState::TalonFaceUp, 1}, Step{kMsgTalonHidden, &PlayState::TalonFaceUp, 0},
+        Step{kMsgOpenDeclarerHand, &PlayState::DeclarerHandOpen, 1},
+        Step{kMsgCloseDeclarerHand, &PlayState::DeclarerHandOpen, 0}, Step{kMsgOpenPlayOn, &PlayState::OpenPlay, 1}}) {
     client.FromHost(Ints({s.kind}));
     EXPECT_EQ(c.Play.*s.flag, s.value) << s.kind;
   }

@@ -355,7 +355,7 @@ TEST(ReadBack, FieldsComeBackInTheReceiversLetters) {
 
   const auto sheet = std::get<ScoreSheet>(read(kMsgScoreSheet, 'A'));
   EXPECT_EQ(sheet.Sheet.Seats[2].Pulya, (T1DArray{0, 4, 6}));  // host A is its C
-  EXPECT_EQ(sheet.ChangedFlags[1][1], 1);                       // host C is its B
+  EXPECT_EQ(sheet.ChangedFlags[1][1], 1);                      // host C is its B
   const auto info = std::get<SeatInfo>(read(kMsgSeatInfo, 'B'));
   EXPECT_EQ(info.Names[0], ToCp1251("Хозяин"));
   EXPECT_EQ(info.Names[1], "Ann");
@@ -399,8 +399,8 @@ constexpr size_t kDeal = 4;  // the record starts after the kind
 std::vector<Bad> BadRows() {
   std::vector<Bad> rows;
   // Short and long for every kind that travels, both ways.
-  const std::set<int32_t> toClient = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 19, 20, 21, 23, 24,
-                                      30, 31, 33, 34, 35, 40, 41, 42, 43, 44, 46, 100, 101};
+  const std::set<int32_t> toClient = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,  19, 20,
+                                      21, 23, 24, 30, 31, 33, 34, 35, 40, 41, 42, 43, 44, 46, 100, 101};
   const std::set<int32_t> toHost = {2, 5, 6, 7, 8, 9, 10, 12, 16, 21, 22, 30, 35, 36, 40, 41, 51};
   for (auto [set, host] : {std::pair{&toClient, false}, std::pair{&toHost, true}}) {
     for (int32_t k : *set) {

@@ -26,7 +26,10 @@ class RecordingLink : public IMessageLink {
 // Expected bytes, item by item in the wire encodings.
 struct Bytes {
   std::vector<uint8_t> v;
-  Bytes& U8(uint8_t b) { v.push_back(b); return *this; }
+  Bytes& U8(uint8_t b) {
+    v.push_back(b);
+    return *this;
+  }
   Bytes& I32(int32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * i)));
     return *this;
@@ -37,7 +40,10 @@ struct Bytes {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(flags >> (8 * i)));
     return *this;
   }
-  Bytes& Raw(std::string_view s) { v.insert(v.end(), s.begin(), s.end()); return *this; }
+  Bytes& Raw(std::string_view s) {
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
   Bytes& Text(std::string_view cp1251) { return I32(static_cast<int32_t>(cp1251.size())).Raw(cp1251); }
   Bytes& Record(const TDealRecord& d) {
     const auto* p = reinterpret_cast<const uint8_t*>(&d);
@@ -105,7 +111,8 @@ inline void LayFixedTable(GameContext& ctx) {
   p.WhistRound = 1;
   p.ChosenCard = MakeCard('9', 'C', kCardPlayable);
   p.TurnClockSeat = 'B';
-  for (int i = 0; i < 32; ++i) p.DeclarerCards[i] = MakeCard(kRankOrder[i % 8], kSuitOrder[i / 8], i < 8 ? uint32_t{kCardHeld} : 0u);
+  for (int i = 0; i < 32; ++i)
+    p.DeclarerCards[i] = MakeCard(kRankOrder[i % 8], kSuitOrder[i / 8], i < 8 ? uint32_t{kCardHeld} : 0u);
 
   ctx.Offer.ProposalType = 2;
   ctx.Offer.Proposer = 'C';

@@ -29,33 +29,34 @@ TEST(FaceUp, RulesOfTheTable) {
     bool up;
   };
   constexpr TableSight kNone{};
-  constexpr TableSight kOpen{0, 0, 1, 0, 1, 0};            // open play past the opening lead
-  constexpr TableSight kOpenAtLead{0, 0, 1, 1, 0, 0};      // the declarer about to lead closed
-  constexpr TableSight kOpenFirstLead{0, 0, 1, 0, 0, 1};   // the first lead is played open
+  constexpr TableSight kOpen{0, 0, 1, 0, 1, 0};           // open play past the opening lead
+  constexpr TableSight kOpenAtLead{0, 0, 1, 1, 0, 0};     // the declarer about to lead closed
+  constexpr TableSight kOpenFirstLead{0, 0, 1, 0, 0, 1};  // the first lead is played open
   constexpr TableSight kHandShown{0, 1, 0, 0, 0, 0};
   constexpr TableSight kPastLead{0, 0, 0, 0, 1, 0};
   const Row rows[] = {
       {"own hand", kPhaseBidding, 0, '!', 'A', kRoleNone, kNone, 'A', 'A', true},
       {"another hand in the auction", kPhaseBidding, 0, '!', 'A', kRoleNone, kNone, 'A', 'B', false},
       {"the declarer's hand shown", kPhaseDiscard, kContractMisere, 'B', 'B', kRoleNone, kHandShown, 'A', 'B', true},
-      {"a defender while the declarer's is shown", kPhaseDiscard, kContractMisere, 'B', 'B', kRoleNone,
-       kHandShown, 'A', 'C', false},
+      {"a defender while the declarer's is shown", kPhaseDiscard, kContractMisere, 'B', 'B', kRoleNone, kHandShown, 'A',
+       'C', false},
       {"open play: the whister", kPhaseTrickPlay, 5, 'A', 'C', kRoleWhister, kOpen, 'A', 'B', true},
-      {"open play: the passer, to the other defender", kPhaseTrickPlay, 5, 'A', 'C', kRolePasser, kOpen, 'B', 'C', true},
+      {"open play: the passer, to the other defender", kPhaseTrickPlay, 5, 'A', 'C', kRolePasser, kOpen, 'B', 'C',
+       true},
       {"open play before the trick play", kPhaseOpenPlay, 5, 'A', 'C', kRoleWhister, kOpen, 'A', 'B', false},
       {"open play keeps the declarer's closed", kPhaseTrickPlay, 5, 'A', 'B', kRoleDeclarer, kOpen, 'B', 'A', false},
-      {"open play at the declarer's closed lead", kPhaseTrickPlay, 5, 'A', 'A', kRoleWhister, kOpenAtLead, 'A',
-       'B', false},
+      {"open play at the declarer's closed lead", kPhaseTrickPlay, 5, 'A', 'A', kRoleWhister, kOpenAtLead, 'A', 'B',
+       false},
       {"the first lead played open", kPhaseTrickPlay, 5, 'A', 'A', kRoleWhister, kOpenFirstLead, 'A', 'B', true},
       {"closed play", kPhaseTrickPlay, 5, 'A', 'B', kRoleWhister, kPastLead, 'A', 'B', false},
-      {"misère catcher to the declarer", kPhaseTrickPlay, kContractMisere, 'A', 'B', kRolePasser, kPastLead, 'A',
+      {"misère catcher to the declarer", kPhaseTrickPlay, kContractMisere, 'A', 'B', kRolePasser, kPastLead, 'A', 'B',
+       true},
+      {"misère catcher to the other catcher", kPhaseTrickPlay, kContractMisere, 'A', 'B', kRolePasser, kPastLead, 'C',
        'B', true},
-      {"misère catcher to the other catcher", kPhaseTrickPlay, kContractMisere, 'A', 'B', kRolePasser, kPastLead,
-       'C', 'B', true},
-      {"misère catcher before the opening lead", kPhaseTrickPlay, kContractMisere, 'A', 'A', kRolePasser, kNone,
-       'A', 'B', false},
-      {"misère declarer to a catcher", kPhaseTrickPlay, kContractMisere, 'A', 'B', kRoleMisere, kPastLead, 'B',
-       'A', false},
+      {"misère catcher before the opening lead", kPhaseTrickPlay, kContractMisere, 'A', 'A', kRolePasser, kNone, 'A',
+       'B', false},
+      {"misère declarer to a catcher", kPhaseTrickPlay, kContractMisere, 'A', 'B', kRoleMisere, kPastLead, 'B', 'A',
+       false},
       {"the talon place is no hand", kPhaseTrickPlay, 5, 'A', 'A', kRoleNone, kOpen, 'A', 'P', false},
   };
   for (const Row& r : rows) {
@@ -153,11 +154,20 @@ class ViewChecker : public IMessageLink {
         c.view = std::get<DealBlock>(m->Body);
         CheckView(seat, c);
         break;
-      case kMsgTalonShown: c.talonUp = 1; CheckDrawable(c); break;
+      case kMsgTalonShown:
+        c.talonUp = 1;
+        CheckDrawable(c);
+        break;
       case kMsgTalonHidden: c.talonUp = 0; break;
-      case kMsgOpenDeclarerHand: c.declarerOpen = 1; CheckDrawable(c); break;
+      case kMsgOpenDeclarerHand:
+        c.declarerOpen = 1;
+        CheckDrawable(c);
+        break;
       case kMsgCloseDeclarerHand: c.declarerOpen = 0; break;
-      case kMsgOpenPlayOn: c.openPlay = 1; CheckDrawable(c); break;
+      case kMsgOpenPlayOn:
+        c.openPlay = 1;
+        CheckDrawable(c);
+        break;
       case kMsgAskBid:
       case kMsgDealCleared: c.openPlay = 0; break;
       case kMsgAskCard: {
@@ -181,7 +191,7 @@ class ViewChecker : public IMessageLink {
     ASSERT_TRUE(c.view.has_value());
     const TDealRecord& v = c.view->Deal;
     const TableSight host = SightOf(host_);
-    const TableSight mine{c.talonUp, c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, PastOpeningLeadOf(v),
+    const TableSight mine{c.talonUp,         c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, PastOpeningLeadOf(v),
                           host.FirstLeadOpen};
     auto drawable = [](const TCard& card) { return !(card.Flags & kCardHeld) || RankPos(card.Rank) >= 0; };
     for (char x = 'A'; x <= 'C'; ++x) {
@@ -206,7 +216,7 @@ class ViewChecker : public IMessageLink {
     // The client's own sight: its flags from the notices (a fresh view is
     // drawn once its notice has arrived), the closed lead and the opening
     // lead from the view.
-    TableSight mine{c.talonUp, c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, PastOpeningLeadOf(v),
+    TableSight mine{c.talonUp,          c.declarerOpen, c.openPlay, c.view->ClosedFirstLead, PastOpeningLeadOf(v),
                     sight.FirstLeadOpen};
     if (callKind == kMsgTalonShown) mine.TalonFaceUp = 1;
     if (callKind == kMsgOpenPlayOn) mine.OpenPlay = 1;

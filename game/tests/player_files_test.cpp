@@ -13,8 +13,8 @@
 #include "base/cp1251.h"
 #include "base/files.h"
 #include "game/club_files.h"
-#include "game/pool_sheet.h"
 #include "game/player_record.h"
+#include "game/pool_sheet.h"
 
 using namespace zolvane;
 namespace fs = std::filesystem;
@@ -27,18 +27,15 @@ constexpr uint32_t kTestRounds = kMinHashRounds;
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() /
-           ("zolvane-players-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = fs::temp_directory_path() / ("zolvane-players-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);
   }
   ~TempDir() { fs::remove_all(path); }
 };
 
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // An older club record: plain password, bytes 63..159 zero.
 TPlayerRecord PlainMember(std::string_view login, std::string_view password) {
@@ -104,8 +101,7 @@ TEST(RecordsFile, MissingFileGivesTheDefaults) {
   TempDir dir;
   RecordsLoad load = LoadRecordsTable(dir.path);
   EXPECT_FALSE(load.FileFound);
-  const char* names[9] = {"Бублик", "Шулер", "Профи", "Любитель", "Ёжик",
-                          "Пончик", "Новичок", "Сухарик", "Кренделёк"};
+  const char* names[9] = {"Бублик", "Шулер", "Профи", "Любитель", "Ёжик", "Пончик", "Новичок", "Сухарик", "Кренделёк"};
   const int32_t scores[9] = {500, 400, 300, 250, 200, 150, 100, 50, 10};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(RecordNameUtf8(load.Table[i]), names[i]);
@@ -188,11 +184,13 @@ const DamagedRecords kDamagedRecords[] = {
     {"login_past_its_field", WithByte(0, 41, 11), 8},
     {"control_character_in_a_name", WithByte(5, 1, 0x07), 8},
     {"new_entry_flag_2", WithByte(8, 164, 2), 8},
-    {"score_0", [] {
+    {"score_0",
+     [] {
        std::string b = NamedTable();
        for (int k = 0; k < 4; ++k) b[2 * 168 + 160 + k] = 0;
        return b;
-     }(), 8},
+     }(),
+     8},
     {"negative_score", WithByte(7, 163, 0x80), 8},
 };
 
@@ -240,9 +238,9 @@ TEST(RecordsFile, ASoundTableIsReadAsItIsAndStaysInPlace) {
   // Not in order, old flags, stray bytes in the unused parts: still a table.
   std::string b = NamedTable();
   std::swap_ranges(b.begin(), b.begin() + 168, b.begin() + 4 * 168);
-  b[30] = 'z';          // past the name's length
-  b[100] = '\x5A';      // the password area
-  b[167] = '\x01';      // reserved
+  b[30] = 'z';      // past the name's length
+  b[100] = '\x5A';  // the password area
+  b[167] = '\x01';  // reserved
   WriteBytes(dir.path / "scores.dat", b);
   RecordsLoad load = LoadRecordsTable(dir.path);
   EXPECT_FALSE(load.Damaged);
@@ -316,8 +314,8 @@ TEST(Club, RegisterThenLogIn) {
     bool ok;
   };
   const Try tries[] = {
-      {"Vasya", "qwerty", true},  {"vasya", "QWERTY", true}, {"Vasya", "qwerty1", false},
-      {"Vasya", "", false},       {"Petya", "qwerty", false},
+      {"Vasya", "qwerty", true}, {"vasya", "QWERTY", true},  {"Vasya", "qwerty1", false},
+      {"Vasya", "", false},      {"Petya", "qwerty", false},
   };
   for (const Try& t : tries) EXPECT_EQ(CheckClubLogin(loaded, t.name, t.password), t.ok) << t.name << t.password;
 }
@@ -326,7 +324,7 @@ TEST(Club, LoginComparisonsFoldLatinOnly) {
   ClubMembers m = {PlainMember(ToCp1251("Иван"), "abc"), PlainMember("dup", "one"), PlainMember("dup", "two")};
   EXPECT_TRUE(CheckClubLogin(m, ToCp1251("Иван"), "ABC"));
   EXPECT_FALSE(CheckClubLogin(m, ToCp1251("иван"), "abc"));  // Cyrillic case is not folded
-  EXPECT_EQ(FindClubLogin(m, "DUP", "two"), 2);             // a wrong password keeps scanning
+  EXPECT_EQ(FindClubLogin(m, "DUP", "two"), 2);              // a wrong password keeps scanning
   EXPECT_TRUE(ClubMemberExists(m, "Dup"));
 }
 
@@ -387,10 +385,8 @@ TEST(Club, RoundsFarFromOursMakeARecordDamaged) {
     uint32_t rounds;
     ClubPasswordForm form;
   } rows[] = {
-      {kMinHashRounds, ClubPasswordForm::Hashed},
-      {kMaxHashRounds, ClubPasswordForm::Hashed},
-      {kMinHashRounds - 1, ClubPasswordForm::Damaged},
-      {kMaxHashRounds + 1, ClubPasswordForm::Damaged},
+      {kMinHashRounds, ClubPasswordForm::Hashed},      {kMaxHashRounds, ClubPasswordForm::Hashed},
+      {kMinHashRounds - 1, ClubPasswordForm::Damaged}, {kMaxHashRounds + 1, ClubPasswordForm::Damaged},
       {100000000, ClubPasswordForm::Damaged},  // tens of seconds a try if it were honoured
       {0xFFFFFFFF, ClubPasswordForm::Damaged},
   };
@@ -515,7 +511,8 @@ std::string MemberWithByte(std::string_view login, size_t offset, uint8_t value)
 
 const DamagedClub kDamagedClubs[] = {
     {"random_400_bytes", RandomBytes(400, 4), {}},
-    {"junk_between_members", Member("ann", "a1") + RandomBytes(168, 5) + Member("bob", "b2") + RandomBytes(50, 6),
+    {"junk_between_members",
+     Member("ann", "a1") + RandomBytes(168, 5) + Member("bob", "b2") + RandomBytes(50, 6),
      {"ann", "bob"}},
     {"one_bad_record", Member("ann", "a1") + MemberWithByte("bob", 41, 0xFF) + Member("cid", "c3"), {"ann", "cid"}},
     {"name_past_its_field", MemberWithByte("bob", 0, 41) + Member("ann", "a1"), {"ann"}},

@@ -184,19 +184,19 @@ TEST_P(GameBranchTest, DefendersDecideWhetherItIsPlayed) {
   EXPECT_EQ(t.ctx.Pool.LastVist('C', 'A'), r.vistCA) << r.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, GameBranchTest,
-    // The seeded deal plays out as A 6, B 3, C 1 tricks whenever it is played.
-    testing::Values(BranchRow{"both pass", 3, 3, 3, false, 6, 0, 2, false, 0, 0},
-                    // Two whisters: each 2 per own trick.
-                    BranchRow{"both whist", 2, 2, 2, false, -1, -1, 2, false, 6, 2},
-                    // One whister writes for both defenders' 4 tricks.
-                    BranchRow{"one whists", 2, 3, 3, false, -1, -1, 2, true, 8, 0},
-                    // Not played: A 6, the seat after A 4; the half-whister C
-                    // writes (0 + 4) * 2 / 2.
-                    BranchRow{"half-whist stands", 3, 4, 3, false, 6, 4, 3, false, 0, 4},
-                    BranchRow{"half-whist turned by a whist", 3, 4, 2, false, -1, -1, 3, true, 8, 0},
-                    BranchRow{"blind six spades", 3, 3, 3, true, -1, -1, 0, false, 6, 2}));
+INSTANTIATE_TEST_SUITE_P(Rows, GameBranchTest,
+                         // The seeded deal plays out as A 6, B 3, C 1 tricks whenever it is played.
+                         testing::Values(BranchRow{"both pass", 3, 3, 3, false, 6, 0, 2, false, 0, 0},
+                                         // Two whisters: each 2 per own trick.
+                                         BranchRow{"both whist", 2, 2, 2, false, -1, -1, 2, false, 6, 2},
+                                         // One whister writes for both defenders' 4 tricks.
+                                         BranchRow{"one whists", 2, 3, 3, false, -1, -1, 2, true, 8, 0},
+                                         // Not played: A 6, the seat after A 4; the half-whister C
+                                         // writes (0 + 4) * 2 / 2.
+                                         BranchRow{"half-whist stands", 3, 4, 3, false, 6, 4, 3, false, 0, 4},
+                                         BranchRow{"half-whist turned by a whist", 3, 4, 2, false, -1, -1, 3, true, 8,
+                                                   0},
+                                         BranchRow{"blind six spades", 3, 3, 3, true, -1, -1, 0, false, 6, 2}));
 
 TEST(PlayOneDeal, ProgressiveAllPassRaisesTheFirstBid) {
   for (bool progressive : {true, false}) {
@@ -303,11 +303,15 @@ TEST_P(AbandonTest, UnwindsWithoutScoringOrAnnouncing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, AbandonTest,
-    testing::Values(AbandonRow{"bid", [](const GameContext& c) { return c.Waits.BidWait != 0; }, 0},
-                    AbandonRow{"card", [](const GameContext& c) { return c.Play.CardChoiceMode != 0; }, 0},
-                    AbandonRow{"click", [](const GameContext& c) { return c.Play.WaitClickMode != 0; }, 0},
-                    AbandonRow{"whist", [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "visttorgscene"; }, 0},
-                    AbandonRow{"sheet", [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "pylascene"; }, 1}));
+    testing::Values(
+        AbandonRow{"bid", [](const GameContext& c) { return c.Waits.BidWait != 0; }, 0},
+        AbandonRow{"card", [](const GameContext& c) { return c.Play.CardChoiceMode != 0; }, 0},
+        AbandonRow{"click", [](const GameContext& c) { return c.Play.WaitClickMode != 0; }, 0},
+        AbandonRow{"whist",
+                   [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "visttorgscene"; },
+                   0},
+        AbandonRow{"sheet",
+                   [](const GameContext& c) { return c.SceneStack.size() > 1 && c.SceneStack[1] == "pylascene"; }, 1}));
 
 // The in-game menu is open when a deal ends, and the user leaves the game
 // from it without closing it: the pool still unwinds.
@@ -367,8 +371,8 @@ TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
 }
 
 TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("zolvane-pool-records-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zolvane-pool-records-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Table t;
@@ -382,8 +386,9 @@ TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
   std::ofstream(dir / "scores.dat", std::ios::binary) << std::string(300, '\xEE');
   PlayPool(t.ctx);
   ASSERT_TRUE(t.ctx.Pool.PoolIsFull());
-  const std::string notice = "ОШИБКА|Файл рекордов поврежден.\r\nОн сохранен под именем\r\n"
-                             "\"scores.dat.damaged-1\",\r\nначата новая таблица.";
+  const std::string notice =
+      "ОШИБКА|Файл рекордов поврежден.\r\nОн сохранен под именем\r\n"
+      "\"scores.dat.damaged-1\",\r\nначата новая таблица.";
   EXPECT_EQ(std::count(t.ui.forms.begin(), t.ui.forms.end(), notice), 1);
   EXPECT_TRUE(t.ctx.Pool.RecordsNotice.empty());
   EXPECT_EQ(std::filesystem::file_size(dir / "scores.dat"), 1512u);
@@ -422,7 +427,8 @@ TEST(PlayOneDeal, MisereKeepsTheDeclarersPossibleCards) {
     if (d.Phase != kPhaseTrickPlay || checkedStart) return false;
     checkedStart = true;
     int held = 0, out = 0;
-    for (const TCard& e : t.ctx.Play.DeclarerCards) (e.Flags == kCardHeld ? held : out) += e.Flags == 0 || e.Flags == kCardHeld;
+    for (const TCard& e : t.ctx.Play.DeclarerCards)
+      (e.Flags == kCardHeld ? held : out) += e.Flags == 0 || e.Flags == kCardHeld;
     EXPECT_EQ(held, 12);  // the declarer's ten and its two discards
     EXPECT_EQ(out, 20);   // the catchers' cards
     return false;
@@ -597,7 +603,8 @@ std::string ShownFlags(const GameContext& c) {
          p.ControllableSeat;
 }
 
-const std::string kNothingShown = "talon 0, hand 0, click 0, card 0, discard 0, ticking 0, busy 0, decision 0, controls !";
+const std::string kNothingShown =
+    "talon 0, hand 0, click 0, card 0, discard 0, ticking 0, busy 0, decision 0, controls !";
 
 void PrintTo(const LeftRow& r, std::ostream* os) { *os << r.name; }
 
@@ -667,7 +674,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, LeftGameTest,
     testing::Combine(
         testing::Values(LeftRow{"talon turned up", 5, false,
-                                [](const GameContext& c) { return c.Play.WaitClickMode && c.Play.TalonFaceUp && !c.Play.DeclarerHandOpen; }},
+                                [](const GameContext& c) {
+                                  return c.Play.WaitClickMode && c.Play.TalonFaceUp && !c.Play.DeclarerHandOpen;
+                                }},
                         LeftRow{"misere hand laid open", 12, false,
                                 [](const GameContext& c) { return c.Play.WaitClickMode && c.Play.DeclarerHandOpen; }},
                         LeftRow{"local card choice, clock ticking", 5, true,
@@ -682,8 +691,8 @@ struct SheetRow {
   const char* name;
   std::vector<std::string> stack, saved;
   bool menu;
-  bool sound;                       // "snd\snd9" before the deal
-  std::vector<std::string> atBid;   // the scene stack at the first bid
+  bool sound;                      // "snd\snd9" before the deal
+  std::vector<std::string> atBid;  // the scene stack at the first bid
 };
 
 void PrintTo(const SheetRow& r, std::ostream* os) { *os << r.name; }
@@ -738,15 +747,18 @@ TEST_P(SheetBetweenDealsTest, DealsOnlyOnceTheMenuIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SheetBetweenDealsTest,
-    testing::Values(SheetRow{"table alone", {"mainscene"}, {}, false, true, {"mainscene"}},
-                    // The sheet comes back with the table and is closed before dealing.
-                    SheetRow{"sheet under the menu", {"startscene", "gamemenuscene"}, {"mainscene", "pylascene"}, true,
-                             true, {"mainscene"}},
-                    SheetRow{"table under the menu", {"startscene", "gamemenuscene"}, {"mainscene"}, true, true,
-                             {"mainscene"}},
-                    // Already open on the table: the user closes it when they like.
-                    SheetRow{"sheet on the table", {"mainscene", "pylascene"}, {}, false, false,
-                             {"mainscene", "pylascene"}}),
+    testing::Values(
+        SheetRow{"table alone", {"mainscene"}, {}, false, true, {"mainscene"}},
+        // The sheet comes back with the table and is closed before dealing.
+        SheetRow{"sheet under the menu",
+                 {"startscene", "gamemenuscene"},
+                 {"mainscene", "pylascene"},
+                 true,
+                 true,
+                 {"mainscene"}},
+        SheetRow{"table under the menu", {"startscene", "gamemenuscene"}, {"mainscene"}, true, true, {"mainscene"}},
+        // Already open on the table: the user closes it when they like.
+        SheetRow{"sheet on the table", {"mainscene", "pylascene"}, {}, false, false, {"mainscene", "pylascene"}}),
     [](const testing::TestParamInfo<SheetRow>& i) { return RowName(i.param.name); });
 
 }  // namespace

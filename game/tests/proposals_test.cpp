@@ -47,17 +47,18 @@ TEST_P(ProposalRightTest, WhoMayOffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProposalRightTest,
-    testing::Values(RightRow{"outside play", 4, 6, {1, 2, 2}, true, 'A', 0, false, false, 'A', false, -1},
-                    RightRow{"declarer, closed play", 7, 6, {1, 2, 3}, false, 'A', 0, false, false, 'A', false, -1},
-                    RightRow{"declarer, open, own move", 7, 6, {1, 2, 4}, true, 'A', 0, false, false, 'A', true, 0},
-                    RightRow{"declarer, open, not its move", 7, 6, {1, 2, 4}, true, 'B', 0, false, false, 'A', false, -1},
-                    RightRow{"whister, closed play", 7, 6, {1, 2, 3}, false, 'B', 0, false, false, 'B', false, -1},
-                    RightRow{"whister, open play", 7, 6, {1, 2, 4}, true, 'C', 0, false, false, 'B', true, 1},
-                    RightRow{"misère declarer", 7, 12, {5, 3, 3}, false, 'A', 0, false, false, 'A', true, 0},
-                    RightRow{"misère catcher", 7, 12, {5, 3, 3}, false, 'A', 0, false, false, 'C', true, 1},
-                    RightRow{"misère catcher, computer catches", 7, 12, {5, 3, 3}, false, 'A', 1, false, false, 'C', false, -1},
-                    RightRow{"network misère, own choice", 7, 12, {5, 3, 3}, false, 'C', 1, true, true, 'C', true, 1},
-                    RightRow{"network misère, not choosing", 7, 12, {5, 3, 3}, false, 'C', 1, true, false, 'C', false, 1}));
+    testing::Values(
+        RightRow{"outside play", 4, 6, {1, 2, 2}, true, 'A', 0, false, false, 'A', false, -1},
+        RightRow{"declarer, closed play", 7, 6, {1, 2, 3}, false, 'A', 0, false, false, 'A', false, -1},
+        RightRow{"declarer, open, own move", 7, 6, {1, 2, 4}, true, 'A', 0, false, false, 'A', true, 0},
+        RightRow{"declarer, open, not its move", 7, 6, {1, 2, 4}, true, 'B', 0, false, false, 'A', false, -1},
+        RightRow{"whister, closed play", 7, 6, {1, 2, 3}, false, 'B', 0, false, false, 'B', false, -1},
+        RightRow{"whister, open play", 7, 6, {1, 2, 4}, true, 'C', 0, false, false, 'B', true, 1},
+        RightRow{"misère declarer", 7, 12, {5, 3, 3}, false, 'A', 0, false, false, 'A', true, 0},
+        RightRow{"misère catcher", 7, 12, {5, 3, 3}, false, 'A', 0, false, false, 'C', true, 1},
+        RightRow{"misère catcher, computer catches", 7, 12, {5, 3, 3}, false, 'A', 1, false, false, 'C', false, -1},
+        RightRow{"network misère, own choice", 7, 12, {5, 3, 3}, false, 'C', 1, true, true, 'C', true, 1},
+        RightRow{"network misère, not choosing", 7, 12, {5, 3, 3}, false, 'C', 1, true, false, 'C', false, 1}));
 
 struct AcceptRow {
   const char* name;
@@ -313,17 +314,17 @@ TEST_P(AnswerAwaitedTest, OnlyTheAnsweringSeatEndsTheWait) {
   EXPECT_EQ(t.reactions.speech.size(), r.leave ? 1u : 2u) << r.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, AnswerAwaitedTest,
-    testing::Values(AwaitedRow{"local offer, key pressed", true, false, true},
-                    AwaitedRow{"remote offer, key pressed", false, false, true},
-                    AwaitedRow{"local offer, game left", true, true, false},
-                    AwaitedRow{"remote offer, game left", false, true, false}),
-    [](const testing::TestParamInfo<AwaitedRow>& i) {
-      std::string out;
-      for (const char* c = i.param.name; *c; ++c) out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return out;
-    });
+INSTANTIATE_TEST_SUITE_P(Rows, AnswerAwaitedTest,
+                         testing::Values(AwaitedRow{"local offer, key pressed", true, false, true},
+                                         AwaitedRow{"remote offer, key pressed", false, false, true},
+                                         AwaitedRow{"local offer, game left", true, true, false},
+                                         AwaitedRow{"remote offer, game left", false, true, false}),
+                         [](const testing::TestParamInfo<AwaitedRow>& i) {
+                           std::string out;
+                           for (const char* c = i.param.name; *c; ++c)
+                             out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return out;
+                         });
 
 struct EarlyEndRow {
   const char* name;

@@ -131,9 +131,7 @@ bool AnswerOpen(Table& t, std::optional<Bad> bad) {
   }
   return false;
 }
-bool TookOpen(const Table& t) {
-  return t.ctx.Play.OpenPlay == 1 && GetSeatWhist(t.ctx.Deal, 'C') == kRoleOpenPasser;
-}
+bool TookOpen(const Table& t) { return t.ctx.Play.OpenPlay == 1 && GetSeatWhist(t.ctx.Deal, 'C') == kRoleOpenPasser; }
 
 void RunCard(Table& t) {
   TDealRecord& d = t.ctx.Deal;
@@ -194,9 +192,7 @@ TEST_P(RemoteAnswerTest, DroppedThenTheGoodAnswerCounts) {
   std::vector<bool> results;
   size_t asksBefore = 0, asksAfterBad = 0;
   bool pendingAfterBad = false;
-  auto pending = [&] {
-    return t.ctx.Waits.BidWait != 0 || t.ctx.Waits.WaitCount != 0;
-  };
+  auto pending = [&] { return t.ctx.Waits.BidWait != 0 || t.ctx.Waits.WaitCount != 0; };
   t.pump.script = {
       [&] {
         asksBefore = t.net.Count(q.kind, 'B');

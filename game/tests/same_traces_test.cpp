@@ -122,8 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Script{"ADeclaresBothWhist", {{'A', {"game"}}}, {{'B', "vist"}, {'C', "vist"}}, 'A', 5},
                     Script{"CWhistsAloneAndPlaysOpen", {{'A', {"game"}}}, {{'B', "pass"}, {'C', "vist"}}, 'A', 5},
                     Script{"CHalfWhists", {{'A', {"game"}}}, {{'B', "pass"}, {'C', "vi"}}, 'A', 5},
-                    Script{"CDeclaresAfterHoldingTheFirstBid", {{'A', {"game", "pass"}}, {'C', {"game"}}},
-                           {{'A', "vist"}, {'B', "pass"}}, 'C', 5},
+                    Script{"CDeclaresAfterHoldingTheFirstBid",
+                           {{'A', {"game", "pass"}}, {'C', {"game"}}},
+                           {{'A', "vist"}, {'B', "pass"}},
+                           'C',
+                           5},
                     Script{"CPlaysMisere", {{'C', {"mizer"}}}, {}, 'C', kContractMisere}),
     [](const testing::TestParamInfo<Script>& i) { return std::string(i.param.name); });
 

@@ -92,7 +92,7 @@ struct ScoreRow {
   int32_t gora[3];     // new mountains
   int32_t vist[3][3];  // [writer][target]
   int32_t counterAfter;
-  const char* sound;   // "" when unchanged
+  const char* sound;  // "" when unchanged
   char reaction;
 };
 
@@ -392,9 +392,9 @@ TEST(ScoreDeal, RandomDealsKeepPoolsWithinSize) {
         d.Declarer = SeatLetter(static_cast<int>(rnd.Below(3)));
         for (int i = 0; i < 3; ++i) {
           bool declarer = SeatLetter(i) == d.Declarer;
-          int32_t role = declarer ? (d.Contract == kContractMisere ? kRoleMisere : kRoleDeclarer)
-                                  : (d.Contract == kContractMisere ? kRolePasser
-                                                                   : (rnd.Below(2) ? kRoleWhister : kRolePasser));
+          int32_t role =
+              declarer ? (d.Contract == kContractMisere ? kRoleMisere : kRoleDeclarer)
+                       : (d.Contract == kContractMisere ? kRolePasser : (rnd.Below(2) ? kRoleWhister : kRolePasser));
           d.Roles[i] = role;
           d.Bids[i].Kind = declarer ? d.Contract : role;
         }

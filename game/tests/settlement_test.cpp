@@ -24,9 +24,8 @@ namespace {
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() /
-           ("zolvane-settle-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = fs::temp_directory_path() / ("zolvane-settle-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -256,8 +255,7 @@ TEST(ClosingClips, BandsOfTheOpponentsScores) {
     std::vector<int> kinds;  // A's then B's, only those that play
   };
   const Row rows[] = {
-      {-200, -1, {2}},      {-1000001, -1000000, {3}}, {-301, -300, {3, 2}},
-      {-150, -149, {2, 1}}, {-2, 0, {1}},              {5, -1, {}},
+      {-200, -1, {2}}, {-1000001, -1000000, {3}}, {-301, -300, {3, 2}}, {-150, -149, {2, 1}}, {-2, 0, {1}}, {5, -1, {}},
   };
   for (const Row& r : rows) {
     PoolState pool;
@@ -280,7 +278,9 @@ struct ClipTrace : ITablePort, IReactionPort {
   void PlayReaction(int32_t s, std::string_view letters, char seat) override {
     events.push_back(std::to_string(s) + std::string(letters) + seat);
   }
-  void PlayResultClip(char seat, int32_t kind) override { events.push_back(std::string("clip ") + seat + std::to_string(kind)); }
+  void PlayResultClip(char seat, int32_t kind) override {
+    events.push_back(std::string("clip ") + seat + std::to_string(kind));
+  }
   std::vector<std::string> events;
 };
 
@@ -312,7 +312,7 @@ TEST(Settlement, ARecordsFileThatCannotBeReadIsLeftAsItWas) {
   TempDir dir;
   GameContext ctx;
   ctx.UserDataDir = dir.path;
-  fs::create_directory(dir.path / "scores.dat");  // cannot be read, nor must it be replaced
+  fs::create_directory(dir.path / "scores.dat");                   // cannot be read, nor must it be replaced
   ASSERT_EQ(::mkfifo((dir.path / "cheat.txt").c_str(), 0600), 0);  // read without waiting
   LoadKnownSheet(ctx.Pool);
   SettlementResult r = SettlePool(ctx);

@@ -35,10 +35,10 @@ TEST(ForceOptionSwitches, TurnTheSoundOnAndTheClipsOffInANetworkGameOnly) {
     EXPECT_EQ(options[GameOptions::kSound], 1);
     EXPECT_EQ(options[GameOptions::kVideos], r.wantVideos);
     // The rule bytes are left as they were.
-    const int rules[] = {GameOptions::kBlindSixSpades,     GameOptions::kGreedyWhist,
-                         GameOptions::kResponsibleWhist,   GameOptions::kProgressiveAllPass,
+    const int rules[] = {GameOptions::kBlindSixSpades,       GameOptions::kGreedyWhist,
+                         GameOptions::kResponsibleWhist,     GameOptions::kProgressiveAllPass,
                          GameOptions::kAllPassExitOnSuccess, GameOptions::kComputerCatchesMisere,
-                         GameOptions::kAuctionJumps,       GameOptions::kOpenFirstLead};
+                         GameOptions::kAuctionJumps,         GameOptions::kOpenFirstLead};
     for (int i : rules) EXPECT_EQ(options[i], i % 2 == 0 ? 1 : 0) << i;
   }
 }

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
-#include <set>
 
 #include "game/fakes.h"
 #include "game/steps.h"
@@ -113,9 +113,9 @@ TEST(GiveCards, DeckPositionsGoToTheirSlotsAndTheDealIsCleared) {
 
 TEST(RunGameStep, EveryStepNameInAnyCaseAndNothingElse) {
   const auto names = GameStepNames();
-  const std::vector<std::string_view> expected = {"GIVE_CARDS", "MAKE_TORG", "GIVE_PRIKUP", "TAKE_SNOS",
-                                                  "MAKE_END_TORG", "MAKE_VIST_TORG", "MAKE_GAME",
-                                                  "MAKE_CHOOSE_CARD", "WAIT_CLICK", "OPEN_CARD", "MAKE_BREAK"};
+  const std::vector<std::string_view> expected = {"GIVE_CARDS",    "MAKE_TORG",      "GIVE_PRIKUP", "TAKE_SNOS",
+                                                  "MAKE_END_TORG", "MAKE_VIST_TORG", "MAKE_GAME",   "MAKE_CHOOSE_CARD",
+                                                  "WAIT_CLICK",    "OPEN_CARD",      "MAKE_BREAK"};
   ASSERT_EQ(std::vector<std::string_view>(names.begin(), names.end()), expected);
   for (size_t i = 0; i < expected.size(); ++i) {
     std::string lower(expected[i]), mixed(expected[i]);
@@ -127,8 +127,9 @@ TEST(RunGameStep, EveryStepNameInAnyCaseAndNothingElse) {
     EXPECT_EQ(GameStepIndex(mixed), int(i)) << mixed;
   }
   // Only Latin letters fold; near misses and padding match nothing.
-  for (std::string_view bad : std::initializer_list<std::string_view>{"", "GIVE CARDS", " GIVE_CARDS", "MAKE_TORG ", "MAKE-GAME", "OPEN_CARDS",
-                               "WAIT", std::string_view("MAKE_BREAK\0", 11)})
+  for (std::string_view bad :
+       std::initializer_list<std::string_view>{"", "GIVE CARDS", " GIVE_CARDS", "MAKE_TORG ", "MAKE-GAME", "OPEN_CARDS",
+                                               "WAIT", std::string_view("MAKE_BREAK\0", 11)})
     EXPECT_EQ(GameStepIndex(bad), -1) << bad;
 }
 

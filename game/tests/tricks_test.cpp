@@ -10,9 +10,7 @@ using namespace zolvane::test;
 namespace {
 
 // "7H 9S AD" -> cards; "" -> none.
-TCard Card(const char* rs, uint32_t flags = kCardDrawn) {
-  return rs[0] ? MakeCard(rs[0], rs[1], flags) : TCard{};
-}
+TCard Card(const char* rs, uint32_t flags = kCardDrawn) { return rs[0] ? MakeCard(rs[0], rs[1], flags) : TCard{}; }
 
 struct LegalRow {
   const char* hand;  // B's hand, B to move
@@ -43,14 +41,12 @@ TEST_P(MarkLegalCardsTest, FollowSuitThenTrumpThenAnything) {
   EXPECT_EQ(d.Hands[0][0].Flags, kCardHeld);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MarkLegalCardsTest,
-                         testing::Values(LegalRow{"7H 9S AD", 'A', "KH", 'S', "7H"},
-                                         LegalRow{"7H 9S AD", 'A', "KC", 'S', "9S"},
-                                         LegalRow{"7H 9S AD", 'A', "KC", 'N', "7H 9S AD"},
-                                         LegalRow{"7H 9S AD", 'A', "KC", '!', "7H 9S AD"},
-                                         LegalRow{"7H 9S AD", 'P', "0D", '!', "AD"},
-                                         LegalRow{"7H 9S AD", 'A', "", 'S', "7H 9S AD"},
-                                         LegalRow{"7H 9S AD", 'X', "KH", 'S', "7H 9S AD"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MarkLegalCardsTest,
+    testing::Values(LegalRow{"7H 9S AD", 'A', "KH", 'S', "7H"}, LegalRow{"7H 9S AD", 'A', "KC", 'S', "9S"},
+                    LegalRow{"7H 9S AD", 'A', "KC", 'N', "7H 9S AD"}, LegalRow{"7H 9S AD", 'A', "KC", '!', "7H 9S AD"},
+                    LegalRow{"7H 9S AD", 'P', "0D", '!', "AD"}, LegalRow{"7H 9S AD", 'A', "", 'S', "7H 9S AD"},
+                    LegalRow{"7H 9S AD", 'X', "KH", 'S', "7H 9S AD"}));
 
 struct WinnerRow {
   const char *a, *b, *c, *talon;
@@ -70,14 +66,12 @@ TEST_P(TrickWinnerTest, HighestTrumpElseHighestOfTheLedSuit) {
   EXPECT_EQ(TrickWinner(d, r.leader), r.winner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TrickWinnerTest,
-                         testing::Values(WinnerRow{"KH", "7S", "AH", "", 'S', 'A', 'B'},
-                                         WinnerRow{"7S", "QS", "AH", "", 'S', 'A', 'B'},
-                                         WinnerRow{"KH", "7D", "AH", "", 'N', 'A', 'C'},
-                                         WinnerRow{"KH", "9H", "7D", "", '!', 'A', 'A'},
-                                         WinnerRow{"7C", "8C", "AC", "9D", '!', 'P', 'P'},
-                                         WinnerRow{"7D", "8C", "AD", "9D", '!', 'P', 'C'},
-                                         WinnerRow{"0H", "JH", "7S", "", 0, 'A', 'B'}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TrickWinnerTest,
+    testing::Values(WinnerRow{"KH", "7S", "AH", "", 'S', 'A', 'B'}, WinnerRow{"7S", "QS", "AH", "", 'S', 'A', 'B'},
+                    WinnerRow{"KH", "7D", "AH", "", 'N', 'A', 'C'}, WinnerRow{"KH", "9H", "7D", "", '!', 'A', 'A'},
+                    WinnerRow{"7C", "8C", "AC", "9D", '!', 'P', 'P'}, WinnerRow{"7D", "8C", "AD", "9D", '!', 'P', 'C'},
+                    WinnerRow{"0H", "JH", "7S", "", 0, 'A', 'B'}));
 
 struct FallbackRow {
   const char* name;
@@ -238,10 +232,12 @@ TEST(WaitClick, AsksRemoteSeatsThatPlayAndCountsEachAckOnce) {
   t.net.answer = false;
   t.pump.responder = nullptr;
   bool stray = true, duplicate = true;
-  t.pump.script = {[&] { stray = CompleteClick(t.ctx, 'A'); },
-                   [&] { CompleteClick(t.ctx, 'B'); },
+  t.pump.script = {[&] { stray = CompleteClick(t.ctx, 'A'); }, [&] { CompleteClick(t.ctx, 'B'); },
                    [&] { duplicate = CompleteClick(t.ctx, 'B'); },
-                   [&] { EXPECT_EQ(t.ctx.Play.WaitClickMode, 1); CompleteClick(t.ctx, 'C'); }};
+                   [&] {
+                     EXPECT_EQ(t.ctx.Play.WaitClickMode, 1);
+                     CompleteClick(t.ctx, 'C');
+                   }};
   WaitClick(t.ctx, 'C');
   EXPECT_FALSE(stray);
   EXPECT_FALSE(duplicate);

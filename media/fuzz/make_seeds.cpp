@@ -71,8 +71,7 @@ std::string Safe(std::string name) {
 // A BMP of any layout the reader takes: header size, depth, compression,
 // palette (0xRRGGBB), masks, and the rows as stored.
 std::string Bmp(uint32_t header, int32_t w, int32_t h, uint16_t bpp, uint32_t compression,
-                const std::vector<uint32_t>& palette, const std::vector<uint32_t>& masks,
-                const std::string& rows) {
+                const std::vector<uint32_t>& palette, const std::vector<uint32_t>& masks, const std::string& rows) {
   const bool core = header == 12;
   const size_t extra = header == 40 ? masks.size() * 4 : 0;
   const uint32_t off = static_cast<uint32_t>(14 + header + extra + palette.size() * (core ? 3 : 4));
@@ -234,13 +233,15 @@ int main(int argc, char** argv) {
       {"wav16_stereo.wav", BuildPcmWave(22050, 2, 16, Samples(128))},
       {"wav24.wav", BuildPcmWave(44100, 1, 24, Samples(96))},
       {"wav32.wav", BuildPcmWave(48000, 2, 32, Samples(128))},
-      {"wav_float.wav", [] {
+      {"wav_float.wav",
+       [] {
          TWave w;
          w.Format = {kWaveFormatFloat, 1, 44100, 44100 * 4, 4, 32};
          w.Data = Samples(64);
          return BuildWave(w);
        }()},
-      {"wav_odd_chunks.wav", [] {
+      {"wav_odd_chunks.wav",
+       [] {
          // An unknown chunk of odd length before the format, data first.
          ByteWriter b;
          b.Bytes("RIFF");
@@ -302,7 +303,8 @@ int main(int argc, char** argv) {
       {"broken_res_offset.res", Patch32(good, dir + 2 + 2 * 3 + 1, 0x7FFFFF00)},
       {"broken_res_size.res", Patch32(good, dir + 2 + 2 * 3 + 5, 0x80000000)},
       {"broken_res_empty_directory.res", good.substr(0, 6 + tableSize) + std::string(4, '\0')},
-      {"broken_res_long_names.res", [] {
+      {"broken_res_long_names.res",
+       [] {
          // Entries that join 255 copies of a 255-byte name.
          ByteWriter b;
          b.U16(0);

@@ -30,9 +30,9 @@ struct TClipSpec {
   int Width = 32;
   int Height = 32;
   int Fps = 10;
-  std::vector<TRgb> Top;                    // one colour per frame
+  std::vector<TRgb> Top;  // one colour per frame
   TRgb Bottom{120, 120, 120};
-  bool Tone = false;                        // a 440 Hz tone as long as the clip
+  bool Tone = false;  // a 440 Hz tone as long as the clip
 };
 
 inline TRgb ExpectedPixel(const TClipSpec& spec, int frame, int y) {
@@ -100,8 +100,8 @@ inline void WriteClip(const std::filesystem::path& path, const TClipSpec& spec) 
   frame->width = spec.Width;
   frame->height = spec.Height;
   Check(av_frame_get_buffer(frame, 0), "frame");
-  SwsContext* sws = sws_getContext(spec.Width, spec.Height, AV_PIX_FMT_RGB24, spec.Width, spec.Height,
-                                   venc->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
+  SwsContext* sws = sws_getContext(spec.Width, spec.Height, AV_PIX_FMT_RGB24, spec.Width, spec.Height, venc->pix_fmt,
+                                   SWS_POINT, nullptr, nullptr, nullptr);
   std::vector<uint8_t> rgb(static_cast<size_t>(spec.Width) * spec.Height * 3);
   const int samplesPerFrame = rate / spec.Fps;
   int64_t sample = 0;

@@ -55,8 +55,8 @@ class MusicTest : public ::testing::Test {
   uint64_t now_ = 1000;
   bool clipPlaying_ = false;
   std::vector<std::string> log_;
-  TMusicPlayer music_{{[this] { return now_; }, [this] { return clipPlaying_; },
-                       [this](std::string_view l) { log_.emplace_back(l); }}};
+  TMusicPlayer music_{
+      {[this] { return now_; }, [this] { return clipPlaying_; }, [this](std::string_view l) { log_.emplace_back(l); }}};
   std::filesystem::path dir_;
 };
 

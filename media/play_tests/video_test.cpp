@@ -94,9 +94,11 @@ struct Rig {
   for (int y = 0; y < s.Height(); ++y)
     for (int x = 0; x < s.Width(); ++x) {
       const Pixel p = s.At(x, y);
-      const bool inClip = x >= kFace.Left && x < kFace.Left + spec.Width && y >= kFace.Top && y < kFace.Top + spec.Height;
+      const bool inClip =
+          x >= kFace.Left && x < kFace.Left + spec.Width && y >= kFace.Top && y < kFace.Top + spec.Height;
       if (!inClip) {
-        if (p != kBackground) return ::testing::AssertionFailure() << "pixel outside the clip changed at " << x << "," << y;
+        if (p != kBackground)
+          return ::testing::AssertionFailure() << "pixel outside the clip changed at " << x << "," << y;
         continue;
       }
       const TRgb want = test::ExpectedPixel(spec, k, y - kFace.Top);
@@ -307,8 +309,7 @@ TEST_F(ClipTest, UnplayableClipsPlayNothing) {
     Scratch dir;
     if (!row.bytes.empty()) WriteAll(dir / "x.avi", row.bytes);
     Rig rig;
-    EXPECT_EQ(PlayClipFile(rig.player, dir / "x.avi", *rig.screen, kFace, -1, rig.wait), TClipEnd::Failed)
-        << row.what;
+    EXPECT_EQ(PlayClipFile(rig.player, dir / "x.avi", *rig.screen, kFace, -1, rig.wait), TClipEnd::Failed) << row.what;
     EXPECT_TRUE(rig.shown.empty()) << row.what;
     EXPECT_EQ(rig.now, 5000u) << row.what;
     EXPECT_EQ(rig.log.size(), 1u) << row.what;

@@ -110,8 +110,7 @@ TEST_F(ArchiveTest, WriterReaderRoundTrip) {
   EXPECT_EQ(M.Res.ResEntries[0].Name, "bmp\\bg\\mainfon");
   EXPECT_EQ(M.Res.ResEntries[0].Kind, kResKindBmp);
   EXPECT_EQ(M.Res.ResEntries[3].Name, "sounds.dat");
-  EXPECT_EQ(M.Res.ResNames, (std::vector<std::string>{"bmp", "bg", "mainfon", "pylafon", "snd", "snd1",
-                                                "sounds.dat"}));
+  EXPECT_EQ(M.Res.ResNames, (std::vector<std::string>{"bmp", "bg", "mainfon", "pylafon", "snd", "snd1", "sounds.dat"}));
   EXPECT_EQ(M.Res.ReadResEntry(0), bmp);
   EXPECT_EQ(M.Res.ReadResEntry(1), "second");
   EXPECT_EQ(M.Res.ReadResEntry(3), "");
@@ -178,13 +177,13 @@ TEST_F(ArchiveTest, ReaderOnHandMadeArchive) {
     int found;
   } rows[] = {
       {"bmp\\bg\\mainfon", 0},
-      {"bmp\\BG\\MainFon", 0},            // A..Z folded
+      {"bmp\\BG\\MainFon", 0},  // A..Z folded
       {"BMP\\BG\\MAINFON", 0},
       {ToCp1251("bmp\\фон"), 1},
-      {ToCp1251("bmp\\ФОН"), -1},         // Cyrillic never folded
+      {ToCp1251("bmp\\ФОН"), -1},  // Cyrillic never folded
       {ToCp1251("bmp\\Фон"), -1},
       {"", 2},
-      {"X", 3},                           // a name twice: the first
+      {"X", 3},  // a name twice: the first
       {"bmp\\bg", -1},
       {"bmp\\bg\\mainfon\\", -1},
   };
@@ -224,7 +223,10 @@ std::vector<BadArchive> BadArchives() {
       {"negative size", patch32(25, 0x80000000)},
       {"huge size", patch32(25, 0x7FFFFFFF)},
       {"empty directory", RawArchive({"a"}, {}, "")},
-      {"entry cut short", std::string("\x00\x00\x02\x00\x00\x00\x01" "a" "\x03\x00\x00\x00\x00\x01\x00", 15)},
+      {"entry cut short", std::string("\x00\x00\x02\x00\x00\x00\x01"
+                                      "a"
+                                      "\x03\x00\x00\x00\x00\x01\x00",
+                                      15)},
       {"name length past the table", RawArchive({"a"}, {{{0}, 0, 0}}, "").replace(6, 1, "\x05")},
       {"name index past the table", RawArchive({"a"}, {{{1}, 0, 0}}, "")},
   };
@@ -339,9 +341,9 @@ TEST_F(ArchiveTest, OpenResFileFromProgramFolderAndLogs) {
   M.LoadBitmapRes(between, "bmp\\bg\\mainfon");
   EXPECT_TRUE(between.Empty());
   EXPECT_EQ(M.Res.FindResEntry("snd\\snd1"), 0);
-  EXPECT_EQ(lines, (std::vector<std::string>{"VDR Opengraphics.res", "VDR Opened graphics.res size =" + std::to_string(graphics.size()),
-                                             "VDR Opensounds.res",
-                                             "VDR Opened sounds.res size =" + std::to_string(sounds.size())}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "VDR Opengraphics.res", "VDR Opened graphics.res size =" + std::to_string(graphics.size()),
+                       "VDR Opensounds.res", "VDR Opened sounds.res size =" + std::to_string(sounds.size())}));
 
   EXPECT_THROW(M.Res.OpenResFile("engine.res"), TFileOpenError);
   EXPECT_FALSE(M.Res.ArchiveOpen);
@@ -388,8 +390,8 @@ TEST_F(ArchiveTest, LooseFilePathsStayInsideTheFolder) {
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, dir_.Path() / "BMP/Bg/MainFon.bmp");
   EXPECT_EQ(ReadLooseFile(dir_.Path(), "bmp/BG/mainfon.BMP"), "x");
-  for (const char* bad : {"", "..\\secret", "bmp\\..\\..\\x", "\\etc\\passwd", "/etc/passwd",
-                          "bmp\\\\x", "bmp\\.\\x", "bmp\\"})
+  for (const char* bad :
+       {"", "..\\secret", "bmp\\..\\..\\x", "\\etc\\passwd", "/etc/passwd", "bmp\\\\x", "bmp\\.\\x", "bmp\\"})
     EXPECT_FALSE(LooseFilePath(dir_.Path(), bad)) << bad;
   EXPECT_THROW(ReadLooseFile(dir_.Path(), "..\\x"), TFileOpenError);
 }

@@ -51,16 +51,15 @@ TEST_F(BlitTest, WholePictureIsClippedAtEveryEdge) {
     int x, y;
     bool refused;
   } rows[] = {
-      {0, 0, false},   {3, 2, false},  {-1, 0, false},  {0, -1, false},   {-3, -2, false},
-      {7, 0, false},   {0, 6, false},  {8, 7, false},   {9, 7, false},    {-2, 6, false},
-      {6, 5, false},   {10, 0, true},  {0, 8, true},    {-4, 0, true},    {0, -3, true},
-      {INT_MIN, 0, true}, {0, INT_MIN, true}, {INT_MAX, INT_MAX, true}, {-10, -10, true},
+      {0, 0, false},    {3, 2, false}, {-1, 0, false}, {0, -1, false},     {-3, -2, false},    {7, 0, false},
+      {0, 6, false},    {8, 7, false}, {9, 7, false},  {-2, 6, false},     {6, 5, false},      {10, 0, true},
+      {0, 8, true},     {-4, 0, true}, {0, -3, true},  {INT_MIN, 0, true}, {0, INT_MIN, true}, {INT_MAX, INT_MAX, true},
+      {-10, -10, true},
   };
   for (const auto& r : rows) {
     dest_->Fill(kBack);
     M.BltPicture(*dest_, r.x, r.y, "BMP\\Test\\Pic", false);
-    ExpectPlaced(r.x, r.y, {0, 0, kPicW, kPicH}, r.refused,
-                 "at " + std::to_string(r.x) + "," + std::to_string(r.y));
+    ExpectPlaced(r.x, r.y, {0, 0, kPicW, kPicH}, r.refused, "at " + std::to_string(r.x) + "," + std::to_string(r.y));
   }
 }
 
@@ -70,23 +69,18 @@ TEST_F(BlitTest, RectangleKeepsItsOwnOffsetAndBadOnesAreRefused) {
     TRect src;
     bool refused;
   } rows[] = {
-      {2, 2, {1, 1, 3, 3}, false},
-      {-1, 0, {1, 0, 4, 2}, false},  // left edge moves from 1 to 2
-      {0, -1, {0, 1, 2, 3}, false},
-      {9, 7, {1, 1, 3, 3}, false},
-      {0, 0, {0, 0, 5, 3}, true},    // wider than the picture
-      {0, 0, {0, 0, 4, 4}, true},
-      {0, 0, {-1, 0, 2, 2}, true},
-      {0, 0, {2, 0, 1, 3}, true},    // inverted
-      {0, 0, {1, 1, 1, 2}, true},    // empty
-      {-3, 0, {1, 0, 4, 2}, true},   // nothing left after the cut
+      {2, 2, {1, 1, 3, 3}, false},  {-1, 0, {1, 0, 4, 2}, false},  // left edge moves from 1 to 2
+      {0, -1, {0, 1, 2, 3}, false}, {9, 7, {1, 1, 3, 3}, false},  {0, 0, {0, 0, 5, 3}, true},  // wider than the picture
+      {0, 0, {0, 0, 4, 4}, true},   {0, 0, {-1, 0, 2, 2}, true},  {0, 0, {2, 0, 1, 3}, true},  // inverted
+      {0, 0, {1, 1, 1, 2}, true},                                                              // empty
+      {-3, 0, {1, 0, 4, 2}, true},  // nothing left after the cut
   };
   for (const auto& r : rows) {
     dest_->Fill(kBack);
     M.BltPictureRect(*dest_, r.x, r.y, r.src, "bmp\\test\\pic", false);
     ExpectPlaced(r.x, r.y, r.src, r.refused,
-                 "rect " + std::to_string(r.src.Left) + "," + std::to_string(r.src.Top) + " at " +
-                     std::to_string(r.x) + "," + std::to_string(r.y));
+                 "rect " + std::to_string(r.src.Left) + "," + std::to_string(r.src.Top) + " at " + std::to_string(r.x) +
+                     "," + std::to_string(r.y));
   }
 }
 
@@ -131,8 +125,10 @@ TEST_F(BlitTest, SetColorKeyWithAColourUsesThatColour) {
 
 TEST(StretchTest, NearestPixelKeyedAndRefused) {
   auto src = TSurface::Create(2, 2);
-  src->Row(0)[0] = 1; src->Row(0)[1] = 2;
-  src->Row(1)[0] = 3; src->Row(1)[1] = 4;
+  src->Row(0)[0] = 1;
+  src->Row(0)[1] = 2;
+  src->Row(1)[0] = 3;
+  src->Row(1)[1] = 4;
   src->SetSrcColorKey(4);
   auto dst = TSurface::Create(6, 6);
   dst->Fill(9);

@@ -77,8 +77,8 @@ std::string B(std::initializer_list<int> bytes) {
   return s;
 }
 
-constexpr Pixel kRed = Rgb565(255, 0, 0), kGreen = Rgb565(0, 255, 0), kBlue = Rgb565(0, 0, 255),
-                kWhite = 0xFFFF, kBlack = 0;
+constexpr Pixel kRed = Rgb565(255, 0, 0), kGreen = Rgb565(0, 255, 0), kBlue = Rgb565(0, 0, 255), kWhite = 0xFFFF,
+                kBlack = 0;
 
 struct GoodRow {
   const char* what;
@@ -90,53 +90,69 @@ std::vector<GoodRow> GoodRows() {
   const std::vector<uint32_t> pal4 = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
   std::vector<GoodRow> rows;
   // Bottom-up 24-bit: the stored first row is the bottom one.
-  rows.push_back({"24-bit bottom-up", {.pixels = B({255, 0, 0, 255, 255, 255, 0, 0,  // blue, white
-                                                  0, 0, 255, 0, 255, 0, 0, 0})},   // red, green
+  rows.push_back({"24-bit bottom-up",
+                  {.pixels = B({255, 0, 0, 255, 255, 255, 0, 0,  // blue, white
+                                0, 0, 255, 0, 255, 0, 0, 0})},   // red, green
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"24-bit top-down", {.height = -2, .pixels = B({0, 0, 255, 0, 255, 0, 0, 0,
-                                                                  255, 0, 0, 255, 255, 255, 0, 0})},
+  rows.push_back({"24-bit top-down",
+                  {.height = -2, .pixels = B({0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0})},
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"8-bit palette", {.bpp = 8, .clrUsed = 4, .palette = pal4,
-                                    .pixels = B({2, 3, 0, 0, 0, 1, 0, 0})},
+  rows.push_back({"8-bit palette",
+                  {.bpp = 8, .clrUsed = 4, .palette = pal4, .pixels = B({2, 3, 0, 0, 0, 1, 0, 0})},
                   {kRed, kGreen, kBlue, kWhite}});
   rows.push_back({"8-bit full palette, index past the used colours is black",
-                  {.bpp = 8, .clrUsed = 2, .palette = {0xFF0000, 0x00FF00},
-                   .pixels = B({9, 1, 0, 0, 0, 1, 0, 0})},
+                  {.bpp = 8, .clrUsed = 2, .palette = {0xFF0000, 0x00FF00}, .pixels = B({9, 1, 0, 0, 0, 1, 0, 0})},
                   {kRed, kGreen, kBlack, kGreen}});
-  rows.push_back({"4-bit", {.bpp = 4, .palette = [] {
-                              std::vector<uint32_t> p(16, 0);
-                              p[1] = 0xFF0000; p[2] = 0x00FF00; p[3] = 0x0000FF; p[4] = 0xFFFFFF;
-                              return p;
-                            }(),
-                            .pixels = B({0x34, 0, 0, 0, 0x12, 0, 0, 0})},
+  rows.push_back({"4-bit",
+                  {.bpp = 4,
+                   .palette =
+                       [] {
+                         std::vector<uint32_t> p(16, 0);
+                         p[1] = 0xFF0000;
+                         p[2] = 0x00FF00;
+                         p[3] = 0x0000FF;
+                         p[4] = 0xFFFFFF;
+                         return p;
+                       }(),
+                   .pixels = B({0x34, 0, 0, 0, 0x12, 0, 0, 0})},
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"1-bit", {.bpp = 1, .palette = {0x000000, 0xFFFFFF},
-                            .pixels = B({0x40, 0, 0, 0, 0x80, 0, 0, 0})},
+  rows.push_back({"1-bit",
+                  {.bpp = 1, .palette = {0x000000, 0xFFFFFF}, .pixels = B({0x40, 0, 0, 0, 0x80, 0, 0, 0})},
                   {kWhite, kBlack, kBlack, kWhite}});
-  rows.push_back({"16-bit 5-5-5", {.bpp = 16, .pixels = B({0x1F, 0x00, 0xFF, 0x7F,     // blue, white
-                                                           0x00, 0x7C, 0xE0, 0x03})},  // red, green
+  rows.push_back({"16-bit 5-5-5",
+                  {.bpp = 16,
+                   .pixels = B({0x1F, 0x00, 0xFF, 0x7F,     // blue, white
+                                0x00, 0x7C, 0xE0, 0x03})},  // red, green
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"16-bit bit fields 5-6-5", {.bpp = 16, .compression = 3,
-                                              .masks = {0xF800, 0x07E0, 0x001F},
-                                              .pixels = B({0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07})},
+  rows.push_back({"16-bit bit fields 5-6-5",
+                  {.bpp = 16,
+                   .compression = 3,
+                   .masks = {0xF800, 0x07E0, 0x001F},
+                   .pixels = B({0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07})},
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"32-bit", {.bpp = 32, .pixels = B({255, 0, 0, 0, 255, 255, 255, 0,
-                                                     0, 0, 255, 0, 0, 255, 0, 0})},
+  rows.push_back({"32-bit",
+                  {.bpp = 32, .pixels = B({255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0})},
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"124-byte header, 32-bit bit fields", {.headerSize = 124, .bpp = 32, .compression = 3,
-                                                         .masks = {0xFF0000, 0xFF00, 0xFF},
-                                                         .pixels = B({255, 0, 0, 0, 255, 255, 255, 0,
-                                                                      0, 0, 255, 0, 0, 255, 0, 0})},
+  rows.push_back({"124-byte header, 32-bit bit fields",
+                  {.headerSize = 124,
+                   .bpp = 32,
+                   .compression = 3,
+                   .masks = {0xFF0000, 0xFF00, 0xFF},
+                   .pixels = B({255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0})},
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"12-byte header, 8-bit", {.headerSize = 12, .bpp = 8, .palette = [&] {
-                                              std::vector<uint32_t> p(256, 0);
-                                              std::copy(pal4.begin(), pal4.end(), p.begin());
-                                              return p;
-                                            }(),
-                                            .pixels = B({2, 3, 0, 0, 0, 1, 0, 0})},
+  rows.push_back({"12-byte header, 8-bit",
+                  {.headerSize = 12,
+                   .bpp = 8,
+                   .palette =
+                       [&] {
+                         std::vector<uint32_t> p(256, 0);
+                         std::copy(pal4.begin(), pal4.end(), p.begin());
+                         return p;
+                       }(),
+                   .pixels = B({2, 3, 0, 0, 0, 1, 0, 0})},
                   {kRed, kGreen, kBlue, kWhite}});
-  rows.push_back({"colours truncate to 5-6-5", {.pixels = B({0xFC, 0x01, 0xFA, 0xFF, 0x03, 0xFF, 0, 0,
-                                                             0xFF, 0x00, 0xF7, 0x07, 0x07, 0x07, 0, 0})},
+  rows.push_back({"colours truncate to 5-6-5",
+                  {.pixels = B({0xFC, 0x01, 0xFA, 0xFF, 0x03, 0xFF, 0, 0, 0xFF, 0x00, 0xF7, 0x07, 0x07, 0x07, 0, 0})},
                   {Rgb565(247, 0, 255), Rgb565(7, 7, 7), Rgb565(250, 1, 252), Rgb565(255, 3, 255)}});
   return rows;
 }
@@ -153,7 +169,8 @@ TEST(BmpTest, GoodFilesDecode) {
 }
 
 TEST(BmpTest, EncoderOutputDecodesBack) {
-  std::string bmp = test::MakeBmp(5, 3, [](int x, int y) { return static_cast<uint32_t>(x * 40 << 16 | y * 80 << 8 | 0x18); });
+  std::string bmp =
+      test::MakeBmp(5, 3, [](int x, int y) { return static_cast<uint32_t>(x * 40 << 16 | y * 80 << 8 | 0x18); });
   TBitmap565 pic = DecodeBmp(bmp);
   ASSERT_EQ(pic.Width, 5);
   ASSERT_EQ(pic.Height, 3);
@@ -174,7 +191,7 @@ TEST(BmpTest, BrokenFilesAreRefused) {
   struct Row {
     const char* what;
     std::string bytes;
-  // clang-format off
+    // clang-format off
   } rows[] = {
       {"empty", ""},
       {"magic only", "BM"},

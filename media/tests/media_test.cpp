@@ -76,13 +76,10 @@ TEST_F(MediaTest, SyncPicturesLoadsFreesAndLogs) {
   log_.clear();
   M.SyncPictures({"bmp\\bg\\a", "bmp\\bg\\missing", "", "bmp\\bg\\broken", "bmp\\bg\\b", "BMP\\BG\\A"});
   EXPECT_EQ(M.PictureList.Names(), (std::vector<std::string>{"bmp\\bg\\a", "bmp\\bg\\b"}));
-  EXPECT_EQ(log_, (std::vector<std::string>{
-                      "---------- Загрузка картинок ----------",
-                      "Загрузка bmp\\bg\\a", "ОК",
-                      "Загрузка bmp\\bg\\missing", "FAILED",
-                      "Загрузка bmp\\bg\\broken", "FAILED",
-                      "Загрузка bmp\\bg\\b", "ОК",
-                      "-------------- Загрузка картинок окончена -----"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"---------- Загрузка картинок ----------", "Загрузка bmp\\bg\\a", "ОК",
+                                      "Загрузка bmp\\bg\\missing", "FAILED", "Загрузка bmp\\bg\\broken", "FAILED",
+                                      "Загрузка bmp\\bg\\b", "ОК", "-------------- Загрузка картинок окончена -----"}));
   TVDBitmap* a = M.FindPicture("bmp\\bg\\a");
   EXPECT_EQ(a->Width, 3);
   EXPECT_EQ(a->Height, 2);
@@ -185,7 +182,7 @@ TEST_F(MediaTest, PictureNameDecidesWhereItComesFrom) {
   dir_.Write("Bmp/Bg/Loose.bmp", test::SolidBmp(2, 3, 0x808080));
   dir_.Write("photos/Vasya.jpg", Jpeg(8, 6, Qt::white));
   dir_.Write("photos/a_b.jpg", Jpeg(5, 5, Qt::white));
-  dir_.Write("bmp.jpg", Jpeg(4, 4, Qt::black));         // program folder
+  dir_.Write("bmp.jpg", Jpeg(4, 4, Qt::black));  // program folder
   dir_.Write("photos/Big.jpg", Jpeg(3000, 8, Qt::white));
   TBitmap565 bmp;
   M.LoadBitmapRes(bmp, "bmp\\bg\\loose");  // no archive: loose .bmp, any letter case
@@ -196,11 +193,11 @@ TEST_F(MediaTest, PictureNameDecidesWhereItComesFrom) {
     int width;  // 0: must fail
   } rows[] = {
       {"Vasya", 8},
-      {"a/b", 5},              // a player's name made safe
-      {"bmp", 4},              // too short for "bmp\": a photo
-      {"BMP\\bg\\loose", 0},   // capitals: a photo "BMP_bg_loose.jpg", missing
-      {"..\\..\\Vasya", 0},    // never leaves the folders
-      {"Big", 0},              // larger than any picture may be
+      {"a/b", 5},             // a player's name made safe
+      {"bmp", 4},             // too short for "bmp\": a photo
+      {"BMP\\bg\\loose", 0},  // capitals: a photo "BMP_bg_loose.jpg", missing
+      {"..\\..\\Vasya", 0},   // never leaves the folders
+      {"Big", 0},             // larger than any picture may be
   };
   for (const auto& r : rows) {
     TBitmap565 out;

@@ -35,8 +35,7 @@ class SoundTest : public ::testing::Test {
   }
   void OpenSounds(int count, bool withBroken = false) {
     TResArchiveWriter w;
-    for (int i = 1; i <= count; ++i)
-      w.Add("snd\\snd" + std::to_string(i), kResKindWav, test::SilentWave(8000 * 5));
+    for (int i = 1; i <= count; ++i) w.Add("snd\\snd" + std::to_string(i), kResKindWav, test::SilentWave(8000 * 5));
     if (withBroken) w.Add("snd\\broken", kResKindWav, "RIFF....WAVE");
     M.Res.OpenResMemory("sounds.res", w.Build());
   }

@@ -26,8 +26,7 @@ std::string Riff(std::vector<std::pair<std::string, std::string>> chunks, int si
   return w.Take();
 }
 
-std::string Fmt(uint16_t tag, uint16_t ch, uint32_t rate, uint16_t bits, int alignDelta = 0,
-                size_t extra = 0) {
+std::string Fmt(uint16_t tag, uint16_t ch, uint32_t rate, uint16_t bits, int alignDelta = 0, size_t extra = 0) {
   ByteWriter w;
   uint16_t align = static_cast<uint16_t>(ch * bits / 8 + alignDelta);
   w.U16(tag);
@@ -51,7 +50,8 @@ TEST(WaveTest, GoodWavesParse) {
       {"plain 16-bit stereo", BuildPcmWave(22050, 2, 16, std::string(40, 'x')), 2, 16, 22050, 40},
       {"8-bit mono", BuildPcmWave(11025, 1, 8, std::string(5, 'x')), 1, 8, 11025, 5},
       {"odd data size is padded and kept", Riff({{"fmt ", Fmt(1, 1, 8000, 8)}, {"data", "abc"}}), 1, 8, 8000, 3},
-      {"extra chunks skipped, data first", Riff({{"LIST", "info!"}, {"data", "abcd"}, {"fmt ", Fmt(1, 1, 44100, 16, 0, 2)}}), 1, 16, 44100, 4},
+      {"extra chunks skipped, data first",
+       Riff({{"LIST", "info!"}, {"data", "abcd"}, {"fmt ", Fmt(1, 1, 44100, 16, 0, 2)}}), 1, 16, 44100, 4},
       {"partial frame dropped", Riff({{"fmt ", Fmt(1, 2, 8000, 16)}, {"data", "123456"}}), 2, 16, 8000, 4},
       {"RIFF size larger than the file", Riff({{"fmt ", Fmt(1, 1, 8000, 8)}, {"data", "ab"}}, 1000), 1, 8, 8000, 2},
       {"float", Riff({{"fmt ", Fmt(3, 1, 48000, 32)}, {"data", "abcd"}}), 1, 32, 48000, 4},

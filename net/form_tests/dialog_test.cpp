@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QMenu>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedWidget>
@@ -61,14 +61,16 @@ TEST(SetupDialog, StandsInTheMiddleOfTheScreen) {
       {{0, 24, 800, 576}, {780, 580}, {10, 24}},    {{0, 0, 640, 480}, {780, 580}, {0, 0}},
       {{0, 0, 780, 580}, {780, 580}, {0, 0}},
   };
-  for (const Row& r : rows) EXPECT_EQ(CentredOnScreen(r.screen, r.box), r.at) << r.screen.width() << "x" << r.screen.height();
+  for (const Row& r : rows)
+    EXPECT_EQ(CentredOnScreen(r.screen, r.box), r.at) << r.screen.width() << "x" << r.screen.height();
 
   TTempDir dir;
   TDialog d(dir.Path() / "p", 0);
   const QRect screen = d.F().screen()->availableGeometry();
   EXPECT_EQ(d.F().size(), QSize(780, 580));
   const QRect box = d.F().frameGeometry();
-  EXPECT_EQ(box.topLeft(), CentredOnScreen(screen, box.size())) << "on a screen of " << screen.width() << "x" << screen.height();
+  EXPECT_EQ(box.topLeft(), CentredOnScreen(screen, box.size()))
+      << "on a screen of " << screen.width() << "x" << screen.height();
   EXPECT_LE(std::abs(box.center().x() - screen.center().x()), 1);
   EXPECT_LE(std::abs(box.center().y() - screen.center().y()), 1);
 }
@@ -121,7 +123,8 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   EXPECT_FALSE(player.F().NextBut->isVisible()) << "only the host starts";
   EXPECT_FALSE(player.F().RulesBox->isEnabled());
 
-  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Петя") && player.F().PlayerLines().size() == 2; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return host.HasChat("Присоединился игрок Петя") && player.F().PlayerLines().size() == 2; }));
   EXPECT_TRUE(player.HasChat("Присоединился игрок Петя"));
   EXPECT_EQ(host.F().PlayerLines(), (std::vector<std::string>{"Хозяин:0", "Петя:0"}));
   EXPECT_EQ(player.F().PlayerLines(), (std::vector<std::string>{"Хозяин:0", "Петя:0"}));
@@ -284,7 +287,8 @@ TEST(SetupDialog, ARefusedNameIsToldOnThePage) {
   } rows[] = {
       {"Хозяин", "Игрок с именем \"Хозяин\" уже есть в этой игре. Вернитесь назад и выберите другое имя."},
       {"ПЕТЯ", "Игрок с именем \"ПЕТЯ\" уже есть в этой игре. Вернитесь назад и выберите другое имя."},
-      {"Пе\x7Fтя", "Сервер не принял Ваше имя: в нем больше 40 знаков или недопустимые знаки. Вернитесь назад и исправьте его."},
+      {"Пе\x7Fтя",
+       "Сервер не принял Ваше имя: в нем больше 40 знаков или недопустимые знаки. Вернитесь назад и исправьте его."},
   };
   for (const Row& r : rows) {
     TDialog p(dir.Path() / "p", host.Session.Port());

@@ -119,7 +119,9 @@ struct TDialog {
     Form->LobbyActive = true;
     Form->show();
   }
-  ~TDialog() { Session.SetEventHandler([](const TNetEvent&) {}); }
+  ~TDialog() {
+    Session.SetEventHandler([](const TNetEvent&) {});
+  }
 
   TNetForm& F() { return *Form; }
   bool HasChat(const std::string& utf8) const {

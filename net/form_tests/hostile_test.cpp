@@ -156,79 +156,117 @@ const std::string& Jpeg() {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileLobby,
-    ::testing::Values(
-        Row{"kick from a client", "Злодей",
-            [](TBed& b) { return ToPetyaChangesNothing(b, Kind(kLobbyKick)); }, {}, "only the host sends it"},
-        Row{"server closing from a client", "Злодей",
-            [](TBed& b) { return ToPetyaChangesNothing(b, Kind(kLobbyServerClosing)); }, {}, "only the host sends it"},
-        Row{"rules from a client", "Злодей",
-            [](TBed& b) { return ToPetyaChangesNothing(b, WriteLobbyRules({{1, 1, 1, 1, 1, 1, 1, 1}, 99})); }, {},
-            "only the host sends it"},
-        Row{"a seat change from a client", "Злодей",
-            [](TBed& b) {
-              return ToPetyaChangesNothing(b, WriteLobbySeats({{{5, b.Bad()}, {0, 0}}})) &&
-                     ToHostChangesNothing(b, WriteLobbySeats({{{5, b.Bad()}, {5, b.Petya()}}}));
-            },
-            {}, "only the host sends it"},
-        Row{"a start from a client", "Злодей",
-            [](TBed& b) {
-              return ToPetyaChangesNothing(b, Kind(kLobbyStart)) && ToHostChangesNothing(b, Kind(kLobbyStart));
-            },
-            {}, "only the host sends it"},
-        Row{"rules to the host", "Злодей",
-            [](TBed& b) { return ToHostChangesNothing(b, WriteLobbyRules({{1, 1, 1, 1, 1, 1, 1, 1}, 99})); }, {},
-            "only the host sends it"},
-        Row{"a photo nobody asked for", "Злодей",
-            [](TBed& b) { return ToPetyaChangesNothing(b, WriteLobbyPhoto(Jpeg())); }, {}, "not asked for"},
-        Row{"a photo over 512 KiB", "Злодей",
-            [](TBed& b) { return BadPhotoToHost(b, Jpeg() + std::string(kMaxPhotoBytes, 'x')); }, {},
-            "photo size out of range"},
-        Row{"a broken photo", "Злодей",
-            [](TBed& b) { return BadPhotoToHost(b, Jpeg().substr(0, 20) + std::string(400, '\x55')); }, {},
-            "picture"},
-        Row{"a photo that is no JPEG", "Злодей",
-            [](TBed& b) { return BadPhotoToHost(b, PictureBytes(40, 30, "png")); }, {}, "not a JPEG picture"},
-        Row{"a photo of too many pixels", "Злодей",
-            [](TBed& b) { return BadPhotoToHost(b, PictureBytes(3000, 8)); }, {}, "too large"},
-        Row{"a picture out of range", "Злодей",
-            [](TBed& b) {
-              const int32_t before = b.petya->F().FindPlayerData(b.Bad())->Picture;
-              return b.Say(b.Petya(), WriteLobbyPicture(1).substr(0, 4) + std::string("\x07\0\0\0", 4), *b.petya) &&
-                     b.petya->F().FindPlayerData(b.Bad())->Picture == before;
-            },
-            {}, "picture out of range"},
-        Row{"a chat line that forges another", "Злодей",
-            [](TBed& b) {
-              if (!b.Say(b.Petya(), WriteLobbyChat(ToCp1251("x\r\nВас отключил сервер")), *b.petya)) return false;
-              return b.petya->HasChat("Злодей>xВас отключил сервер") && !b.petya->HasChat("Вас отключил сервер") &&
-                     !b.petya->F().KickTimer->isActive();
-            }},
-        Row{"a chat line with DEL in it", "Злодей",
-            [](TBed& b) {
-              if (!b.Say(b.Petya(), WriteLobbyChat(std::string("x\x7Fy\x7F")), *b.petya)) return false;
-              for (const std::string& line : b.petya->F().ChatLines())
-                if (line.find('\x7F') != std::string::npos) return false;
-              return b.petya->HasChat("Злодей>xy");
-            }},
-        Row{"a flood of photo requests", "Злодей",
-            [](TBed& b) {
-              for (int i = 0; i < 20; ++i) b.bad->Session.SendTo(b.Petya(), Kind(kLobbyPhotoRequest));
-              if (!b.Say(b.Petya(), Kind(kLobbyPhotoRequest), *b.petya)) return false;
-              // Petya's line comes after every answer it gave.
-              b.petya->F().ChatText->setText("всё");
-              b.petya->F().SendBut->click();
-              return PumpUntil([&] { return b.bad->CountFrom(kLobbyChat, b.Petya()) == 1; }) &&
-                     b.bad->CountFrom(kLobbyPhotoData, b.Petya()) == 1;
-            },
-            {}, "asked again too soon"},
-        Row{"a name with path characters", "../..\\x:y*?",
-            [](TBed& b) {
-              if (!b.SeatedWithAPhotoAsked()) return false;
-              b.bad->Session.SendTo(b.Host(), WriteLobbyPhoto(Jpeg()));
-              return PumpUntil([&] { return b.host->F().SeatPicture(2) == "photo"; }) &&
-                     b.host->F().SeatCaption(2) == "../..\\x:y*?";
-            },
-            {"host/.._.._x_y__.jpg"}}),
+    ::testing::Values(Row{"kick from a client",
+                          "Злодей",
+                          [](TBed& b) { return ToPetyaChangesNothing(b, Kind(kLobbyKick)); },
+                          {},
+                          "only the host sends it"},
+                      Row{"server closing from a client",
+                          "Злодей",
+                          [](TBed& b) { return ToPetyaChangesNothing(b, Kind(kLobbyServerClosing)); },
+                          {},
+                          "only the host sends it"},
+                      Row{"rules from a client",
+                          "Злодей",
+                          [](TBed& b) {
+                            return ToPetyaChangesNothing(b, WriteLobbyRules({{1, 1, 1, 1, 1, 1, 1, 1}, 99}));
+                          },
+                          {},
+                          "only the host sends it"},
+                      Row{"a seat change from a client",
+                          "Злодей",
+                          [](TBed& b) {
+                            return ToPetyaChangesNothing(b, WriteLobbySeats({{{5, b.Bad()}, {0, 0}}})) &&
+                                   ToHostChangesNothing(b, WriteLobbySeats({{{5, b.Bad()}, {5, b.Petya()}}}));
+                          },
+                          {},
+                          "only the host sends it"},
+                      Row{"a start from a client",
+                          "Злодей",
+                          [](TBed& b) {
+                            return ToPetyaChangesNothing(b, Kind(kLobbyStart)) &&
+                                   ToHostChangesNothing(b, Kind(kLobbyStart));
+                          },
+                          {},
+                          "only the host sends it"},
+                      Row{"rules to the host",
+                          "Злодей",
+                          [](TBed& b) {
+                            return ToHostChangesNothing(b, WriteLobbyRules({{1, 1, 1, 1, 1, 1, 1, 1}, 99}));
+                          },
+                          {},
+                          "only the host sends it"},
+                      Row{"a photo nobody asked for",
+                          "Злодей",
+                          [](TBed& b) { return ToPetyaChangesNothing(b, WriteLobbyPhoto(Jpeg())); },
+                          {},
+                          "not asked for"},
+                      Row{"a photo over 512 KiB",
+                          "Злодей",
+                          [](TBed& b) { return BadPhotoToHost(b, Jpeg() + std::string(kMaxPhotoBytes, 'x')); },
+                          {},
+                          "photo size out of range"},
+                      Row{"a broken photo",
+                          "Злодей",
+                          [](TBed& b) { return BadPhotoToHost(b, Jpeg().substr(0, 20) + std::string(400, '\x55')); },
+                          {},
+                          "picture"},
+                      Row{"a photo that is no JPEG",
+                          "Злодей",
+                          [](TBed& b) { return BadPhotoToHost(b, PictureBytes(40, 30, "png")); },
+                          {},
+                          "not a JPEG picture"},
+                      Row{"a photo of too many pixels",
+                          "Злодей",
+                          [](TBed& b) { return BadPhotoToHost(b, PictureBytes(3000, 8)); },
+                          {},
+                          "too large"},
+                      Row{"a picture out of range",
+                          "Злодей",
+                          [](TBed& b) {
+                            const int32_t before = b.petya->F().FindPlayerData(b.Bad())->Picture;
+                            return b.Say(b.Petya(), WriteLobbyPicture(1).substr(0, 4) + std::string("\x07\0\0\0", 4),
+                                         *b.petya) &&
+                                   b.petya->F().FindPlayerData(b.Bad())->Picture == before;
+                          },
+                          {},
+                          "picture out of range"},
+                      Row{"a chat line that forges another", "Злодей",
+                          [](TBed& b) {
+                            if (!b.Say(b.Petya(), WriteLobbyChat(ToCp1251("x\r\nВас отключил сервер")), *b.petya))
+                              return false;
+                            return b.petya->HasChat("Злодей>xВас отключил сервер") &&
+                                   !b.petya->HasChat("Вас отключил сервер") && !b.petya->F().KickTimer->isActive();
+                          }},
+                      Row{"a chat line with DEL in it", "Злодей",
+                          [](TBed& b) {
+                            if (!b.Say(b.Petya(), WriteLobbyChat(std::string("x\x7Fy\x7F")), *b.petya)) return false;
+                            for (const std::string& line : b.petya->F().ChatLines())
+                              if (line.find('\x7F') != std::string::npos) return false;
+                            return b.petya->HasChat("Злодей>xy");
+                          }},
+                      Row{"a flood of photo requests",
+                          "Злодей",
+                          [](TBed& b) {
+                            for (int i = 0; i < 20; ++i) b.bad->Session.SendTo(b.Petya(), Kind(kLobbyPhotoRequest));
+                            if (!b.Say(b.Petya(), Kind(kLobbyPhotoRequest), *b.petya)) return false;
+                            // Petya's line comes after every answer it gave.
+                            b.petya->F().ChatText->setText("всё");
+                            b.petya->F().SendBut->click();
+                            return PumpUntil([&] { return b.bad->CountFrom(kLobbyChat, b.Petya()) == 1; }) &&
+                                   b.bad->CountFrom(kLobbyPhotoData, b.Petya()) == 1;
+                          },
+                          {},
+                          "asked again too soon"},
+                      Row{"a name with path characters",
+                          "../..\\x:y*?",
+                          [](TBed& b) {
+                            if (!b.SeatedWithAPhotoAsked()) return false;
+                            b.bad->Session.SendTo(b.Host(), WriteLobbyPhoto(Jpeg()));
+                            return PumpUntil([&] { return b.host->F().SeatPicture(2) == "photo"; }) &&
+                                   b.host->F().SeatCaption(2) == "../..\\x:y*?";
+                          },
+                          {"host/.._.._x_y__.jpg"}}),
     [](const ::testing::TestParamInfo<Row>& info) {
       std::string n;
       for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -129,7 +129,8 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   // The other player's dialog needs no screen.
   TProgram petya(dir.Path() / "petya", {"--net-port", port});
   ASSERT_TRUE(petya.WaitFor("PAGE 0"));
-  ASSERT_TRUE(petya.Run({"name Петя", "role client", "next", "ip2 127.0.0.1", "refresh", "select Иван&Company", "next"}));
+  ASSERT_TRUE(
+      petya.Run({"name Петя", "role client", "next", "ip2 127.0.0.1", "refresh", "select Иван&Company", "next"}));
   ASSERT_TRUE(petya.WaitFor("PAGE 2"));
   ASSERT_TRUE(host.WaitFor("PLAYERS Иван:0,Петя:0"));
 
@@ -141,7 +142,8 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   {
     const QImage shot = x.Screenshot();
     ASSERT_EQ(shot.size(), QSize(800, 600));
-    for (const QRect& strip : {QRect(0, 0, 800, 10), QRect(0, 590, 800, 10), QRect(0, 0, 10, 600), QRect(790, 0, 10, 600)})
+    for (const QRect& strip :
+         {QRect(0, 0, 800, 10), QRect(0, 590, 800, 10), QRect(0, 0, 10, 600), QRect(790, 0, 10, 600)})
       EXPECT_GT(Look(shot, strip).black, 0.99) << strip.x() << "," << strip.y();
     EXPECT_LT(Look(shot, QRect(10, 10, 780, 580)).black, 0.05);
   }

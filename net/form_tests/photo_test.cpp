@@ -1,10 +1,10 @@
 // Where a player's photo lives and how it is kept: always a file right in
 // the photo folder, named after the player made safe, the one the game
 // shows at the seat.
+#include "net/photo.h"
 #include "base/files.h"
 #include "media/media.h"
 #include "net/form_tests/form_fixture.h"
-#include "net/photo.h"
 
 using namespace zolvane;
 using namespace zolvane::net;
@@ -96,7 +96,8 @@ std::string JpegWithTexts(const std::string& comment, const std::string& exifTex
   tiff += u16(1) + u16(0x010E) + u16(2) + u32(static_cast<int>(value.size())) + u32(26) + u32(0) + value;
   const std::string payload = std::string("Exif\0\0", 6) + tiff;
   const int length = static_cast<int>(payload.size()) + 2;
-  const std::string app1 = std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
+  const std::string app1 =
+      std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
   return jpeg.substr(0, 2) + app1 + jpeg.substr(2);
 }
 
@@ -113,7 +114,8 @@ TEST(ReceivedPhoto, KeepsNoTextOfTheSender) {
       {"both", JpegWithTexts("secret-comment", "secret-exif")},
   };
   for (const Row& r : rows) {
-    const QImage in = QImage::fromData(reinterpret_cast<const uchar*>(r.bytes.data()), static_cast<int>(r.bytes.size()));
+    const QImage in =
+        QImage::fromData(reinterpret_cast<const uchar*>(r.bytes.data()), static_cast<int>(r.bytes.size()));
     ASSERT_FALSE(in.isNull()) << r.name;
     const std::optional<std::string> stored = ReencodeReceivedPhoto(r.bytes);
     ASSERT_TRUE(stored) << r.name;

@@ -107,9 +107,7 @@ class TProgram {
   }
 
  private:
-  void Collect() {
-    AppendOutputLines(process_.readAllStandardOutput(), partial_, lines_);
-  }
+  void Collect() { AppendOutputLines(process_.readAllStandardOutput(), partial_, lines_); }
   std::filesystem::path root_;
   QProcess process_;
   bool started_ = false;

@@ -71,8 +71,8 @@ TEST(LobbyPrograms, HostAndTwoPlayersAgreeAndStart) {
   // Masha has a photo of her own.
   ASSERT_TRUE(StorePhoto(masha.Photos(), ToCp1251("Маша"), PictureBytes(120, 90)));
 
-  const std::vector<std::string> join = {"role client", "next", "ip2 127.0.0.1", "refresh", "select Иван&Company",
-                                         "next"};
+  const std::vector<std::string> join = {"role client",         "next", "ip2 127.0.0.1", "refresh",
+                                         "select Иван&Company", "next"};
   ASSERT_TRUE(petya.Run({"name Петя"}) && petya.Run(join));
   ASSERT_TRUE(petya.WaitFor("PAGE 2"));
   ASSERT_TRUE(host.WaitFor("PLAYERS Иван:0,Петя:0"));

@@ -191,12 +191,8 @@ class TSessionPeer {
         Out("OPENED " + std::to_string(session_.LocalId()) + " " + std::to_string(session_.HostId()) + " " +
             std::to_string(e.Present.size()));
         break;
-      case TNetEventKind::PlayerJoined:
-        Out("JOINED " + std::to_string(e.Player.Id) + " " + e.Player.Name);
-        break;
-      case TNetEventKind::PlayerLeft:
-        Out("LEFT " + std::to_string(e.Player.Id) + " " + e.Player.Name);
-        break;
+      case TNetEventKind::PlayerJoined: Out("JOINED " + std::to_string(e.Player.Id) + " " + e.Player.Name); break;
+      case TNetEventKind::PlayerLeft: Out("LEFT " + std::to_string(e.Player.Id) + " " + e.Player.Name); break;
       case TNetEventKind::Message:
         Out("MSG " + std::to_string(e.Player.Id) + " " + e.Player.Name + " " + Hex(e.Data));
         break;
@@ -205,8 +201,8 @@ class TSessionPeer {
         if (e.Reason == TCloseReason::JoinRefused) line += std::string(" ") + RefusalName(e.Refusal);
         Out(line);
         int code = e.Reason == TCloseReason::HostClosed || e.Reason == TCloseReason::Expelled ? 0
-                   : e.Reason == TCloseReason::JoinRefused                                     ? 3
-                                                                                               : 4;
+                   : e.Reason == TCloseReason::JoinRefused                                    ? 3
+                                                                                              : 4;
         ExitSoon(code);
         break;
       }

@@ -210,7 +210,8 @@ class TScriptedPlayer : public IEventPump {
       a = r < 6 ? kBidPass : r < 9 ? d.MinBidLevel : kBidMisere;
       s = d.MinBidSuit;
     }
-    if (Illegal && illegalBidIn_ != d.DealNo && ctx_.Options.Options[GameOptions::kAuctionJumps] == 0 && MinBidIndex(d) < 22) {
+    if (Illegal && illegalBidIn_ != d.DealNo && ctx_.Options.Options[GameOptions::kAuctionJumps] == 0 &&
+        MinBidIndex(d) < 22) {
       // Ten no trump over a panel that offers no jump.
       illegalBidIn_ = d.DealNo;
       ctx_.Deal.Answer = 9;

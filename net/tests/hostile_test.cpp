@@ -43,8 +43,8 @@ struct TScene {
 struct TRow {
   const char* Name;
   std::function<void(TScene&)> Act;
-  bool HostCloses;      // the host ends the raw peer's connection
-  const char* HostSays; // part of the host's diagnostic line, or ""
+  bool HostCloses;       // the host ends the raw peer's connection
+  const char* HostSays;  // part of the host's diagnostic line, or ""
   const char* HandshakeMs = "1000";
 };
 
@@ -80,8 +80,8 @@ std::vector<TRow> Rows() {
        },
        true, "bad frame"},
       {"ALengthOf2To32Minus1", [](TScene& s) { s.Raw.Command("len 4294967295 08"); }, true, "bad frame"},
-      {"ATruncatedFrameThenSilence",
-       [](TScene& s) { s.Raw.Command("len 100 03" + Hex("ZLVN") + "0100"); }, true, "no join in time"},
+      {"ATruncatedFrameThenSilence", [](TScene& s) { s.Raw.Command("len 100 03" + Hex("ZLVN") + "0100"); }, true,
+       "no join in time"},
       {"ATruncatedFrameThenSilenceAfterJoining",
        [](TScene& s) {
          s.JoinRaw();
@@ -95,8 +95,8 @@ std::vector<TRow> Rows() {
          s.Raw.Command("flood 20000 " + Hex(EncodeDataUp(s.HostId, "x")));
        },
        true, "flood"},
-      {"AFloodOfKeepAlivesBeforeJoining",
-       [](TScene& s) { s.Raw.Command("flood 20000 " + Hex(EncodeKeepAlive())); }, true, "bad first frame"},
+      {"AFloodOfKeepAlivesBeforeJoining", [](TScene& s) { s.Raw.Command("flood 20000 " + Hex(EncodeKeepAlive())); },
+       true, "bad first frame"},
       {"ASlowClientThatNeverCompletesAFrame",
        [](TScene& s) { s.Raw.Command("drip 100 " + Hex(EncodeJoinRequest("Host&Company", "Slow"))); }, true,
        "no join in time"},

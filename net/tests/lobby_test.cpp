@@ -160,12 +160,9 @@ TEST(LobbySeatSpin, UpAndDownWrapAndDropThePlayer) {
     bool up;
     TLobbySeat to;
   } rows[] = {
-      {{5, kP}, true, {0, 0}},   // a network seat spun up becomes the weakest computer, without its player
-      {{0, 0}, false, {5, 0}},   // the weakest computer spun down is a free network seat
-      {{4, 0}, true, {5, 0}},
-      {{1, 0}, false, {0, 0}},
-      {{5, kP}, false, {4, 0}},
-      {{2, 0}, true, {3, 0}},
+      {{5, kP}, true, {0, 0}},  // a network seat spun up becomes the weakest computer, without its player
+      {{0, 0}, false, {5, 0}},  // the weakest computer spun down is a free network seat
+      {{4, 0}, true, {5, 0}},  {{1, 0}, false, {0, 0}}, {{5, kP}, false, {4, 0}}, {{2, 0}, true, {3, 0}},
   };
   for (const Row& r : rows) {
     TLobbySeat s = r.from;
@@ -181,7 +178,7 @@ TEST(IsValidIP, DottedAddressesOnly) {
   struct Row {
     const char* text;
     bool valid;
-  // clang-format off
+    // clang-format off
   } rows[] = {
       {"192.168.0.1", true},      {"001.002.003.004", true},  {"0.0.0.0", true},
       {"255.255.255.255", true},  {"127.0.0.1", true},        {"10.0.0.010", true},
@@ -222,8 +219,8 @@ TEST(LocalAddress, FirstUsableInterface) {
     std::vector<TInterfaceAddress> addresses;
     uint32_t shown;
   } bound[] = {
-      {"127.0.0.1", lan, 0x7F000001}, {"10.1.2.3", lan, 0x0A010203}, {"10.1.2.3", {}, 0x0A010203},
-      {"", lan, 0xC0A80105},          {"0.0.0.0", lan, 0xC0A80105},  {"localhost", lan, 0xC0A80105},
+      {"127.0.0.1", lan, 0x7F000001},  {"10.1.2.3", lan, 0x0A010203}, {"10.1.2.3", {}, 0x0A010203},
+      {"", lan, 0xC0A80105},           {"0.0.0.0", lan, 0xC0A80105},  {"localhost", lan, 0xC0A80105},
       {"", {}, kFallbackLocalAddress},
   };
   for (const Bound& b : bound) EXPECT_EQ(ShownLocalAddress(b.bind, b.addresses), b.shown) << '"' << b.bind << '"';
@@ -241,7 +238,7 @@ TEST(SynchronizeLobby, SeatsRulesAndPoolIntoTheGame) {
     uint8_t chars[3];
     std::string names[3];
     PlayerId seated[3];
-  // clang-format off
+    // clang-format off
   } rows[] = {
       {"two computers", {{{0, 0}, {4, 0}}}, {{kHost, "Host", 0, false}},
        {0, 0, 1}, {0, 4, 5}, {"Чайник", "Шулер", "Host"}, {0, 0, kHost}},

@@ -149,15 +149,17 @@ class TPeer {
   // The first line from index `from` on that starts with prefix.
   std::optional<std::string> WaitFor(const std::string& prefix, size_t from = 0, int timeoutMs = 10000) {
     std::optional<std::string> found;
-    PumpUntil([&] {
-      Collect();
-      for (size_t i = from; i < lines_.size(); ++i)
-        if (lines_[i].rfind(prefix, 0) == 0) {
-          found = lines_[i];
-          return true;
-        }
-      return false;
-    }, timeoutMs);
+    PumpUntil(
+        [&] {
+          Collect();
+          for (size_t i = from; i < lines_.size(); ++i)
+            if (lines_[i].rfind(prefix, 0) == 0) {
+              found = lines_[i];
+              return true;
+            }
+          return false;
+        },
+        timeoutMs);
     return found;
   }
   size_t Count(const std::string& prefix) {
@@ -208,9 +210,7 @@ class TPeer {
   }
 
  private:
-  void Collect() {
-    AppendOutputLines(process_.readAllStandardOutput(), partial_, lines_);
-  }
+  void Collect() { AppendOutputLines(process_.readAllStandardOutput(), partial_, lines_); }
   QProcess process_;
   bool started_ = false;
   std::string partial_;

@@ -103,11 +103,19 @@ class TNetGameRun {
     }
     const std::vector<std::string> env = {"ZOLVANE_FAST=1"};
     auto common = [&](const char* who, uint32_t seed) {
-      return std::vector<std::string>{"--dir", Dir(who).string(), "--seed", std::to_string(seed), "--options",
-                                      o.options, "--offers", std::to_string(o.offers)};
+      return std::vector<std::string>{"--dir",     Dir(who).string(), "--seed",   std::to_string(seed),
+                                      "--options", o.options,         "--offers", std::to_string(o.offers)};
     };
-    std::vector<std::string> hostArgs = {"host", "--port", "0", "--name", "Host", "--players",
-                                         std::to_string(o.clients), "--pool", std::to_string(o.pool), "--pools",
+    std::vector<std::string> hostArgs = {"host",
+                                         "--port",
+                                         "0",
+                                         "--name",
+                                         "Host",
+                                         "--players",
+                                         std::to_string(o.clients),
+                                         "--pool",
+                                         std::to_string(o.pool),
+                                         "--pools",
                                          std::to_string(o.pools)};
     for (const std::string& a : common("host", o.seed)) hostArgs.push_back(a);
     clock_.start();
@@ -246,8 +254,7 @@ TEST_P(NetLeave, EndsTheGameOnEveryOtherMachine) {
   for (const char* who : {"host", "anna", "boris"}) EXPECT_TRUE(run.RecordsKept(who)) << who;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, NetLeave,
-                         ::testing::Values(LeaveRow{"Killed", true}, LeaveRow{"CleanLeave", false}),
+INSTANTIATE_TEST_SUITE_P(Ways, NetLeave, ::testing::Values(LeaveRow{"Killed", true}, LeaveRow{"CleanLeave", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,24 +52,29 @@ using S = TFrameReader::TStatus;
 std::vector<TReaderRow> ReaderRows() {
   const std::string big(kMaxFrameLength - 1, 'x');
   return {
-      {"two frames in one piece", EncodeKeepAlive() + EncodeDataUp(5, "ab"), kMaxFrameLength,
-       {{0x0C, ""}, {0x08, std::string("\x05\0\0\0ab", 6)}}, S::NeedMore},
+      {"two frames in one piece",
+       EncodeKeepAlive() + EncodeDataUp(5, "ab"),
+       kMaxFrameLength,
+       {{0x0C, ""}, {0x08, std::string("\x05\0\0\0ab", 6)}},
+       S::NeedMore},
       {"a length of 0", Le32(0) + "\x0C", kMaxFrameLength, {}, S::Error},
-      {"a length of 1 MiB + 1, refused before its body", Le32(kMaxFrameLength + 1) + "\x08", kMaxFrameLength, {},
+      {"a length of 1 MiB + 1, refused before its body",
+       Le32(kMaxFrameLength + 1) + "\x08",
+       kMaxFrameLength,
+       {},
        S::Error},
       {"a length of 2^32 - 1", Le32(0xFFFFFFFFu), kMaxFrameLength, {}, S::Error},
-      {"a length of exactly 1 MiB", Le32(kMaxFrameLength) + "\x08" + big, kMaxFrameLength, {{0x08, big}},
-       S::NeedMore},
+      {"a length of exactly 1 MiB", Le32(kMaxFrameLength) + "\x08" + big, kMaxFrameLength, {{0x08, big}}, S::NeedMore},
       {"type 0", Le32(1) + std::string(1, '\0'), kMaxFrameLength, {}, S::Error},
       {"type 13, refused before its body", Le32(100) + "\x0D", kMaxFrameLength, {}, S::Error},
       {"a truncated frame waits", Le32(10) + "\x08" + "abcd", kMaxFrameLength, {}, S::NeedMore},
-      {"the handshake's limit", Le32(kMaxHandshakeFrameLength + 1) + "\x03", kMaxHandshakeFrameLength, {},
-       S::Error},
+      {"the handshake's limit", Le32(kMaxHandshakeFrameLength + 1) + "\x03", kMaxHandshakeFrameLength, {}, S::Error},
       {"the handshake's longest frame",
        Le32(kMaxHandshakeFrameLength) + "\x03" + std::string(kMaxHandshakeFrameLength - 1, 'j'),
-       kMaxHandshakeFrameLength, {{0x03, std::string(kMaxHandshakeFrameLength - 1, 'j')}}, S::NeedMore},
-      {"a good frame before a bad one is still read", EncodeLeave() + Le32(0), kMaxFrameLength, {{0x0A, ""}},
-       S::Error},
+       kMaxHandshakeFrameLength,
+       {{0x03, std::string(kMaxHandshakeFrameLength - 1, 'j')}},
+       S::NeedMore},
+      {"a good frame before a bad one is still read", EncodeLeave() + Le32(0), kMaxFrameLength, {{0x0A, ""}}, S::Error},
   };
 }
 
@@ -85,13 +90,11 @@ TEST_P(FrameReaderRows, SameFramesWholeOrByteByByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Net, FrameReaderRows, ::testing::ValuesIn(ReaderRows()),
-                         [](const auto& info) {
-                           std::string n;
-                           for (const char* c = info.param.Name; *c; ++c)
-                             n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Net, FrameReaderRows, ::testing::ValuesIn(ReaderRows()), [](const auto& info) {
+  std::string n;
+  for (const char* c = info.param.Name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return n;
+});
 
 TEST(FrameReader, StaysFailedAndWantsTheRestOfAFrame) {
   TFrameReader r;
@@ -140,7 +143,9 @@ std::vector<TControlRow> ControlRows() {
       {"JoinRefused", EncodeJoinRefused(TJoinRefusal::DuplicateName),
        [](std::string_view b) { return ParseJoinRefused(b) == TJoinRefusal::DuplicateName; }},
       {"PlayerAdded", EncodePlayerAdded({9, "P2"}),
-       [](std::string_view b) { return ParsePlayerAdded(b) == TNetPlayer{9, "P2"}; }},
+       [](std::string_view b) {
+         return ParsePlayerAdded(b) == TNetPlayer{9, "P2"};
+       }},
       {"PlayerRemoved", EncodePlayerRemoved(9), [](std::string_view b) { return ParsePlayerRemoved(b) == 9u; }},
       {"Leave", EncodeLeave(), [](std::string_view b) { return ParseEmpty(b); }},
       {"SessionEnd", EncodeSessionEnd(TSessionEndReason::Expelled),
@@ -177,8 +182,7 @@ TEST(ControlFrames, BadValuesDoNotParse) {
   EXPECT_FALSE(ParseJoinAccepted(BodyOf(EncodeJoinAccepted({0, 11, {{11, "Host"}, {0, "P1"}}})))) << "id 0";
   EXPECT_FALSE(ParseJoinAccepted(BodyOf(EncodeJoinAccepted({0x80000000u, 11, {{11, "H"}, {0x80000000u, "P"}}}))))
       << "an id above 2^31 - 1";
-  EXPECT_FALSE(ParseJoinAccepted(
-      BodyOf(EncodeJoinAccepted({22, 11, {{11, "H"}, {22, "P1"}, {33, "P2"}, {44, "P3"}}}))))
+  EXPECT_FALSE(ParseJoinAccepted(BodyOf(EncodeJoinAccepted({22, 11, {{11, "H"}, {22, "P1"}, {33, "P2"}, {44, "P3"}}}))))
       << "four players";
   EXPECT_FALSE(ParseJoinAccepted(BodyOf(EncodeJoinAccepted({22, 11, {{11, "H"}, {22, "P\n1"}}}))))
       << "a control byte in a name";
@@ -186,7 +190,11 @@ TEST(ControlFrames, BadValuesDoNotParse) {
   EXPECT_FALSE(ParseEnumReply(BodyOf(EncodeEnumReply({{"A", 1, 3, true}, {"B", 1, 3, true}})))) << "two sessions";
   EXPECT_FALSE(ParseEnumReply(BodyOf(EncodeEnumReply({{"A", 4, 3, true}})))) << "more players than room";
   EXPECT_FALSE(ParseEnumReply(BodyOf(EncodeEnumReply({{"A", 1, 4, true}})))) << "room for four";
-  EXPECT_FALSE(ParseEnumReply(std::string("\x01\x01" "A\x01\x03\x02", 6))) << "joinable 2";
+  EXPECT_FALSE(
+      ParseEnumReply(std::string("\x01\x01"
+                                 "A\x01\x03\x02",
+                                 6)))
+      << "joinable 2";
   EXPECT_EQ(ParseEnumReply(std::string(1, '\0')), std::vector<TSessionInfo>{}) << "no session";
   // Single values.
   EXPECT_FALSE(ParseJoinRefused(std::string(1, '\0')));
@@ -208,12 +216,15 @@ TEST(Ipv4, DottedDecimalOnly) {
     std::optional<uint32_t> Value;
   };
   const Row rows[] = {
-      {"192.168.0.1", 0xC0A80001u},  {"001.002.003.004", 0x01020304u}, {"010.0.0.1", 0x0A000001u},
-      {"0.0.0.0", 0u},               {"255.255.255.255", 0xFFFFFFFFu}, {"127.0.0.1", 0x7F000001u},
-      {"1.2.3", std::nullopt},       {"1.2.3.4.5", std::nullopt},      {"256.1.1.1", std::nullopt},
-      {".1.2.3", std::nullopt},      {"1..2.3", std::nullopt},         {"1.2.3.", std::nullopt},
-      {"1.2.3.4a", std::nullopt},    {"", std::nullopt},               {" 1.2.3.4", std::nullopt},
-      {"1.2.3.0004", std::nullopt},  {"-1.2.3.4", std::nullopt},       {"0x1.2.3.4", std::nullopt},
+      {"192.168.0.1", 0xC0A80001u},     {"001.002.003.004", 0x01020304u},
+      {"010.0.0.1", 0x0A000001u},       {"0.0.0.0", 0u},
+      {"255.255.255.255", 0xFFFFFFFFu}, {"127.0.0.1", 0x7F000001u},
+      {"1.2.3", std::nullopt},          {"1.2.3.4.5", std::nullopt},
+      {"256.1.1.1", std::nullopt},      {".1.2.3", std::nullopt},
+      {"1..2.3", std::nullopt},         {"1.2.3.", std::nullopt},
+      {"1.2.3.4a", std::nullopt},       {"", std::nullopt},
+      {" 1.2.3.4", std::nullopt},       {"1.2.3.0004", std::nullopt},
+      {"-1.2.3.4", std::nullopt},       {"0x1.2.3.4", std::nullopt},
   };
   for (const Row& r : rows) EXPECT_EQ(ParseIPv4(r.Text), r.Value) << '"' << r.Text << '"';
 }

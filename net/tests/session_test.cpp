@@ -6,8 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <memory>
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "net/tests/net_test_support.h"
@@ -111,7 +111,7 @@ struct TJoinRow {
   const char* Name;
   int MaxPlayers;
   bool LobbyOpen;
-  bool OneJoinedFirst;   // "P1" is in before the join
+  bool OneJoinedFirst;  // "P1" is in before the join
   std::string Session;
   std::string Player;
   std::string Expected;  // the joiner's last event
@@ -130,8 +130,10 @@ TEST_P(JoinRules, RefusedOrJoined) {
   if (row.OneJoinedFirst) first = JoinAs(host.Port(), "P1");
   host.session.SetLobbyOpen(row.LobbyOpen);
   TJoined joiner(host.Port(), row.Player, row.Session);
-  ASSERT_TRUE(PumpUntil([&] { return !joiner.events.lines.empty() && joiner.events.lines.back() != "OPENED Host" &&
-                                     joiner.events.lines.back() != "OPENED Host P1"; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return !joiner.events.lines.empty() && joiner.events.lines.back() != "OPENED Host" &&
+           joiner.events.lines.back() != "OPENED Host P1";
+  }));
   EXPECT_EQ(joiner.events.lines.back(), row.Expected);
   if (row.Expected.rfind("CLOSED", 0) == 0) {
     EXPECT_FALSE(joiner.session.IsOpen());
@@ -140,17 +142,19 @@ TEST_P(JoinRules, RefusedOrJoined) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Net, JoinRules, ::testing::Values(
-    TJoinRow{"Joins", 3, true, true, "Host&Company", "P2", "JOINED P2"},
-    TJoinRow{"SessionNameInAnyCase", 3, true, false, "HOST&company", "P2", "JOINED P2"},
-    TJoinRow{"Full", 2, true, true, "Host&Company", "P2", "CLOSED refused full"},
-    TJoinRow{"LobbyClosed", 3, false, false, "Host&Company", "P2", "CLOSED refused lobby-closed"},
-    TJoinRow{"NameOfTheHost", 3, true, false, "Host&Company", "host", "CLOSED refused duplicate-name"},
-    TJoinRow{"NameOfAClientInOtherCase", 3, true, true, "Host&Company", "p1", "CLOSED refused duplicate-name"},
-    TJoinRow{"EmptyName", 3, true, false, "Host&Company", "", "CLOSED refused bad-name"},
-    TJoinRow{"ControlByteInName", 3, true, false, "Host&Company", "P\r2", "CLOSED refused bad-name"},
-    TJoinRow{"NameOf41Bytes", 3, true, false, "Host&Company", std::string(41, 'n'), "CLOSED refused bad-name"},
-    TJoinRow{"OtherSession", 3, true, false, "Guest&Company", "P2", "CLOSED refused no-such-session"}),
+INSTANTIATE_TEST_SUITE_P(
+    Net, JoinRules,
+    ::testing::Values(
+        TJoinRow{"Joins", 3, true, true, "Host&Company", "P2", "JOINED P2"},
+        TJoinRow{"SessionNameInAnyCase", 3, true, false, "HOST&company", "P2", "JOINED P2"},
+        TJoinRow{"Full", 2, true, true, "Host&Company", "P2", "CLOSED refused full"},
+        TJoinRow{"LobbyClosed", 3, false, false, "Host&Company", "P2", "CLOSED refused lobby-closed"},
+        TJoinRow{"NameOfTheHost", 3, true, false, "Host&Company", "host", "CLOSED refused duplicate-name"},
+        TJoinRow{"NameOfAClientInOtherCase", 3, true, true, "Host&Company", "p1", "CLOSED refused duplicate-name"},
+        TJoinRow{"EmptyName", 3, true, false, "Host&Company", "", "CLOSED refused bad-name"},
+        TJoinRow{"ControlByteInName", 3, true, false, "Host&Company", "P\r2", "CLOSED refused bad-name"},
+        TJoinRow{"NameOf41Bytes", 3, true, false, "Host&Company", std::string(41, 'n'), "CLOSED refused bad-name"},
+        TJoinRow{"OtherSession", 3, true, false, "Guest&Company", "P2", "CLOSED refused no-such-session"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Session, NoHostAtTheAddressFailsTheJoin) {
@@ -286,7 +290,8 @@ TEST(Session, TheLongestPayloadArrivesWholeAndALongerOneIsRefused) {
   ASSERT_TRUE(p1->session.SendTo(p2->session.LocalId(), longest));
   EXPECT_FALSE(p1->session.SendTo(p2->session.LocalId(), longest + 'x'));
   EXPECT_FALSE(host.session.SendToAll(longest + 'x'));
-  ASSERT_TRUE(PumpUntil([&] { return !p2->events.events.empty() && p2->events.events.back().Kind == TNetEventKind::Message; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !p2->events.events.empty() && p2->events.events.back().Kind == TNetEventKind::Message; }));
   EXPECT_EQ(p2->events.events.back().Data, longest);
 }
 
@@ -397,29 +402,35 @@ TEST_P(HostileHost, ClientClosesWithTheReason) {
   EXPECT_FALSE(client.events.Has("MSG Host bad")) << "nothing from a bad frame reaches the owner";
 }
 
-INSTANTIATE_TEST_SUITE_P(Net, HostileHost, ::testing::Values(
-    THostileHostRow{"SilentAfterConnecting", [](PlayerId, PlayerId) { return std::string(); }, false,
-                    "CLOSED connect-failed"},
-    THostileHostRow{"SilentAfterJoining", [](PlayerId, PlayerId) { return std::string(); }, true,
-                    "CLOSED connection-lost"},
-    THostileHostRow{"DataBeforeTheAnswer", [](PlayerId, PlayerId h) { return EncodeDataDown(h, "bad"); }, false,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"DataFromAnUnknownId", [](PlayerId, PlayerId) { return EncodeDataDown(99, "bad"); }, true,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"DataFromOneself", [](PlayerId you, PlayerId) { return EncodeDataDown(you, "bad"); }, true,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"TheHostRemoved", [](PlayerId, PlayerId h) { return EncodePlayerRemoved(h); }, true,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"APlayerAddedTwice", [](PlayerId, PlayerId h) { return EncodePlayerAdded({h, "X"}); }, true,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"AClientFrameType", [](PlayerId, PlayerId) { return EncodeDataUp(0, "bad"); }, true,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"ALengthOfZero", [](PlayerId, PlayerId) { return std::string(4, '\0'); }, true,
-                    "CLOSED protocol-error"},
-    THostileHostRow{"AMalformedAnswer", [](PlayerId, PlayerId) { return EncodeFrame(TFrameType::JoinAccepted, "x"); },
-                    false, "CLOSED protocol-error"},
-    THostileHostRow{"Refused", [](PlayerId, PlayerId) { return EncodeJoinRefused(TJoinRefusal::Full); }, false,
-                    "CLOSED refused full"}),
+INSTANTIATE_TEST_SUITE_P(
+    Net, HostileHost,
+    ::testing::Values(
+        THostileHostRow{"SilentAfterConnecting", [](PlayerId, PlayerId) { return std::string(); }, false,
+                        "CLOSED connect-failed"},
+        THostileHostRow{"SilentAfterJoining", [](PlayerId, PlayerId) { return std::string(); }, true,
+                        "CLOSED connection-lost"},
+        THostileHostRow{"DataBeforeTheAnswer", [](PlayerId, PlayerId h) { return EncodeDataDown(h, "bad"); }, false,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"DataFromAnUnknownId", [](PlayerId, PlayerId) { return EncodeDataDown(99, "bad"); }, true,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"DataFromOneself", [](PlayerId you, PlayerId) { return EncodeDataDown(you, "bad"); }, true,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"TheHostRemoved", [](PlayerId, PlayerId h) { return EncodePlayerRemoved(h); }, true,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"APlayerAddedTwice",
+                        [](PlayerId, PlayerId h) {
+                          return EncodePlayerAdded({h, "X"});
+                        },
+                        true, "CLOSED protocol-error"},
+        THostileHostRow{"AClientFrameType", [](PlayerId, PlayerId) { return EncodeDataUp(0, "bad"); }, true,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"ALengthOfZero", [](PlayerId, PlayerId) { return std::string(4, '\0'); }, true,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"AMalformedAnswer",
+                        [](PlayerId, PlayerId) { return EncodeFrame(TFrameType::JoinAccepted, "x"); }, false,
+                        "CLOSED protocol-error"},
+        THostileHostRow{"Refused", [](PlayerId, PlayerId) { return EncodeJoinRefused(TJoinRefusal::Full); }, false,
+                        "CLOSED refused full"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(EngineData, CopyKadrCopiesEverythingButTheName) {
 }
 
 TEST(EngineData, RoundHalfEvenRoundsTiesToEven) {
-  const std::pair<double, int32_t> rows[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},  {22.5, 22}, {-0.5, 0},
+  const std::pair<double, int32_t> rows[] = {{0.5, 0},   {1.5, 2},  {2.5, 2},  {22.5, 22},        {-0.5, 0},
                                              {-1.5, -2}, {0.49, 0}, {0.51, 1}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
   for (auto [v, r] : rows) EXPECT_EQ(RoundHalfEven(v), r) << v;
 }

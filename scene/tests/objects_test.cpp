@@ -34,9 +34,9 @@ TEST(Objects, FreshObjectsCarryTheirDefaults) {
 struct PropCase {
   const char* what;
   std::function<std::unique_ptr<TGEObject>()> make;
-  std::string name;       // as passed, in any letter case
-  PropValue value;        // what SetProp receives
-  PropValue expected;     // what GetProp then answers (lower-case name)
+  std::string name;    // as passed, in any letter case
+  PropValue value;     // what SetProp receives
+  PropValue expected;  // what GetProp then answers (lower-case name)
 };
 
 const std::string k20 = "abcdefghijklmnopqrst";
@@ -63,8 +63,7 @@ std::vector<PropCase> PropCases() {
        std::string("fon")},
       {"action command line cut to 40", [] { return std::make_unique<TGEAction>(); }, "PARAMETR", k50,
        k50.substr(0, 40)},
-      {"action runs its command", [] { return std::make_unique<TGEAction>(); }, "callexcept", std::string("1"),
-       true},
+      {"action runs its command", [] { return std::make_unique<TGEAction>(); }, "callexcept", std::string("1"), true},
       {"sound file name", [] { return std::make_unique<TGESound>(); }, "filename", std::string("snd\\snd11"),
        std::string("snd\\snd11")},
       {"key quest cut to 100", [] { return std::make_unique<TGEKey>(); }, "Quest", std::string(120, 'q'),
@@ -129,9 +128,9 @@ TGEAnime AnimeWith(int frames) {
 TEST(Objects, AnimationFramesAnswerThroughKadrNames) {
   TGEAnime three = AnimeWith(3);
   EXPECT_EQ(three.GetProp("kadr_03_pause"), PropValue(int32_t{30}));
-  EXPECT_EQ(three.GetProp("KADR_02-PAUSE"), PropValue(int32_t{20}));  // A-Z folded, any second separator
+  EXPECT_EQ(three.GetProp("KADR_02-PAUSE"), PropValue(int32_t{20}));    // A-Z folded, any second separator
   EXPECT_EQ(three.GetProp("kadr-02-pause"), PropValue(std::string()));  // get needs "kadr_"
-  three.SetProp("kadr-03-x_position", int32_t{44});                      // set needs only "kadr"
+  three.SetProp("kadr-03-x_position", int32_t{44});                     // set needs only "kadr"
   EXPECT_EQ(three.Kadrs[2]->X, 44);
   EXPECT_EQ(three.GetProp("kadrsnumber"), PropValue(int32_t{3}));
 
@@ -191,9 +190,11 @@ TEST(Objects, PropertyNameTables) {
     int32_t count;
     std::vector<std::string> names;  // index 0 on, then one past the end ""
   } rows[] = {
-      {[] { return std::make_unique<TGEBitmap>(); }, 8,
+      {[] { return std::make_unique<TGEBitmap>(); },
+       8,
        {"name", "filename", "x_position", "y_position", "zorder", "transparent", "width", "height", ""}},
-      {[] { return std::make_unique<TGEKadr>(); }, 8,
+      {[] { return std::make_unique<TGEKadr>(); },
+       8,
        {"name", "filename", "x_position", "y_position", "zorder", "transparent", "width", "height", ""}},
       {[] { return std::make_unique<TGEScene>(); }, 3, {"name", "background", "canbeover", ""}},
       {[] { return std::make_unique<TGEButton>(); }, 9, {"name", ""}},

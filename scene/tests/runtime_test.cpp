@@ -67,8 +67,8 @@ class Runtime : public ::testing::Test {
   void SetUp() override {
     Bitmap("mainfon", "bmp\\bg\\mainfon", 0, 0, 800, 600);
     Bitmap("pylafon", "bmp\\bg\\pylafon", 100, 50, 600, 500);
-    Bitmap("okimg", "bmp\\buttons\\ok", 100, 100, 40, 20);     // 4 states: one frame 10 wide
-    Bitmap("bigimg", "bmp\\buttons\\big", 105, 110, 80, 40);   // 2 states: overlaps okimg
+    Bitmap("okimg", "bmp\\buttons\\ok", 100, 100, 40, 20);    // 4 states: one frame 10 wide
+    Bitmap("bigimg", "bmp\\buttons\\big", 105, 110, 80, 40);  // 2 states: overlaps okimg
     Bitmap("helpimg", "bmp\\buttons\\help", 700, 10, 20, 20);
     Bitmap("cardimg", "BMP\\cards\\7s", 300, 300, 85, 118);
     Scene("mainscene", "MainFon");
@@ -216,7 +216,8 @@ TEST_F(Runtime, RegistryFollowsEveryChange) {
   };
   const Step steps[] = {
       {"base scene", stack({"mainscene"}), {"bmp\\bg\\mainfon", "BMP\\cards\\7s"}, true},
-      {"overlay pushed", stack({"mainscene", "pylascene"}),
+      {"overlay pushed",
+       stack({"mainscene", "pylascene"}),
        {"bmp\\bg\\mainfon", "BMP\\cards\\7s", "bmp\\bg\\pylafon", "bmp\\buttons\\ok", "bmp\\buttons\\big"},
        true},
       {"button takes a new picture",
@@ -340,45 +341,46 @@ TEST_P(Hits, FindsTheLastEnabledObjectUnderThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runtime, Hits,
-    ::testing::Values(
-        HitCase{"left top corner", "pylascene", 100, 100, "b:ok"},
-        HitCase{"right edge of one frame is inside", "pylascene", 110, 100, "b:ok"},
-        HitCase{"one past the frame", "pylascene", 111, 100, ""},
-        HitCase{"bottom edge is inside", "pylascene", 100, 120, "b:ok"},
-        HitCase{"one below", "pylascene", 100, 121, ""},
-        HitCase{"later overlapping button wins", "pylascene", 107, 115, "b:big"},
-        HitCase{"disabled button is passed over", "pylascene", 107, 115, "b:ok",
-                [](TSceneRuntime& rt) { rt.Data().FindButton("big")->Enabled = false; }},
-        HitCase{"button of another scene", "mainscene", 100, 100, ""},
-        HitCase{"interface button over an overlay", "pylascene", 705, 15, "b:help"},
-        HitCase{"interface button over the base", "mainscene", 720, 30, "b:help"},
-        HitCase{"no interface under the menu", "menu", 705, 15, ""},
-        HitCase{"no interface under speech", "speak", 705, 15, ""},
-        HitCase{"one-state card spans its width", "mainscene", 385, 300, "b:card"},
-        HitCase{"zero states count as one", "mainscene", 385, 300, "b:card",
-                [](TSceneRuntime& rt) { rt.Data().FindButton("card")->NState = 0; }},
-        HitCase{"negative states count as one", "mainscene", 385, 418, "b:card",
-                [](TSceneRuntime& rt) { rt.Data().FindButton("card")->NState = -3; }},
-        HitCase{"thing after a button replaces it", "pylascene", 107, 115, "t:cup",
-                [](TSceneRuntime& rt) { AddThing(rt, "cup", "pylascene", "", "bigimg", true); }},
-        HitCase{"pistolet cancels a button hit", "pylascene", 100, 100, "",
-                [](TSceneRuntime& rt) { AddThing(rt, "pistolet", "pylascene", "", "okimg", true); }},
-        HitCase{"pistolet counts in its act", "pylascene", 100, 100, "t:pistolet",
-                [](TSceneRuntime& rt) {
-                  AddThing(rt, "pistolet", "pylascene", "", "okimg", true);
-                  rt.CurrentAct = "act27";
-                }},
-        HitCase{"chicken cancels outside its acts", "pylascene", 100, 100, "",
-                [](TSceneRuntime& rt) { AddThing(rt, "chicken", "pylascene", "", "okimg", true); }},
-        HitCase{"a later thing after pistolet still hits", "pylascene", 100, 100, "t:ball",
-                [](TSceneRuntime& rt) {
-                  AddThing(rt, "pistolet", "pylascene", "", "okimg", true);
-                  AddThing(rt, "ball", "", "pylascene", "okimg", false);
-                }},
-        HitCase{"thing out of its start scene is not hit there", "pylascene", 100, 100, "b:ok",
-                [](TSceneRuntime& rt) { AddThing(rt, "cup", "pylascene", "", "okimg", true).InStart = false; }},
-        HitCase{"thing image missing", "pylascene", 100, 100, "b:ok",
-                [](TSceneRuntime& rt) { AddThing(rt, "cup", "pylascene", "", "noimage", true); }}),
+    ::testing::Values(HitCase{"left top corner", "pylascene", 100, 100, "b:ok"},
+                      HitCase{"right edge of one frame is inside", "pylascene", 110, 100, "b:ok"},
+                      HitCase{"one past the frame", "pylascene", 111, 100, ""},
+                      HitCase{"bottom edge is inside", "pylascene", 100, 120, "b:ok"},
+                      HitCase{"one below", "pylascene", 100, 121, ""},
+                      HitCase{"later overlapping button wins", "pylascene", 107, 115, "b:big"},
+                      HitCase{"disabled button is passed over", "pylascene", 107, 115, "b:ok",
+                              [](TSceneRuntime& rt) { rt.Data().FindButton("big")->Enabled = false; }},
+                      HitCase{"button of another scene", "mainscene", 100, 100, ""},
+                      HitCase{"interface button over an overlay", "pylascene", 705, 15, "b:help"},
+                      HitCase{"interface button over the base", "mainscene", 720, 30, "b:help"},
+                      HitCase{"no interface under the menu", "menu", 705, 15, ""},
+                      HitCase{"no interface under speech", "speak", 705, 15, ""},
+                      HitCase{"one-state card spans its width", "mainscene", 385, 300, "b:card"},
+                      HitCase{"zero states count as one", "mainscene", 385, 300, "b:card",
+                              [](TSceneRuntime& rt) { rt.Data().FindButton("card")->NState = 0; }},
+                      HitCase{"negative states count as one", "mainscene", 385, 418, "b:card",
+                              [](TSceneRuntime& rt) { rt.Data().FindButton("card")->NState = -3; }},
+                      HitCase{"thing after a button replaces it", "pylascene", 107, 115, "t:cup",
+                              [](TSceneRuntime& rt) { AddThing(rt, "cup", "pylascene", "", "bigimg", true); }},
+                      HitCase{"pistolet cancels a button hit", "pylascene", 100, 100, "",
+                              [](TSceneRuntime& rt) { AddThing(rt, "pistolet", "pylascene", "", "okimg", true); }},
+                      HitCase{"pistolet counts in its act", "pylascene", 100, 100, "t:pistolet",
+                              [](TSceneRuntime& rt) {
+                                AddThing(rt, "pistolet", "pylascene", "", "okimg", true);
+                                rt.CurrentAct = "act27";
+                              }},
+                      HitCase{"chicken cancels outside its acts", "pylascene", 100, 100, "",
+                              [](TSceneRuntime& rt) { AddThing(rt, "chicken", "pylascene", "", "okimg", true); }},
+                      HitCase{"a later thing after pistolet still hits", "pylascene", 100, 100, "t:ball",
+                              [](TSceneRuntime& rt) {
+                                AddThing(rt, "pistolet", "pylascene", "", "okimg", true);
+                                AddThing(rt, "ball", "", "pylascene", "okimg", false);
+                              }},
+                      HitCase{"thing out of its start scene is not hit there", "pylascene", 100, 100, "b:ok",
+                              [](TSceneRuntime& rt) {
+                                AddThing(rt, "cup", "pylascene", "", "okimg", true).InStart = false;
+                              }},
+                      HitCase{"thing image missing", "pylascene", 100, 100, "b:ok",
+                              [](TSceneRuntime& rt) { AddThing(rt, "cup", "pylascene", "", "noimage", true); }}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- Actions --------------------------------------------------------------

@@ -49,13 +49,14 @@ std::unique_ptr<TGEKadr> SampleKadr() {
   return k;
 }
 
-const std::string kFrameBytes = Field("k1", 15) + Field("bmp\\anim\\f1", 40) + Le32(1) + Le32(2) + Le32(3) +
-                                Byte(1) + Le32(4) + Le32(5) + Le32(70) + Field("back", 15) + Field("take", 15) +
+const std::string kFrameBytes = Field("k1", 15) + Field("bmp\\anim\\f1", 40) + Le32(1) + Le32(2) + Le32(3) + Byte(1) +
+                                Le32(4) + Le32(5) + Le32(70) + Field("back", 15) + Field("take", 15) +
                                 Field("play", 15);
 
 std::vector<LayoutCase> LayoutCases() {
   return {
-      {"bitmap: width before height", EKind::Bitmaps,
+      {"bitmap: width before height",
+       EKind::Bitmaps,
        [] {
          auto b = std::make_unique<TGEBitmap>();
          b->Name = "mainfon";
@@ -77,7 +78,8 @@ std::vector<LayoutCase> LayoutCases() {
         {67, Byte(1)},
         {68, Le32(85)},
         {72, Le32(118)}}},
-      {"scene", EKind::Scenes,
+      {"scene",
+       EKind::Scenes,
        [] {
          auto s = std::make_unique<TGEScene>();
          s->Name = "mainscene";
@@ -87,7 +89,8 @@ std::vector<LayoutCase> LayoutCases() {
        },
        31,
        {{0, Field("mainscene", 15)}, {15, Field("mainfon", 15)}, {30, Byte(1)}}},
-      {"animation with one frame", EKind::Animes,
+      {"animation with one frame",
+       EKind::Animes,
        [] {
          auto a = std::make_unique<TGEAnime>();
          a->Name = "blink";
@@ -117,7 +120,8 @@ std::vector<LayoutCase> LayoutCases() {
         {56, Field("tick", 15)},
         {71, Le32(1)},
         {75, kFrameBytes}}},
-      {"action: the worked example with one listed animation", EKind::Actions,
+      {"action: the worked example with one listed animation",
+       EKind::Actions,
        [] {
          auto a = std::make_unique<TGEAction>();
          a->Name = "a_bid";
@@ -140,7 +144,8 @@ std::vector<LayoutCase> LayoutCases() {
         {105, Le32(0)},
         {109, Le32(2) + Field("x", 15) + Field("y", 15)},
         {143, std::string(32, '\0')}}},
-      {"action: the plain worked example, 145 bytes", EKind::Actions,
+      {"action: the plain worked example, 145 bytes",
+       EKind::Actions,
        [] {
          auto a = std::make_unique<TGEAction>();
          a->Name = "a_bid";
@@ -156,7 +161,8 @@ std::vector<LayoutCase> LayoutCases() {
         {61, Field("torg1 game", 40)},
         {101, Le32(10)},
         {105, std::string(40, '\0')}}},
-      {"act", EKind::Acts,
+      {"act",
+       EKind::Acts,
        [] {
          auto a = std::make_unique<TGEAct>();
          a->Name = "act1";
@@ -173,7 +179,8 @@ std::vector<LayoutCase> LayoutCases() {
         {134, Field("second", 100)},
         {234, Le32(1)},
         {238, Field("qa", 15)}}},
-      {"button: states before the flags", EKind::Buttons,
+      {"button: states before the flags",
+       EKind::Buttons,
        [] {
          auto b = std::make_unique<TGEButton>();
          b->Name = "ok";
@@ -197,7 +204,8 @@ std::vector<LayoutCase> LayoutCases() {
         {37, Field("press", 15)},
         {52, Field("pylascene", 15)},
         {67, Field("okimg", 15)}}},
-      {"thing: nine names, InStart not stored", EKind::Things,
+      {"thing: nine names, InStart not stored",
+       EKind::Things,
        [] {
          auto t = std::make_unique<TGEThing>();
          t->Name = "n";
@@ -222,7 +230,8 @@ std::vector<LayoutCase> LayoutCases() {
         {90, Field("ta", 15)},
         {105, Field("ok", 15)},
         {120, Field("fail", 15)}}},
-      {"sound: the worked example", EKind::Sounds,
+      {"sound: the worked example",
+       EKind::Sounds,
        [] {
          auto s = std::make_unique<TGESound>();
          s->Name = "click";
@@ -233,7 +242,8 @@ std::vector<LayoutCase> LayoutCases() {
        {{0, std::string("click") + std::string(10, '\0')},
         {15, std::string("snd\\snd11") + std::string(31, '\0')},
         {55, Byte(0)}}},
-      {"key", EKind::Keys,
+      {"key",
+       EKind::Keys,
        [] {
          auto k = std::make_unique<TGEKey>();
          k->Name = "key";
@@ -312,8 +322,8 @@ TEST(Streams, TextAfterTheFirstZeroIsIgnoredAndWrittenBackAsZeros) {
 
 TEST(Streams, ReadingNormalisesCurrentFrameListCountAndInStart) {
   // Animation: stored current frame 5 reads as -1 and zero frames.
-  const std::string anime = Field("a", 15) + Le32(0) + Byte(0) + Le32(0) + Le32(0) + Field("", 15) + Le32(0) +
-                            Byte(0) + Le32(0) + Le32(5) + Field("", 15) + Le32(-3);
+  const std::string anime = Field("a", 15) + Le32(0) + Byte(0) + Le32(0) + Le32(0) + Field("", 15) + Le32(0) + Byte(0) +
+                            Le32(0) + Le32(5) + Field("", 15) + Le32(-3);
   // Action: list-count field 3, yet ten lists follow.
   std::string action = Field("act", 15) + Field("", 45) + Byte(2) + Field("", 40) + Le32(3);
   for (int i = 0; i < 10; ++i) action += Le32(0);
@@ -361,7 +371,7 @@ struct BrokenCase {
   const char* what;
   EKind kind;
   std::string bytes;
-  bool rangeError;   // otherwise a stream-read error
+  bool rangeError;  // otherwise a stream-read error
   size_t keptObjects;
 };
 
@@ -377,8 +387,7 @@ std::vector<BrokenCase> BrokenCases() {
       {"sound cut in its file name", EKind::Sounds, GoodSound("one") + GoodSound("two").substr(0, 30), false, 1},
       {"one stray byte after a scene", EKind::Scenes, Field("s", 31) + Byte(7), false, 1},
       {"button cut before its image", EKind::Buttons, Field("b", 70), false, 0},
-      {"animation claiming more frames than there are bytes", EKind::Animes,
-       AnimeHead(2) + Field("", 125), false, 0},
+      {"animation claiming more frames than there are bytes", EKind::Animes, AnimeHead(2) + Field("", 125), false, 0},
       {"animation claiming two billion frames", EKind::Animes, AnimeHead(0x7FFFFFFF), false, 0},
       {"action list with a negative count", EKind::Actions, ActionHead() + Le32(-1), true, 0},
       {"action list count far beyond the stream", EKind::Actions, ActionHead() + Le32(1 << 30), false, 0},
@@ -397,10 +406,8 @@ class Broken : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(Broken, StopsWithTheRightErrorAndKeepsEarlierObjects) {
   const BrokenCase& c = GetParam();
   TEngineData data;
-  if (c.rangeError)
-    EXPECT_THROW(data.LoadKindStream(c.kind, c.bytes), RangeError) << c.what;
-  else
-    EXPECT_THROW(data.LoadKindStream(c.kind, c.bytes), StreamReadError) << c.what;
+  if (c.rangeError) EXPECT_THROW(data.LoadKindStream(c.kind, c.bytes), RangeError) << c.what;
+  else EXPECT_THROW(data.LoadKindStream(c.kind, c.bytes), StreamReadError) << c.what;
   EXPECT_EQ(data.List(c.kind).Size(), c.keptObjects) << c.what;
 }
 

@@ -4,9 +4,7 @@
 
 namespace zolvane::art {
 
-uint16_t To565(QRgb c) {
-  return uint16_t(((qRed(c) >> 3) << 11) | ((qGreen(c) >> 2) << 5) | (qBlue(c) >> 3));
-}
+uint16_t To565(QRgb c) { return uint16_t(((qRed(c) >> 3) << 11) | ((qGreen(c) >> 2) << 5) | (qBlue(c) >> 3)); }
 
 QImage FlattenPicture(const QImage& painted, bool keyed, QRgb matte) {
   QImage src = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -178,9 +178,8 @@ void PaintBidStrip(QPainter& p, const PictureDef& s) {
                    Qt::AlignLeft | Qt::AlignVCenter);
     const QRectF suitBox(x0 + numW + gap, area.center().y() - 11, suitW, 22);
     if (suit == 5) {
-      DrawShadowText(p, suitBox.adjusted(0, -4, 0, 4), bkText, bk,
-                     state == kDisabled ? InkFor(state) : pal::kNavy, QColor(255, 255, 255, 150),
-                     Qt::AlignLeft | Qt::AlignVCenter);
+      DrawShadowText(p, suitBox.adjusted(0, -4, 0, 4), bkText, bk, state == kDisabled ? InkFor(state) : pal::kNavy,
+                     QColor(255, 255, 255, 150), Qt::AlignLeft | Qt::AlignVCenter);
     } else {
       QColor c = state == kDisabled ? QColor(160, 156, 150) : SuitColour(suit);
       DrawSuit(p, suit, suitBox.adjusted(1, 0, -1, 0), c);

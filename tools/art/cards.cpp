@@ -37,8 +37,8 @@ QPainterPath SuitPath(int suit, const QRectF& b) {
     case 2: {  // club: three leaves and a stem
       const qreal r = 0.215;
       auto leaf = [&](qreal cx, qreal cy) {
-        p.addEllipse(QRectF(U(b, cx - r, cy - r * b.width() / b.height()),
-                            QSizeF(2 * r * b.width(), 2 * r * b.width())));
+        p.addEllipse(
+            QRectF(U(b, cx - r, cy - r * b.width() / b.height()), QSizeF(2 * r * b.width(), 2 * r * b.width())));
       };
       leaf(0.5, 0.25);
       leaf(0.26, 0.56);
@@ -460,8 +460,8 @@ void DrawCardBack(QPainter& p, const QRectF& card) {
   p.setPen(QPen(QColor(222, 188, 100, 160), 0.8));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(c, 14, 18);
-  DrawBrassText(p, QRectF(c.x() - 15, c.y() - 16, 30, 32), QString::fromUtf8("З"), SerifFont(24, true),
-                Qt::AlignCenter, 0.8);
+  DrawBrassText(p, QRectF(c.x() - 15, c.y() - 16, 30, 32), QString::fromUtf8("З"), SerifFont(24, true), Qt::AlignCenter,
+                0.8);
   p.restore();
 }
 

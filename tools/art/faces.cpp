@@ -26,10 +26,14 @@ struct Look {
 
 Look LookOf(int who) {
   switch (who) {
-    case 0: return {{178, 208, 232}, {110, 150, 196}, {250, 214, 186}, {214, 120, 60}, {86, 120, 170}, {200, 40, 40}, 35, 35};
-    case 1: return {{190, 226, 190}, {100, 160, 110}, {248, 216, 182}, {150, 96, 46}, {70, 130, 70}, {120, 86, 54}, 29, 35};
-    case 2: return {{242, 206, 200}, {190, 110, 120}, {250, 222, 200}, {120, 44, 28}, {120, 60, 140}, {220, 180, 60}, 28, 34};
-    case 3: return {{190, 206, 210}, {80, 104, 116}, {240, 206, 176}, {200, 200, 204}, {40, 44, 60}, {150, 20, 40}, 30, 36};
+    case 0:
+      return {{178, 208, 232}, {110, 150, 196}, {250, 214, 186}, {214, 120, 60}, {86, 120, 170}, {200, 40, 40}, 35, 35};
+    case 1:
+      return {{190, 226, 190}, {100, 160, 110}, {248, 216, 182}, {150, 96, 46}, {70, 130, 70}, {120, 86, 54}, 29, 35};
+    case 2:
+      return {{242, 206, 200}, {190, 110, 120}, {250, 222, 200}, {120, 44, 28}, {120, 60, 140}, {220, 180, 60}, 28, 34};
+    case 3:
+      return {{190, 206, 210}, {80, 104, 116}, {240, 206, 176}, {200, 200, 204}, {40, 44, 60}, {150, 20, 40}, 30, 36};
     default: return {{120, 60, 60}, {50, 20, 24}, {236, 200, 168}, {36, 26, 22}, {28, 26, 30}, {200, 170, 80}, 29, 36};
   }
 }
@@ -209,7 +213,8 @@ void Beginner(QPainter& p, const Look& k) {
   Dice dots(7);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(60, 40, 20, 90));
-  for (int i = 0; i < 40; ++i) p.drawEllipse(QPointF(c.x() - 24 + dots.Unit() * 50, c.y() - 40 + dots.Unit() * 18), 0.8, 0.8);
+  for (int i = 0; i < 40; ++i)
+    p.drawEllipse(QPointF(c.x() - 24 + dots.Unit() * 50, c.y() - 40 + dots.Unit() * 18), 0.8, 0.8);
   // A tuft of hair escaping from under the cap.
   p.setPen(QPen(kLine, 0.8));
   p.setBrush(k.hair);
@@ -602,13 +607,13 @@ void PaintFace(QPainter& p, const PictureDef& s) {
       wood.setColorAt(1, pal::kWoodLight);
       p.setPen(QPen(pal::kWoodDark, 1.2));
       p.setBrush(wood);
-      p.drawRoundedRect(QRectF(58, 14, 54, 52), 8, 8);                 // back rest
+      p.drawRoundedRect(QRectF(58, 14, 54, 52), 8, 8);  // back rest
       p.setBrush(QColor(150, 40, 40));
-      p.drawRoundedRect(QRectF(64, 20, 42, 40), 6, 6);                 // upholstery
+      p.drawRoundedRect(QRectF(64, 20, 42, 40), 6, 6);  // upholstery
       p.setBrush(wood);
       p.drawRect(QRectF(60, 64, 6, 30));
       p.drawRect(QRectF(104, 64, 6, 30));
-      p.drawRoundedRect(QRectF(50, 86, 70, 12), 4, 4);                 // seat
+      p.drawRoundedRect(QRectF(50, 86, 70, 12), 4, 4);  // seat
       p.drawRect(QRectF(54, 98, 6, 20));
       p.drawRect(QRectF(110, 98, 6, 20));
       DrawShadowText(p, QRectF(0, 116, 170, 22), QString::fromUtf8("Место свободно"), SansFont(14, true),
@@ -642,14 +647,12 @@ void PaintPortrait(QPainter& p, const PictureDef& s) {
   qreal px = 24;
   while (px > 12 && QFontMetricsF(SerifFont(px, true)).horizontalAdvance(CharacterName(who)) > plate.width() - 12)
     px -= 0.5;
-  DrawBrassText(p, QRectF(plate.left(), plate.top() + 8, plate.width(), 34), CharacterName(who),
-                SerifFont(px, true));
+  DrawBrassText(p, QRectF(plate.left(), plate.top() + 8, plate.width(), 34), CharacterName(who), SerifFont(px, true));
   DrawStars(p, QPointF(plate.right() - 8, plate.top() + 48), CharacterStars(who), 22);
   QFont motto = SerifFont(11);
   motto.setItalic(true);
-  DrawShadowText(p, QRectF(plate.left() + 4, plate.top() + 74, plate.width() - 8, 44),
-                 QString::fromUtf8(kMottos[who]), motto, QColor(255, 248, 230), QColor(0, 0, 0, 150),
-                 Qt::AlignCenter | Qt::TextWordWrap);
+  DrawShadowText(p, QRectF(plate.left() + 4, plate.top() + 74, plate.width() - 8, 44), QString::fromUtf8(kMottos[who]),
+                 motto, QColor(255, 248, 230), QColor(0, 0, 0, 150), Qt::AlignCenter | Qt::TextWordWrap);
   p.setPen(QPen(QColor(20, 14, 8), 2));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r.adjusted(1, 1, -1, -1));
@@ -664,15 +667,15 @@ void PaintInfoCard(QPainter& p, const PictureDef& s) {
   DrawPanel(p, r, QString(), 91u + who, 11, 0);
   const QRectF in = r.adjusted(24, 18, -24, -18);
   p.setPen(pal::kInk);
-  DrawShadowText(p, QRectF(in.left(), in.top(), in.width(), 34), CharacterName(who), SerifFont(28, true),
-                 pal::kInk, QColor(255, 255, 255, 160), Qt::AlignLeft | Qt::AlignVCenter);
+  DrawShadowText(p, QRectF(in.left(), in.top(), in.width(), 34), CharacterName(who), SerifFont(28, true), pal::kInk,
+                 QColor(255, 255, 255, 160), Qt::AlignLeft | Qt::AlignVCenter);
   DrawShadowText(p, QRectF(in.left(), in.top(), in.width(), 34),
-                 QString::fromUtf8(page ? "соперник справа" : "соперник слева"), SansFont(14),
-                 QColor(110, 80, 50), QColor(255, 255, 255, 140), Qt::AlignRight | Qt::AlignVCenter);
+                 QString::fromUtf8(page ? "соперник справа" : "соперник слева"), SansFont(14), QColor(110, 80, 50),
+                 QColor(255, 255, 255, 140), Qt::AlignRight | Qt::AlignVCenter);
   p.setPen(QPen(pal::kBrassDark, 1.2));
   p.drawLine(QPointF(in.left(), in.top() + 40), QPointF(in.right(), in.top() + 40));
-  DrawShadowText(p, QRectF(in.left(), in.top() + 50, 80, 24), QString::fromUtf8("Сила:"), SansFont(16, true),
-                 pal::kInk, QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignVCenter);
+  DrawShadowText(p, QRectF(in.left(), in.top() + 50, 80, 24), QString::fromUtf8("Сила:"), SansFont(16, true), pal::kInk,
+                 QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignVCenter);
   DrawStars(p, QPointF(in.left() + 80 + 5 * 22, in.top() + 50), CharacterStars(who), 20);
   // A small likeness in the corner.
   const QRectF thumb(in.right() - 96, in.top() + 50, 96, 80);
@@ -686,12 +689,12 @@ void PaintInfoCard(QPainter& p, const PictureDef& s) {
   p.drawRect(thumb.adjusted(-1, -1, 1, 1));
   // One paragraph, wrapped clear of the likeness.
   DrawShadowText(p, QRectF(in.left(), in.top() + 84, thumb.left() - in.left() - 16, 110),
-                 QString::fromUtf8(kAbout[who]).replace(QLatin1Char('\n'), QLatin1Char(' ')), SerifFont(16),
-                 pal::kInk, QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+                 QString::fromUtf8(kAbout[who]).replace(QLatin1Char('\n'), QLatin1Char(' ')), SerifFont(16), pal::kInk,
+                 QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
   QFont motto = SerifFont(15);
   motto.setItalic(true);
-  DrawShadowText(p, QRectF(in.left(), in.bottom() - 26, in.width() - 90, 26), QString::fromUtf8(kMottos[who]),
-                 motto, QColor(120, 50, 30), QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignVCenter);
+  DrawShadowText(p, QRectF(in.left(), in.bottom() - 26, in.width() - 90, 26), QString::fromUtf8(kMottos[who]), motto,
+                 QColor(120, 50, 30), QColor(255, 255, 255, 140), Qt::AlignLeft | Qt::AlignVCenter);
   if (videos) {  // a small film badge: this opponent talks back in clips
     QRectF badge(in.right() - 82, in.bottom() - 26, 82, 24);
     p.setPen(QPen(QColor(20, 16, 12), 1));

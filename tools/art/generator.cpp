@@ -59,8 +59,7 @@ int GenerateAll(const std::filesystem::path& outdir, std::string* error) {
       return -1;
     }
     list << pic.name << '\t' << pic.width << '\t' << pic.height << '\t' << (pic.keyed ? 1 : 0) << '\n';
-    layout << pic.name << '\t' << pic.frames << '\t' << FrameWidth(pic) << '\t' << pic.x << '\t' << pic.y
-           << '\n';
+    layout << pic.name << '\t' << pic.frames << '\t' << FrameWidth(pic) << '\t' << pic.x << '\t' << pic.y << '\n';
     ++count;
   }
   for (const CursorDef& c : CursorTable()) {

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: zolvane_artgen <outdir>\n       zolvane_artgen --preview <name|mock> <file.png> ...\n");
+    std::fprintf(stderr,
+                 "usage: zolvane_artgen <outdir>\n       zolvane_artgen --preview <name|mock> <file.png> ...\n");
     return 2;
   }
   std::string error;

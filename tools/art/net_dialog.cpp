@@ -73,8 +73,7 @@ void PaintPlayerIcon(QPainter& p, const PictureDef& s) {
     p.setBrush(sky);
     p.drawRect(pic);
     p.setBrush(QColor(214, 164, 70));
-    p.drawEllipse(QPointF(pic.center().x(), pic.top() + pic.height() * 0.45), pic.width() * 0.2,
-                  pic.height() * 0.3);
+    p.drawEllipse(QPointF(pic.center().x(), pic.top() + pic.height() * 0.45), pic.width() * 0.2, pic.height() * 0.3);
     p.setBrush(pal::kFeltLight);
     p.drawRect(QRectF(pic.left(), pic.bottom() - pic.height() * 0.25, pic.width(), pic.height() * 0.25));
     p.restore();

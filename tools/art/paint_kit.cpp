@@ -24,8 +24,8 @@ const Families& LoadFamilies() {
   static std::once_flag once;
   std::call_once(once, [] {
     const char* dir = "/usr/share/fonts/truetype/dejavu/";
-    const char* files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
-                           "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+    const char* files[] = {"DejaVuSans.ttf",       "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                           "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf",  "DejaVuSansMono-Bold.ttf"};
     for (const char* f : files) {
       int id = QFontDatabase::addApplicationFont(QString(dir) + f);
       if (id < 0) continue;
@@ -103,8 +103,8 @@ void FillFelt(QImage& img, const QRect& area, uint32_t seed, bool vignette, QCol
   for (int y = r.top(); y <= r.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     for (int x = r.left(); x <= r.right(); ++x) {
-      double clouds = Fbm(x / 90.0, y / 90.0, seed, 3) - 0.5;    // soft light patches
-      double fibre = Hash01(x, y, seed ^ 0x55u) - 0.5;             // the nap of the cloth
+      double clouds = Fbm(x / 90.0, y / 90.0, seed, 3) - 0.5;  // soft light patches
+      double fibre = Hash01(x, y, seed ^ 0x55u) - 0.5;         // the nap of the cloth
       double streak = ValueNoise(x / 1.5, y / 7.0, seed ^ 0x99u) - 0.5;
       double k = 1.0 + clouds * 0.16 + fibre * 0.07 + streak * 0.05;
       if (vignette) {
@@ -125,8 +125,8 @@ void AddGrain(QImage& img, const QRect& area, uint32_t seed, int amount, double 
       QRgb c = line[x];
       int a = qAlpha(c);
       if (a == 0) continue;
-      double n = (Fbm(x / scale, y / scale, seed, 3) - 0.5) * 2 * amount +
-                 (Hash01(x, y, seed ^ 0x3131u) - 0.5) * amount;
+      double n =
+          (Fbm(x / scale, y / scale, seed, 3) - 0.5) * 2 * amount + (Hash01(x, y, seed ^ 0x3131u) - 0.5) * amount;
       // Premultiplied pixels: keep every channel within the alpha.
       auto ch = [&](int v) { return std::clamp(int(std::lround(v + n * a / 255.0)), 0, a); };
       line[x] = qRgba(ch(qRed(c)), ch(qGreen(c)), ch(qBlue(c)), a);
@@ -153,8 +153,7 @@ QPainterPath TextPath(const QRectF& box, const QString& text, const QFont& font,
   return path;
 }
 
-void DrawBrassText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, int align,
-                   qreal outline) {
+void DrawBrassText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, int align, qreal outline) {
   QPainterPath path = TextPath(box, text, font, align);
   QRectF b = path.boundingRect();
   p.save();
@@ -211,13 +210,11 @@ void DrawWoodFrame(QPainter& p, const QRectF& outer, qreal thickness, qreal radi
     if (horizontal) {
       qreal y = outer.top() + dice.Unit() * outer.height();
       grain.moveTo(outer.left(), y);
-      for (qreal x = outer.left(); x <= outer.right() + 20; x += 20)
-        grain.lineTo(x, y + std::sin(x / 37.0 + i) * 1.2);
+      for (qreal x = outer.left(); x <= outer.right() + 20; x += 20) grain.lineTo(x, y + std::sin(x / 37.0 + i) * 1.2);
     } else {
       qreal x = outer.left() + dice.Unit() * outer.width();
       grain.moveTo(x, outer.top());
-      for (qreal y = outer.top(); y <= outer.bottom() + 20; y += 20)
-        grain.lineTo(x + std::sin(y / 41.0 + i) * 1.2, y);
+      for (qreal y = outer.top(); y <= outer.bottom() + 20; y += 20) grain.lineTo(x + std::sin(y / 41.0 + i) * 1.2, y);
     }
     int shade = int(dice.Range(0, 60));
     p.setPen(QPen(QColor(40 + shade / 3, 20, 6, 40 + shade), dice.Range(0.5, 1.3)));
@@ -312,7 +309,8 @@ QPainterPath StarPath(QPointF c, qreal outer, qreal inner) {
     qreal a = -M_PI / 2 + i * M_PI / 5;
     qreal rr = i % 2 ? inner : outer;
     QPointF pt(c.x() + rr * std::cos(a), c.y() + rr * std::sin(a));
-    if (i == 0) path.moveTo(pt); else path.lineTo(pt);
+    if (i == 0) path.moveTo(pt);
+    else path.lineTo(pt);
   }
   path.closeSubpath();
   return path;

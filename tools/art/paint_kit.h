@@ -64,8 +64,7 @@ class Dice {
 
 // Felt cloth into a rectangle of an image: base colour, fine fibre noise,
 // larger soft clouds, and optionally a vignette that darkens the edges.
-void FillFelt(QImage& img, const QRect& area, uint32_t seed, bool vignette,
-              QColor base = pal::kFelt);
+void FillFelt(QImage& img, const QRect& area, uint32_t seed, bool vignette, QColor base = pal::kFelt);
 // Adds grain to an already painted area (parchment, wood): ±amount levels.
 void AddGrain(QImage& img, const QRect& area, uint32_t seed, int amount, double scale);
 
@@ -75,14 +74,14 @@ void DrawWoodFrame(QPainter& p, const QRectF& outer, qreal thickness, qreal radi
 // Parchment with a soft darker rim.
 void DrawParchment(QPainter& p, const QRectF& r, qreal radius, uint32_t seed);
 // A whole panel: wood frame, parchment body, optional title on a dark band.
-void DrawPanel(QPainter& p, const QRectF& r, const QString& title, uint32_t seed,
-               qreal frame = 12, qreal titleBand = 0);
+void DrawPanel(QPainter& p, const QRectF& r, const QString& title, uint32_t seed, qreal frame = 12,
+               qreal titleBand = 0);
 // Brass lettering: gradient fill, dark outline and a drop shadow.
-void DrawBrassText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
-                   int align = Qt::AlignCenter, qreal outline = 1.6);
+void DrawBrassText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, int align = Qt::AlignCenter,
+                   qreal outline = 1.6);
 // Plain text with a one-pixel shadow.
-void DrawShadowText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
-                    QColor colour, QColor shadow, int align = Qt::AlignCenter);
+void DrawShadowText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, QColor colour,
+                    QColor shadow, int align = Qt::AlignCenter);
 // A recessed groove or field (an inset rectangle with inner shadow).
 void DrawInset(QPainter& p, const QRectF& r, qreal radius, QColor fill);
 // A five-pointed star.

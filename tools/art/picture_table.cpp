@@ -35,7 +35,7 @@ struct Builder {
   }
   // A button strip of four frames: normal, lit, pressed, disabled.
   PictureDef& Button(std::string name, int fw, int fh, const char* label, QRgb matte, int x, int y,
-                      Recipe recipe = PaintButtonStrip, int arg = 0) {
+                     Recipe recipe = PaintButtonStrip, int arg = 0) {
     PictureDef& s = Add(std::move(name), fw * 4, fh, true, recipe, arg);
     s.frames = 4;
     s.label = label;
@@ -62,8 +62,7 @@ void AddScreens(Builder& b) {
   b.At(b.Add("bmp\\bg\\zastavka", 800, 600, false, PaintSplash), 0, 0);
   for (int page = 0; page < 2; ++page)
     b.At(b.Add("bmp\\bg\\choosefon" + std::to_string(page), 800, 600, false, PaintChooseFon, page), 0, 0);
-  for (int c = 0; c < 5; ++c)
-    b.At(b.Add("bmp\\bg\\endfon" + std::to_string(c), 800, 600, false, PaintEndFon, c), 0, 0);
+  for (int c = 0; c < 5; ++c) b.At(b.Add("bmp\\bg\\endfon" + std::to_string(c), 800, 600, false, PaintEndFon, c), 0, 0);
   b.At(b.Add("bmp\\bg\\pylafon", 272, 388, true, PaintPoolSheet), 264, 106);
   b.At(b.Add("bmp\\bg\\mizerfon", 200, 90, true, PaintMisereFon), 303, 74);
   b.At(b.Add("bmp\\bg\\chatleft", 300, 70, true, PaintBubble, 0), 24, 36);
@@ -97,18 +96,19 @@ void AddButtons(Builder& b) {
   // Bid pictures: g3..g27 are the 25 bids 6 spades .. 10 no trump; g0..g2
   // and g28 are neutral faces of the same size.
   for (int g = 0; g <= 28; ++g) {
-    PictureDef& s = b.Button("bmp\\buttons\\g" + std::to_string(g), kBidW, kBidH, "", kPaperMatte,
-                              kTorg1.x + kBidX, kTorg1.y + kBidRowY, PaintBidStrip, g);
+    PictureDef& s = b.Button("bmp\\buttons\\g" + std::to_string(g), kBidW, kBidH, "", kPaperMatte, kTorg1.x + kBidX,
+                             kTorg1.y + kBidRowY, PaintBidStrip, g);
     s.label.clear();
   }
   const struct {
     const char* name;
     int dir, x;
-  } arrows[] = {{"bmp\\buttons\\arrleft", 0, kPrevX}, {"bmp\\buttons\\arrright", 1, kNextX},
-                {"bmp\\buttons\\arrup", 2, kUpX}, {"bmp\\buttons\\arrdown", 3, kDownX}};
+  } arrows[] = {{"bmp\\buttons\\arrleft", 0, kPrevX},
+                {"bmp\\buttons\\arrright", 1, kNextX},
+                {"bmp\\buttons\\arrup", 2, kUpX},
+                {"bmp\\buttons\\arrdown", 3, kDownX}};
   for (const auto& a : arrows)
-    b.Button(a.name, kArrowW, kArrowH, "", kPaperMatte, kTorg1.x + a.x, kTorg1.y + kBidRowY, PaintArrowStrip,
-             a.dir);
+    b.Button(a.name, kArrowW, kArrowH, "", kPaperMatte, kTorg1.x + a.x, kTorg1.y + kBidRowY, PaintArrowStrip, a.dir);
 
   b.Button("bmp\\buttons\\mizer", 120, 34, "Мизер", kPaperMatte, kTorg1.x + 22, kTorg1.y + 108);
   b.Button("bmp\\buttons\\pass", 120, 34, "Пас", kPaperMatte, kTorg1.x + 158, kTorg1.y + 108);
@@ -122,11 +122,10 @@ void AddButtons(Builder& b) {
   b.Button("bmp\\buttons\\mymy", 200, 30, "Своя игра", kPaperMatte, kMy.x + 40, kMy.y + 114);
 
   const char* startLabels[] = {"Вступить в клуб", "Новая игра", "Рекорды", "Настройки", "О создателях", "Выход"};
-  const char* gameLabels[] = {"Вернуться в игру", "Покинуть партию", "Рекорды", "Настройки", "О создателях",
-                              "Выход"};
+  const char* gameLabels[] = {"Вернуться в игру", "Покинуть партию", "Рекорды", "Настройки", "О создателях", "Выход"};
   for (int i = 0; i < 6; ++i) {
-    b.Button("bmp\\buttons\\start" + std::to_string(i), kMenuW, kMenuH, startLabels[i], kPaperMatte,
-             kStartMenu.x + 40, kStartMenu.y + 60 + 46 * i, PaintButtonStrip, i + 1);
+    b.Button("bmp\\buttons\\start" + std::to_string(i), kMenuW, kMenuH, startLabels[i], kPaperMatte, kStartMenu.x + 40,
+             kStartMenu.y + 60 + 46 * i, PaintButtonStrip, i + 1);
     b.Button("bmp\\buttons\\gamemenu" + std::to_string(i), kMenuW, kMenuH, gameLabels[i], kPaperMatte,
              kStartMenu.x + 40, kStartMenu.y + 60 + 46 * i, PaintButtonStrip, 10);
   }
@@ -187,8 +186,8 @@ void AddFaces(Builder& b) {
     b.Add("bmp\\pic\\_player" + t, 340, 185, false, PaintPortrait, c + 16);
     for (int page = 0; page < 2; ++page)
       for (int videos = 0; videos < 2; ++videos) {
-        PictureDef& s = b.Add("bmp\\pic\\infoface" + std::to_string(page) + t + (videos ? "e" : ""), 560, 260,
-                               true, PaintInfoCard, page * 10 + c + videos * 100);
+        PictureDef& s = b.Add("bmp\\pic\\infoface" + std::to_string(page) + t + (videos ? "e" : ""), 560, 260, true,
+                              PaintInfoCard, page * 10 + c + videos * 100);
         s.matte = kDarkMatte;
         b.At(s, page ? 131 : 120, page ? 225 : 227);
       }
@@ -245,8 +244,8 @@ const std::vector<PictureDef>& PictureTable() {
 
 const PictureDef* FindPicture(const std::string& name) {
   const auto& t = PictureTable();
-  auto it = std::lower_bound(t.begin(), t.end(), name,
-                             [](const PictureDef& s, const std::string& n) { return s.name < n; });
+  auto it =
+      std::lower_bound(t.begin(), t.end(), name, [](const PictureDef& s, const std::string& n) { return s.name < n; });
   return it != t.end() && it->name == name ? &*it : nullptr;
 }
 

@@ -18,16 +18,16 @@ struct PictureDef;
 using Recipe = void (*)(QPainter& p, const PictureDef& pic);
 
 struct PictureDef {
-  std::string name;    // "bmp\bg\mainfon"
+  std::string name;  // "bmp\bg\mainfon"
   int width = 0;
   int height = 0;
   bool keyed = false;  // drawn with its top-left colour as transparent key
   int frames = 1;      // button frames side by side (normal, lit, pressed, disabled)
   Recipe recipe = nullptr;
-  int arg = 0;         // which card, character, digit... the recipe draws
-  std::string label;   // UTF-8 text the recipe writes (button labels, titles)
+  int arg = 0;               // which card, character, digit... the recipe draws
+  std::string label;         // UTF-8 text the recipe writes (button labels, titles)
   QRgb matte = 0xFF0E4426u;  // what soft edges blend into: the felt by default
-  int x = -1;          // the screen place the picture is laid out for, or -1
+  int x = -1;                // the screen place the picture is laid out for, or -1
   int y = -1;
 };
 

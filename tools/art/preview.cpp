@@ -29,9 +29,7 @@ QImage AsShown(const std::string& name, int frame = 0) {
   return flat;
 }
 
-void Put(QPainter& p, const std::string& name, int x, int y, int frame = 0) {
-  p.drawImage(x, y, AsShown(name, frame));
-}
+void Put(QPainter& p, const std::string& name, int x, int y, int frame = 0) { p.drawImage(x, y, AsShown(name, frame)); }
 
 void Text(QPainter& p, int x, int y, const QString& t, QFont f, QColor c) {
   p.setFont(f);
@@ -154,8 +152,7 @@ void MockRecords(QPainter& p) {
   Put(p, "bmp\\bg\\recordfon", 190, 112);
   QFont f = SansFont(16, true);
   QFontMetrics fm(f);
-  const char* names[] = {"Бублик", "Пряник", "Сушка", "Ватрушка", "Калач", "Баранка", "Плюшка", "Булочка",
-                         "Кренделёк"};
+  const char* names[] = {"Бублик", "Пряник", "Сушка", "Ватрушка", "Калач", "Баранка", "Плюшка", "Булочка", "Кренделёк"};
   for (int i = 0; i < 9; ++i) {
     QString n = QString::fromUtf8(names[i]), sc = QString::number(500 - 55 * i);
     Text(p, 231 + (223 - fm.horizontalAdvance(n)) / 2, 187 + 26 * i, n, f, Qt::black);

@@ -55,14 +55,14 @@ void PaintArrowStrip(QPainter& p, const PictureDef& s);   // arg: 0 left 1 right
 void PaintMainFon(QPainter& p, const PictureDef& s);
 void PaintStartFon(QPainter& p, const PictureDef& s);
 void PaintSplash(QPainter& p, const PictureDef& s);
-void PaintChooseFon(QPainter& p, const PictureDef& s);   // arg = page 0/1
-void PaintEndFon(QPainter& p, const PictureDef& s);      // arg = character
+void PaintChooseFon(QPainter& p, const PictureDef& s);  // arg = page 0/1
+void PaintEndFon(QPainter& p, const PictureDef& s);     // arg = character
 void PaintPoolSheet(QPainter& p, const PictureDef& s);
 void PaintMisereFon(QPainter& p, const PictureDef& s);
-void PaintBubble(QPainter& p, const PictureDef& s);      // arg: 0 left seat, 1 right seat
+void PaintBubble(QPainter& p, const PictureDef& s);  // arg: 0 left seat, 1 right seat
 void PaintChatBox(QPainter& p, const PictureDef& s);
 void PaintAbout(QPainter& p, const PictureDef& s);
-void PaintPanel(QPainter& p, const PictureDef& s);       // arg: layout of the panel's inside
+void PaintPanel(QPainter& p, const PictureDef& s);  // arg: layout of the panel's inside
 void PaintForm(QPainter& p, const PictureDef& s);
 
 // The network set-up dialog.

@@ -186,8 +186,8 @@ void PaintPoolSheet(QPainter& p, const PictureDef& s) {
   p.drawRoundedRect(sheet, 8, 8);
   p.setPen(QPen(QColor(150, 110, 60, 160), 0.8));
   p.drawRoundedRect(sheet.adjusted(5, 5, -5, -5), 5, 5);
-  DrawShadowText(p, QRectF(0, 14, s.width, 34), QString::fromUtf8("П У Л Я"), SerifFont(24, true),
-                 QColor(92, 44, 20), QColor(255, 255, 255, 170));
+  DrawShadowText(p, QRectF(0, 14, s.width, 34), QString::fromUtf8("П У Л Я"), SerifFont(24, true), QColor(92, 44, 20),
+                 QColor(255, 255, 255, 170));
   p.setPen(QPen(QColor(150, 110, 60), 1));
   p.drawLine(QPointF(40, 48.5), QPointF(232, 48.5));
 
@@ -248,9 +248,8 @@ void PaintPoolSheet(QPainter& p, const PictureDef& s) {
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(P(400, 284), 19, 17);
   // Legend under the drawing.
-  DrawShadowText(p, QRectF(0, P(0, 390).y(), s.width, 16),
-                 QString::fromUtf8("висты  ·  пуля  ·  гора"), SerifFont(11), QColor(110, 80, 50),
-                 QColor(255, 255, 255, 150));
+  DrawShadowText(p, QRectF(0, P(0, 390).y(), s.width, 16), QString::fromUtf8("висты  ·  пуля  ·  гора"), SerifFont(11),
+                 QColor(110, 80, 50), QColor(255, 255, 255, 150));
 }
 
 void PaintMisereFon(QPainter& p, const PictureDef& s) {
@@ -321,8 +320,7 @@ void PaintAbout(QPainter& p, const PictureDef& s) {
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r.adjusted(5, 5, -5, -5), 7, 7);
   Fan(p, QPointF(100, 270), {{1, 7}, {4, 7}, {3, 7}, {2, 7}}, 9, -14, 0.85);
-  DrawBrassText(p, QRectF(200, 24, 300, 70), QString::fromUtf8("Зольван"), SerifFont(52, true), Qt::AlignCenter,
-                2.0);
+  DrawBrassText(p, QRectF(200, 24, 300, 70), QString::fromUtf8("Зольван"), SerifFont(52, true), Qt::AlignCenter, 2.0);
   QFont sub = SerifFont(13);
   sub.setItalic(true);
   DrawShadowText(p, QRectF(190, 92, 320, 24), QString::fromUtf8("карточная игра на троих · версия 1.0"), sub,
@@ -346,9 +344,7 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
   auto Hint = [&](qreal y, const char* text) {
     DrawShadowText(p, QRectF(12, y, s.width - 24, 16), QString::fromUtf8(text), SansFont(11.5), hint, hintShadow);
   };
-  auto Tray = [&](qreal y, qreal h) {
-    DrawInset(p, QRectF(14, y, s.width - 28, h), 8, QColor(226, 206, 160));
-  };
+  auto Tray = [&](qreal y, qreal h) { DrawInset(p, QRectF(14, y, s.width - 28, h), 8, QColor(226, 206, 160)); };
   switch (s.arg) {
     case 1:  // bidding
       Tray(layout::kBidRowY - 4, layout::kBidH + 8);
@@ -358,28 +354,22 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
       Tray(layout::kBidRowY - 4, layout::kBidH + 8);
       Hint(105, "Выберите игру и нажмите на неё");
       break;
-    case 3:
-      Hint(94, "1 вист · 2 полвиста · 3 пас");
-      break;
-    case 4:
-      Hint(94, "Вы вистуете один: открыть карты?");
-      break;
-    case 5:
-      Hint(148, "Esc — отмена");
-      break;
+    case 3: Hint(94, "1 вист · 2 полвиста · 3 пас"); break;
+    case 4: Hint(94, "Вы вистуете один: открыть карты?"); break;
+    case 5: Hint(148, "Esc — отмена"); break;
     case 8: {  // settings: two grooves for the volume steps
       const struct {
         const char* label;
         qreal y;
       } rows[] = {{"Звуки", 67}, {"Музыка", 130}};
       for (const auto& row : rows) {
-        DrawShadowText(p, QRectF(26, row.y - 2, 126, 22), QString::fromUtf8(row.label), SerifFont(19, true),
-                       pal::kInk, hintShadow, Qt::AlignLeft | Qt::AlignVCenter);
-        DrawInset(p, QRectF(157, row.y - 4, 218, 26), 4, QColor(26, 18, 10));
-        DrawShadowText(p, QRectF(159, row.y + 23, 214, 14), QString::fromUtf8("тише"), SansFont(10), hint,
+        DrawShadowText(p, QRectF(26, row.y - 2, 126, 22), QString::fromUtf8(row.label), SerifFont(19, true), pal::kInk,
                        hintShadow, Qt::AlignLeft | Qt::AlignVCenter);
-        DrawShadowText(p, QRectF(159, row.y + 23, 214, 14), QString::fromUtf8("громче"), SansFont(10), hint,
-                       hintShadow, Qt::AlignRight | Qt::AlignVCenter);
+        DrawInset(p, QRectF(157, row.y - 4, 218, 26), 4, QColor(26, 18, 10));
+        DrawShadowText(p, QRectF(159, row.y + 23, 214, 14), QString::fromUtf8("тише"), SansFont(10), hint, hintShadow,
+                       Qt::AlignLeft | Qt::AlignVCenter);
+        DrawShadowText(p, QRectF(159, row.y + 23, 214, 14), QString::fromUtf8("громче"), SansFont(10), hint, hintShadow,
+                       Qt::AlignRight | Qt::AlignVCenter);
       }
       break;
     }
@@ -392,8 +382,8 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
       for (int i = 0; i < 9; ++i) {
         const qreal y = 186 - oy + 26 * i;
         if (i % 2 == 0) p.fillRect(QRectF(22, y - 1, s.width - 44, 25), QColor(150, 110, 60, 30));
-        DrawShadowText(p, QRectF(22, y, 30, 24), QString::number(i + 1) + ".", SerifFont(15, true),
-                       QColor(110, 80, 50), hintShadow, Qt::AlignRight | Qt::AlignVCenter);
+        DrawShadowText(p, QRectF(22, y, 30, 24), QString::number(i + 1) + ".", SerifFont(15, true), QColor(110, 80, 50),
+                       hintShadow, Qt::AlignRight | Qt::AlignVCenter);
       }
       p.setPen(QPen(QColor(150, 110, 60, 160), 1));
       p.drawLine(QPointF(454 - ox, 184 - oy), QPointF(454 - ox, 186 - oy + 26 * 9));
@@ -403,17 +393,17 @@ void PaintPanel(QPainter& p, const PictureDef& s) {
       const qreal ox = layout::kEnter.x, oy = layout::kEnter.y;
       DrawShadowText(p, QRectF(20, 227 - oy, 156, 32), QString::fromUtf8("Имя:"), SerifFont(20, true), pal::kInk,
                      hintShadow, Qt::AlignRight | Qt::AlignVCenter);
-      DrawShadowText(p, QRectF(20, 294 - oy, 156, 31), QString::fromUtf8("Пароль:"), SerifFont(20, true),
-                     pal::kInk, hintShadow, Qt::AlignRight | Qt::AlignVCenter);
+      DrawShadowText(p, QRectF(20, 294 - oy, 156, 31), QString::fromUtf8("Пароль:"), SerifFont(20, true), pal::kInk,
+                     hintShadow, Qt::AlignRight | Qt::AlignVCenter);
       DrawInset(p, QRectF(364 - ox, 227 - oy, 185, 32), 4, QColor(255, 253, 246));
       DrawInset(p, QRectF(364 - ox, 294 - oy, 185, 31), 4, QColor(255, 253, 246));
-      DrawShadowText(p, QRectF(20, 332 - oy, s.width - 40, 34),
-                     QString::fromUtf8("Имя и пароль — до десяти латинских букв и цифр.\nTab — следующее поле, Enter — войти."),
-                     SansFont(11.5), hint, hintShadow);
+      DrawShadowText(
+          p, QRectF(20, 332 - oy, s.width - 40, 34),
+          QString::fromUtf8("Имя и пароль — до десяти латинских букв и цифр.\nTab — следующее поле, Enter — войти."),
+          SansFont(11.5), hint, hintShadow);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -126,12 +126,12 @@ void PaintClock(QPainter& p, const PictureDef& s) {
   brass.setColorAt(0.5, pal::kBrass);
   brass.setColorAt(1, pal::kBrassDark);
   p.setBrush(brass);
-  p.drawRoundedRect(QRectF(c.x() - 4, 4, 8, 8), 1.5, 1.5);      // stem
-  p.drawRoundedRect(QRectF(c.x() - 7, 0.5, 14, 5), 2, 2);         // crown
+  p.drawRoundedRect(QRectF(c.x() - 4, 4, 8, 8), 1.5, 1.5);  // stem
+  p.drawRoundedRect(QRectF(c.x() - 7, 0.5, 14, 5), 2, 2);   // crown
   p.save();
   p.translate(c);
   p.rotate(-40);
-  p.drawRoundedRect(QRectF(-3, -R - 5.5, 6, 5), 1.5, 1.5);        // side button
+  p.drawRoundedRect(QRectF(-3, -R - 5.5, 6, 5), 1.5, 1.5);  // side button
   p.restore();
   QRadialGradient rim(c - QPointF(6, 8), R * 1.6);
   rim.setColorAt(0, pal::kBrassLight);

@@ -90,15 +90,10 @@ float Oscillator::Next(double hz) {
   double dt = std::clamp(hz / kSampleRate, 0.0, 0.5);
   double v = 0.0;
   switch (wave_) {
-    case Wave::kSine:
-      v = std::sin(2.0 * kPi * phase_);
-      break;
-    case Wave::kSaw:
-      v = 2.0 * phase_ - 1.0 - PolyBlep(phase_, dt);
-      break;
+    case Wave::kSine: v = std::sin(2.0 * kPi * phase_); break;
+    case Wave::kSaw: v = 2.0 * phase_ - 1.0 - PolyBlep(phase_, dt); break;
     case Wave::kSquare:
-      v = (phase_ < 0.5 ? 1.0 : -1.0) + PolyBlep(phase_, dt) -
-          PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
+      v = (phase_ < 0.5 ? 1.0 : -1.0) + PolyBlep(phase_, dt) - PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
       break;
     case Wave::kTriangle:
       // Its harmonics fall off fast enough that no band-limiting is needed.

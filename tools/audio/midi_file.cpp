@@ -34,9 +34,7 @@ std::string Bytes(std::initializer_list<int> list) {
 
 }  // namespace
 
-void MidiTrack::Add(uint32_t tick, int order, std::string bytes) {
-  events_.push_back({tick, order, std::move(bytes)});
-}
+void MidiTrack::Add(uint32_t tick, int order, std::string bytes) { events_.push_back({tick, order, std::move(bytes)}); }
 
 void MidiTrack::NoteOn(uint32_t tick, int channel, int note, int velocity) {
   Add(tick, 2, Bytes({0x90 | (channel & 15), note & 0x7F, std::clamp(velocity, 1, 127)}));
@@ -60,8 +58,7 @@ void MidiTrack::Controller(uint32_t tick, int channel, int controller, int value
 }
 
 void MidiTrack::Tempo(uint32_t tick, uint32_t us) {
-  Add(tick, 1, Bytes({0xFF, 0x51, 3, static_cast<int>(us >> 16), static_cast<int>(us >> 8),
-                      static_cast<int>(us)}));
+  Add(tick, 1, Bytes({0xFF, 0x51, 3, static_cast<int>(us >> 16), static_cast<int>(us >> 8), static_cast<int>(us)}));
 }
 
 void MidiTrack::TimeSignature(uint32_t tick, int numerator, int denominatorPower) {
@@ -185,8 +182,8 @@ std::optional<MidiSummary> ParseMidi(std::string_view bytes, std::string* error)
             ended = true;
             sum.lastTick = std::max(sum.lastTick, tick);
           } else if (type == 0x51 && mlen == 3 && sum.tempo == 0) {
-            sum.tempo = (static_cast<uint8_t>(data[0]) << 16) |
-                        (static_cast<uint8_t>(data[1]) << 8) | static_cast<uint8_t>(data[2]);
+            sum.tempo = (static_cast<uint8_t>(data[0]) << 16) | (static_cast<uint8_t>(data[1]) << 8) |
+                        static_cast<uint8_t>(data[2]);
           }
           status = 0;
           continue;

@@ -47,12 +47,12 @@ struct MidiSummary {
   uint16_t format = 0;
   uint16_t tracks = 0;
   uint16_t division = 0;
-  uint32_t noteOns = 0;        // note-on events with a non-zero velocity
-  uint32_t noteOffs = 0;       // note-offs, including note-on with velocity 0
-  uint32_t lastTick = 0;       // tick of the end-of-track event
-  uint32_t tempo = 0;          // first tempo, microseconds per quarter
-  int openNotes = 0;           // notes still sounding at the end of the track
-  std::vector<int> programs;   // program per channel, -1 when never set
+  uint32_t noteOns = 0;       // note-on events with a non-zero velocity
+  uint32_t noteOffs = 0;      // note-offs, including note-on with velocity 0
+  uint32_t lastTick = 0;      // tick of the end-of-track event
+  uint32_t tempo = 0;         // first tempo, microseconds per quarter
+  int openNotes = 0;          // notes still sounding at the end of the track
+  std::vector<int> programs;  // program per channel, -1 when never set
 };
 
 // Walks every chunk and every event of a Standard MIDI File (running status,

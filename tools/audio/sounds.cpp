@@ -38,8 +38,8 @@ Buffer Tick(uint32_t seed, double pingHz, double length, double decay) {
     double t = T(i);
     double env = std::min(1.0, t / 0.0006) * std::exp(-t / decay);
     double click = std::exp(-t / 0.0012);
-    b.s[i] = static_cast<float>(band.Process(noise.White()) * env * 3.0 +
-                                ping.Next(pingHz) * env * 0.35 + noise.White() * click * 0.25);
+    b.s[i] = static_cast<float>(band.Process(noise.White()) * env * 3.0 + ping.Next(pingHz) * env * 0.35 +
+                                noise.White() * click * 0.25);
   }
   b.FadeEdges(0.0003, 0.004);
   return b;
@@ -47,9 +47,11 @@ Buffer Tick(uint32_t seed, double pingHz, double length, double decay) {
 
 // A soft bell-like note: a few sine partials, the upper ones dying faster.
 Buffer Bell(double hz, double length, float gain) {
-  static const double kPartials[][3] = {
-      // ratio, level, decay time (s)
-      {1.0, 1.0, 0.9}, {2.0, 0.35, 0.45}, {3.0, 0.12, 0.25}, {4.2, 0.05, 0.12}};
+  static const double kPartials[][3] = {// ratio, level, decay time (s)
+                                        {1.0, 1.0, 0.9},
+                                        {2.0, 0.35, 0.45},
+                                        {3.0, 0.12, 0.25},
+                                        {4.2, 0.05, 0.12}};
   Buffer b(Samples(length));
   for (const auto& p : kPartials) {
     Oscillator osc(Wave::kSine);
@@ -128,8 +130,7 @@ Buffer Snd5() {
       double t = T(i);
       double glide = n[2] > 0 ? std::pow(2.0, -3.0 * t / 12.0) : 1.0;  // a minor third down
       double e = env.At(t, n[1]);
-      part.s[i] = static_cast<float>((osc.Next(n[0] * glide) * 0.8 +
-                                      over.Next(2 * n[0] * glide) * 0.15) * e);
+      part.s[i] = static_cast<float>((osc.Next(n[0] * glide) * 0.8 + over.Next(2 * n[0] * glide) * 0.15) * e);
     }
     b.Mix(part, Samples(n[2]));
   }
@@ -156,8 +157,7 @@ Buffer Snd7() {
     Buffer thock = Tone(Wave::kSine, 260 + 30 * (k % 4), 0.006, Adsr{0.001, 0.004, 0.2, 0.02}, 0.5f);
     key.Mix(thock, 0);
     size_t pos = Samples(at);
-    for (size_t i = 0; i < key.size() && pos + i < b.size(); ++i)
-      b.s[pos + i] += key.s[i] * (k % 3 == 1 ? 0.7f : 1.0f);
+    for (size_t i = 0; i < key.size() && pos + i < b.size(); ++i) b.s[pos + i] += key.s[i] * (k % 3 == 1 ? 0.7f : 1.0f);
     ++k;
   }
   b.Normalize(kEffectPeak * 0.8f);

@@ -11,10 +11,10 @@
 namespace zolvane::audio {
 
 struct SoundRecipe {
-  int number;               // n of "snd\snd<n>"
-  const char* use;          // what the game plays it for
-  bool loops;               // played looping: its length is an exact loop
-  double loopSeconds;       // exact length when it loops, else 0
+  int number;          // n of "snd\snd<n>"
+  const char* use;     // what the game plays it for
+  bool loops;          // played looping: its length is an exact loop
+  double loopSeconds;  // exact length when it loops, else 0
   Buffer (*make)();
 };
 

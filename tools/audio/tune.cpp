@@ -20,8 +20,8 @@ enum : int {
 constexpr int kFlute = 0, kGuitar = 1, kBass = 2, kStrings = 3;
 
 struct Chord {
-  int root;                 // bass note
-  std::array<int, 3> tones; // the guitar's chord tones
+  int root;                  // bass note
+  std::array<int, 3> tones;  // the guitar's chord tones
 };
 
 const Chord kAm{45, {A4 - 12, C4, E4}};

@@ -80,8 +80,7 @@ std::optional<WaveInfo> ParseWave(std::string_view bytes, std::string* error) {
     if (info.channels == 0 || info.bitsPerSample == 0) return Fail(error, "empty format");
     if (info.blockAlign != info.channels * ((info.bitsPerSample + 7) / 8))
       return Fail(error, "block alignment does not match the format");
-    if (info.byteRate != info.sampleRate * info.blockAlign)
-      return Fail(error, "byte rate does not match the format");
+    if (info.byteRate != info.sampleRate * info.blockAlign) return Fail(error, "byte rate does not match the format");
     if (info.dataBytes == 0) return Fail(error, "empty data chunk");
     if (info.dataBytes % info.blockAlign != 0) return Fail(error, "partial sample frame");
     return info;

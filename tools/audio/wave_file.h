@@ -24,7 +24,7 @@ struct WaveInfo {
   uint32_t byteRate = 0;
   uint16_t blockAlign = 0;
   uint16_t bitsPerSample = 0;
-  uint32_t riffSize = 0;   // as stored: file length - 8 for a well-formed file
+  uint32_t riffSize = 0;  // as stored: file length - 8 for a well-formed file
   uint32_t dataBytes = 0;
   std::vector<int16_t> samples;  // filled for 16-bit PCM only
 };

@@ -43,8 +43,8 @@ bool Verify(const std::string& label, const std::string& bytes, const std::vecto
     std::vector<media::TResInfo> entries;
     media::ReadResDirectory(*src, table, entries);
     if (entries.size() != names.size()) {
-      *why = label + ": " + std::to_string(entries.size()) + " entries read back, " +
-             std::to_string(names.size()) + " written";
+      *why = label + ": " + std::to_string(entries.size()) + " entries read back, " + std::to_string(names.size()) +
+             " written";
       return false;
     }
     for (size_t i = 0; i < entries.size(); ++i) {

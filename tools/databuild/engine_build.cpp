@@ -112,23 +112,21 @@ class Checker {
     for (const auto& b : m_.buttons) {
       if (!b.scene.empty() && !m_.FindScene(b.scene))
         Fail(b.line, "button \"" + b.name + "\" is on the unknown scene \"" + b.scene + "\"");
-      if (b.scene == "mainscene" &&
-          (Contains(b.name, "prev") || Contains(b.name, "next") || Contains(b.name, "chok")))
+      if (b.scene == "mainscene" && (Contains(b.name, "prev") || Contains(b.name, "next") || Contains(b.name, "chok")))
         Fail(b.line, "a table button may not have prev, next or chok in its name");
       Picture(b.line, b.file);
       if (b.states < 1) {
         Fail(b.line, "button \"" + b.name + "\" needs at least one state");
       } else if (const PictureInfo* pic = p_.Find(b.file); pic && pic->width % b.states != 0) {
-        Fail(b.line, "picture \"" + b.file + "\" is " + std::to_string(pic->width) +
-                         " wide, not a whole number of " + std::to_string(b.states) + " frames");
+        Fail(b.line, "picture \"" + b.file + "\" is " + std::to_string(pic->width) + " wide, not a whole number of " +
+                         std::to_string(b.states) + " frames");
       }
       for (const std::string* act : {&b.hover, &b.press})
         if (!act->empty() && !m_.FindAction(*act))
           Fail(b.line, "button \"" + b.name + "\" runs the unknown action \"" + *act + "\"");
       if (b.at.mode == Placement::Mode::kSceneRelative) {
         const ManifestScene* s = m_.FindScene(b.scene);
-        if (!s || !m_.FindBitmap(s->background))
-          Fail(b.line, "rel= needs a scene with a background");
+        if (!s || !m_.FindBitmap(s->background)) Fail(b.line, "rel= needs a scene with a background");
       }
     }
   }

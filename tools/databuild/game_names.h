@@ -14,9 +14,9 @@ namespace zolvane::databuild {
 
 // Every scene the program can put on its stack.
 inline constexpr std::array<const char*, 17> kGameScenes = {
-    "mainscene",      "startscene",    "choosescene", "torg1scene",  "endtorgscene", "visttorgscene",
-    "opentorgscene",  "myscene",       "pylascene",   "startmenuscene", "gamemenuscene", "setupscene",
-    "recordscene",    "enterscene",    "smallform",   "middleform",  "bigform"};
+    "mainscene",     "startscene", "choosescene", "torg1scene",     "endtorgscene",  "visttorgscene",
+    "opentorgscene", "myscene",    "pylascene",   "startmenuscene", "gamemenuscene", "setupscene",
+    "recordscene",   "enterscene", "smallform",   "middleform",     "bigform"};
 
 struct NamedButton {
   const char* name;
@@ -50,12 +50,11 @@ inline constexpr NamedButton kNamedButtons[] = {
 // Every command line the buttons carry: each one runs a branch of the
 // command interpreter, and each branch the buttons can reach is there.
 inline constexpr std::array<const char*, 38> kCommandLines = {
-    "torg1 +",    "torg1 -",    "torg1 ^",     "torg1 _",    "torg1 game", "torg1 mizer", "torg1 pass",
-    "endt +",     "endt -",     "endt ^",      "endt _",     "endt game",  "vistt vist",  "vistt vi",
-    "vistt pass", "opent open", "opent close", "my0",        "my1",        "my2",         "pylat",
-    "start 0",    "start 1",    "start 2",     "start 3",    "start 4",    "start 5",     "game 0",
-    "game 1",     "setupok",    "okrec",       "enterok",    "chose prev", "chose next",  "chose ok",
-    "modal 0",    "modal 1",    "modal 2"};
+    "torg1 +",     "torg1 -",    "torg1 ^",  "torg1 _",   "torg1 game", "torg1 mizer", "torg1 pass", "endt +",
+    "endt -",      "endt ^",     "endt _",   "endt game", "vistt vist", "vistt vi",    "vistt pass", "opent open",
+    "opent close", "my0",        "my1",      "my2",       "pylat",      "start 0",     "start 1",    "start 2",
+    "start 3",     "start 4",    "start 5",  "game 0",    "game 1",     "setupok",     "okrec",      "enterok",
+    "chose prev",  "chose next", "chose ok", "modal 0",   "modal 1",    "modal 2"};
 
 // The 139 pictures the picture set-up asks for at every scene change,
 // besides the scenes' and buttons' own pictures.
@@ -68,9 +67,9 @@ inline std::vector<std::string> WantedPictures() {
   for (const char* suffix : {"", "1", "r", "1r"})
     for (int n = 6; n <= 10; ++n) w.push_back("bmp\\buttons\\gn" + std::to_string(n) + suffix);
   for (const char* n : {"chatleft", "chatright"}) w.push_back(std::string("bmp\\bg\\") + n);
-  for (const char* n : {"gnpass", "gnvist", "gnmizer", "gnpolvist", "gnpolvist1", "gs", "gc", "gd", "gh", "g!",
-                        "gpass", "gvist", "gmizer", "gnpass1", "gnvist1", "gnmizer1", "gs1", "gc1", "gd1", "gh1",
-                        "g!1", "gpass1", "gvist1", "gmizer1"})
+  for (const char* n : {"gnpass", "gnvist", "gnmizer", "gnpolvist", "gnpolvist1", "gs",      "gc",      "gd",
+                        "gh",     "g!",     "gpass",   "gvist",     "gmizer",     "gnpass1", "gnvist1", "gnmizer1",
+                        "gs1",    "gc1",    "gd1",     "gh1",       "g!1",        "gpass1",  "gvist1",  "gmizer1"})
     w.push_back(std::string("bmp\\buttons\\") + n);
   for (int c : {0, 1, 2, 3, 4, 5, 7}) w.push_back("bmp\\pic\\face" + std::to_string(c));
   for (int c = 0; c < 5; ++c) {

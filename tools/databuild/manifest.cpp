@@ -54,8 +54,8 @@ class LineParser {
   }
   bool ok() const { return ok_; }
 
-  Options Split(const std::vector<std::string>& words, size_t from,
-                std::initializer_list<const char*> keys, std::initializer_list<const char*> flags) {
+  Options Split(const std::vector<std::string>& words, size_t from, std::initializer_list<const char*> keys,
+                std::initializer_list<const char*> flags) {
     Options o;
     for (size_t i = from; i < words.size(); ++i) {
       const std::string& w = words[i];
@@ -203,8 +203,7 @@ Manifest ParseManifest(std::string_view text, std::vector<std::string>* errors) 
       b.scene = LineParser::Optional(o, "scene");
       b.file = lp.Required(o, "file");
       b.at = lp.Place(o, true);
-      if (o.values.count("states") && !ParseInt(o.values["states"], &b.states))
-        lp.Error("bad states=");
+      if (o.values.count("states") && !ParseInt(o.values["states"], &b.states)) lp.Error("bad states=");
       for (const auto& f : o.flags) b.enabled &= f != "disabled";
       b.hover = LineParser::Optional(o, "hover");
       b.press = LineParser::Optional(o, "press");

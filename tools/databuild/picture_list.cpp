@@ -45,8 +45,8 @@ PictureList PictureList::Parse(std::string_view text, std::vector<std::string>* 
       auto [q, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
       return ec == std::errc() && q == s.data() + s.size();
     };
-    if (info.name.empty() || !num(f[1], &info.width) || !num(f[2], &info.height) ||
-        !num(f[3], &keyed) || info.width <= 0 || info.height <= 0 || keyed < 0 || keyed > 1) {
+    if (info.name.empty() || !num(f[1], &info.width) || !num(f[2], &info.height) || !num(f[3], &keyed) ||
+        info.width <= 0 || info.height <= 0 || keyed < 0 || keyed > 1) {
       fail("bad picture line");
       continue;
     }

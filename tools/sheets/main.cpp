@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> only(argv + 3, argv + argc);
     const auto files = zolvane::sheets::WriteSheets(renderer, argv[2], only);
     for (const auto& name : renderer.MissingPictures())
-      std::fprintf(stderr, "zolvane_sheets: picture %s is not in graphics.res\n",
-                   zolvane::FromCp1251(name).c_str());
+      std::fprintf(stderr, "zolvane_sheets: picture %s is not in graphics.res\n", zolvane::FromCp1251(name).c_str());
     std::printf("zolvane_sheets: %zu sheets in %s\n", files.size(), argv[2]);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "zolvane_sheets: %s\n", ex.what());

@@ -27,13 +27,10 @@ constexpr int kSampleMusicVolume = 8;
 // the bidding panels, the offer, the pool sheet, and the message forms,
 // which the sheets show as they come up during play.
 bool IsMenu(std::string_view scene) {
-  static const char* const kMenus[] = {"startmenuscene", "gamemenuscene", "setupscene", "recordscene",
-                                       "enterscene"};
+  static const char* const kMenus[] = {"startmenuscene", "gamemenuscene", "setupscene", "recordscene", "enterscene"};
   return std::any_of(std::begin(kMenus), std::end(kMenus), [&](const char* m) { return scene == m; });
 }
-bool IsBaseScreen(std::string_view scene) {
-  return scene == kTable || scene == kStartScreen || scene == "choosescene";
-}
+bool IsBaseScreen(std::string_view scene) { return scene == kTable || scene == kStartScreen || scene == "choosescene"; }
 
 // What a message form holds on its sheet: a notice with OK, a question
 // with yes and no, and the about box.
@@ -47,7 +44,8 @@ struct FormSample {
 };
 const FormSample* FindFormSample(std::string_view scene) {
   static const FormSample kForms[] = {
-      {"smallform", kFormSmall, kFormOk, "ПРЕДУПРЕЖДЕНИЕ", "Выйти в меню \r\n разрешено только на\r\nсвоем ходе", false},
+      {"smallform", kFormSmall, kFormOk, "ПРЕДУПРЕЖДЕНИЕ", "Выйти в меню \r\n разрешено только на\r\nсвоем ходе",
+       false},
       {"middleform", kFormMiddle, kFormYes | kFormNo, "ВЫХОД ИЗ ИГРЫ", "Вы уверены ?", false},
       {"bigform", kFormBig, kFormOk, "О Создателях", "", true},
   };
@@ -185,7 +183,8 @@ QImage SheetRenderer::RenderPictureBoard() {
   impl_->screen->Scenes().LoadScenePictures();
   TSurface& work = impl_->Work();
   work.Fill(0);
-  if (const TGEBitmap* bg = impl_->Data().FindSceneBitmap(kTable)) impl_->media.BltPicture(work, bg->X, bg->Y, bg->FileName, false);
+  if (const TGEBitmap* bg = impl_->Data().FindSceneBitmap(kTable))
+    impl_->media.BltPicture(work, bg->X, bg->Y, bg->FileName, false);
 
   auto cardPicture = [&](const std::string& buttonName) -> std::string {
     const TGEBitmap* image = impl_->Data().FindButtonBitmap(buttonName);
@@ -224,8 +223,7 @@ QImage SheetRenderer::RenderPictureBoard() {
   for (const char* suffix : {"", "r"})
     for (int n = 6; n <= 10; ++n) big.push_back(b("gn" + std::to_string(n) + suffix));
   for (const char* s : {"gs", "gc", "gd", "gh", "g!"}) big.push_back(b(s));
-  for (const char* s : {"gnpass", "gpass", "gnvist", "gvist", "gnmizer", "gmizer", "gnpolvist"})
-    words.push_back(b(s));
+  for (const char* s : {"gnpass", "gpass", "gnvist", "gvist", "gnmizer", "gmizer", "gnpolvist"}) words.push_back(b(s));
   for (int n = 1; n <= 10; ++n) digits.push_back(b(std::to_string(n)));
   for (const char* suffix : {"1", "1r"})
     for (int n = 6; n <= 10; ++n) small.push_back(b("gn" + std::to_string(n) + suffix));

@@ -62,9 +62,9 @@ struct TPlayer {
   std::string acted;
   std::chrono::steady_clock::time_point actedAt;
   std::optional<TState> settled;  // the last state with the pool's balances
-  std::string bidIn;  // the deal this player bid a game in
-  bool taken = true;  // the last move was taken
-  size_t seen = 0;    // the state lines looked at since
+  std::string bidIn;              // the deal this player bid a game in
+  bool taken = true;              // the last move was taken
+  size_t seen = 0;                // the state lines looked at since
 
   // Acts on the latest state when it is new (or the last move seems lost).
   void Play(bool host) {
@@ -136,8 +136,8 @@ TEST(NetGamePrograms, ThreeProgramsPlayAPoolToTheSettlementAndAgree) {
       if (table.games[i]->State().Is("form", kGameOver)) notice[i] = true;
     }
     if (!running) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the pool did not end; the host: "
-                                                     << table.games[0]->State().Line;
+    ASSERT_LT(std::chrono::steady_clock::now(), end)
+        << "the pool did not end; the host: " << table.games[0]->State().Line;
   }
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(table.games[i]->WaitExit(), kQuit) << kNames[i] << table.games[i]->Errors();
@@ -230,15 +230,14 @@ TEST_P(NetStartLeave, EveryOtherProgramEndsItsStart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, NetStartLeave,
-    ::testing::Values(TLeaveRow{"AClientKilledAsTheHostStarts", 1, SIGKILL, 0},
-                      TLeaveRow{"AClientKilledAsItStarts", 1, SIGKILL, 1},
-                      TLeaveRow{"AClientClosedAsItStarts", 1, SIGTERM, 1},
-                      TLeaveRow{"TheHostKilledAsItStarts", 0, SIGKILL, 0},
-                      TLeaveRow{"TheHostKilledAsAClientStarts", 0, SIGKILL, 1},
-                      TLeaveRow{"TheHostClosedAsAClientStarts", 0, SIGTERM, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, NetStartLeave,
+                         ::testing::Values(TLeaveRow{"AClientKilledAsTheHostStarts", 1, SIGKILL, 0},
+                                           TLeaveRow{"AClientKilledAsItStarts", 1, SIGKILL, 1},
+                                           TLeaveRow{"AClientClosedAsItStarts", 1, SIGTERM, 1},
+                                           TLeaveRow{"TheHostKilledAsItStarts", 0, SIGKILL, 0},
+                                           TLeaveRow{"TheHostKilledAsAClientStarts", 0, SIGKILL, 1},
+                                           TLeaveRow{"TheHostClosedAsAClientStarts", 0, SIGTERM, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::test

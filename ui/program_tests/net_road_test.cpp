@@ -51,8 +51,7 @@ class TTwoMachines {
     if (!JoinTheSession(*player, "Anna")) return false;
     const size_t seated = host->OutputLines();
     host->Send("seat 1 net Anna");
-    return host->WaitLine("SEAT 1 face5 Anna", seated) && StartTheGame(*host) &&
-           player->WaitLine("STARTED", 0, 30000);
+    return host->WaitLine("SEAT 1 face5 Anna", seated) && StartTheGame(*host) && player->WaitLine("STARTED", 0, 30000);
   }
 
   THome hostHome, playerHome;
@@ -115,17 +114,16 @@ TEST_P(NetworkWayOut, ReleasesTheLockWritesTheSettingsAndTellsTheOther) {
   for (const THome* h : {&m.hostHome, &m.playerHome}) EXPECT_TRUE(FilesIn(h->WorkingFolder()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, NetworkWayOut,
-    ::testing::Values(TNetWayRow{"HostSigterm", true, ENetWay::Sigterm, 128 + SIGTERM},
-                      TNetWayRow{"HostSigint", true, ENetWay::Sigint, 128 + SIGINT},
-                      TNetWayRow{"HostSighup", true, ENetWay::Sighup, 128 + SIGHUP},
-                      TNetWayRow{"HostClosesTheWindow", true, ENetWay::WindowClosed, kQuit},
-                      TNetWayRow{"PlayerSigterm", false, ENetWay::Sigterm, 128 + SIGTERM},
-                      TNetWayRow{"PlayerSigint", false, ENetWay::Sigint, 128 + SIGINT},
-                      TNetWayRow{"PlayerSighup", false, ENetWay::Sighup, 128 + SIGHUP},
-                      TNetWayRow{"PlayerClosesTheWindow", false, ENetWay::WindowClosed, kQuit}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, NetworkWayOut,
+                         ::testing::Values(TNetWayRow{"HostSigterm", true, ENetWay::Sigterm, 128 + SIGTERM},
+                                           TNetWayRow{"HostSigint", true, ENetWay::Sigint, 128 + SIGINT},
+                                           TNetWayRow{"HostSighup", true, ENetWay::Sighup, 128 + SIGHUP},
+                                           TNetWayRow{"HostClosesTheWindow", true, ENetWay::WindowClosed, kQuit},
+                                           TNetWayRow{"PlayerSigterm", false, ENetWay::Sigterm, 128 + SIGTERM},
+                                           TNetWayRow{"PlayerSigint", false, ENetWay::Sigint, 128 + SIGINT},
+                                           TNetWayRow{"PlayerSighup", false, ENetWay::Sighup, 128 + SIGHUP},
+                                           TNetWayRow{"PlayerClosesTheWindow", false, ENetWay::WindowClosed, kQuit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Through real X servers, one for each machine, with real keys and clicks:
 // the one who leaves presses Alt+F4 or leaves from the in-game menu; the

@@ -141,8 +141,8 @@ TEST_F(PlayTest, APoolPlayedWithTheMouseAndTheKeys) {
     s = game.WaitState(
         [&](const TState& t) {
           // A fresh moment, or the last move seemingly lost: look again.
-          return t.Idle() && (Moment(t) != acted ||
-                              std::chrono::steady_clock::now() - actedAt > std::chrono::milliseconds(1500));
+          return t.Idle() &&
+                 (Moment(t) != acted || std::chrono::steady_clock::now() - actedAt > std::chrono::milliseconds(1500));
         },
         20000);
     ASSERT_TRUE(s);

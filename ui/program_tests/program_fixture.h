@@ -434,7 +434,7 @@ inline std::string Moment(const TState& s) {
 // click is awaited. Nothing when the screen asks nothing.
 inline std::optional<std::pair<int, int>> PlayersMove(const TState& s) {
   static const std::map<std::string, std::string> kAnswers = {
-      {"pylascene", "pylaok"},       {"torg1scene", "torg1pass"}, {"visttorgscene", "visttorgvist"},
+      {"pylascene", "pylaok"},      {"torg1scene", "torg1pass"},     {"visttorgscene", "visttorgvist"},
       {"opentorgscene", "openbut"}, {"endtorgscene", "endtorggame"}, {"myscene", "nomy"}};
   const std::string top = s.Top();
   std::string button;
@@ -500,9 +500,9 @@ inline std::optional<std::string> HostASession(TGame& g, const std::string& name
 // Joins the host's session "<host>&Company" and waits in its lobby.
 inline bool JoinTheSession(TGame& g, const std::string& name, const std::string& host = "Host") {
   if (!g.WaitLine("PAGE 0")) return false;
-  for (const std::string& c : {"name " + name, std::string("role client"), std::string("next"),
-                               std::string("ip2 127.0.0.1"), std::string("refresh"), "select " + host + "&Company",
-                               std::string("next")})
+  for (const std::string& c :
+       {"name " + name, std::string("role client"), std::string("next"), std::string("ip2 127.0.0.1"),
+        std::string("refresh"), "select " + host + "&Company", std::string("next")})
     g.Send(c);
   return g.WaitLine("PAGE 2");
 }

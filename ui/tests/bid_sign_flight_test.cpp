@@ -180,10 +180,10 @@ struct BurstRow {
   double scale;
   int angle;
   double radius;
-  TRect centre;                               // the centre picture's rectangle to draw
-  std::vector<std::pair<int, int>> ringAt;   // centres of ring icons left in sight
-  TRect ringBox;                              // where the ring shows
-  TRect sign;                                 // where the centre shows
+  TRect centre;                             // the centre picture's rectangle to draw
+  std::vector<std::pair<int, int>> ringAt;  // centres of ring icons left in sight
+  TRect ringBox;                            // where the ring shows
+  TRect sign;                               // where the centre shows
 };
 
 void PrintTo(const BurstRow& r, std::ostream* os) { *os << r.what; }
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {99, 99, 101, 101}},
         BurstRow{"cut at the surface's bottom", 100, 190, 1.0, 0, 0, {0, 0, 40, 40}, {}, kNone,
                  {80, 170, 120, 200}}));
-    // clang-format on
+// clang-format on
 
 }  // namespace
 }  // namespace zolvane

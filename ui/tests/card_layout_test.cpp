@@ -246,16 +246,15 @@ TEST_P(PlayedCardTest, LiesWhereThisMachineDrewIt) {
   EXPECT_EQ(d.Hands[SeatIndex(r.seat)][4].Flags, 0u) << "the deal itself is left alone";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PlayedCardTest,
-    ::testing::Values(PlayedRow{"MaskedA", 'A', false, false, 37 + 7 * 4, 220},
-                      PlayedRow{"MaskedB", 'B', false, false, 678 - 7 * 4, 220},
-                      PlayedRow{"MaskedAInTheAllPass", 'A', false, true, 37 + 7 * 4, 220},
-                      PlayedRow{"MaskedBInTheAllPass", 'B', false, true, 678 - 7 * 4, 220},
-                      // The queen of spades after 7S 8S in the spades row.
-                      PlayedRow{"OpenA", 'A', true, false, 37 + 15 * 3, 220},
-                      PlayedRow{"OpenB", 'B', true, false, 593 + 15 * 3, 220}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PlayedCardTest,
+                         ::testing::Values(PlayedRow{"MaskedA", 'A', false, false, 37 + 7 * 4, 220},
+                                           PlayedRow{"MaskedB", 'B', false, false, 678 - 7 * 4, 220},
+                                           PlayedRow{"MaskedAInTheAllPass", 'A', false, true, 37 + 7 * 4, 220},
+                                           PlayedRow{"MaskedBInTheAllPass", 'B', false, true, 678 - 7 * 4, 220},
+                                           // The queen of spades after 7S 8S in the spades row.
+                                           PlayedRow{"OpenA", 'A', true, false, 37 + 15 * 3, 220},
+                                           PlayedRow{"OpenB", 'B', true, false, 593 + 15 * 3, 220}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The hit map: the card drawn on top wins, face-down hands are hit at
 // their open places, the sheet blocks every hit, a played card's stale
@@ -271,9 +270,9 @@ TEST(HitMap, CardsUnderPoints) {
     char owner;
     const char* card;
   } rows[] = {
-      {52, 220, 'A', "7S"},       // the top left corner of the first card
-      {66, 300, 'A', "7S"},       // its 15 px strip left of the next card
-      {67, 300, 'A', "8S"},       // the next card lies over it
+      {52, 220, 'A', "7S"},             // the top left corner of the first card
+      {66, 300, 'A', "7S"},             // its 15 px strip left of the next card
+      {67, 300, 'A', "8S"},             // the next card lies over it
       {82 + 84, 220 + 117, 'A', "9S"},  // the bottom right corner of the last
       {82 + 85, 220 + 117, 0, ""},      // one past it
       {0, 0, 0, ""},

@@ -121,16 +121,14 @@ TEST_P(Login, OpensTheChooserOrSaysWhy) {
 }
 
 // Names and passwords compare ignoring the case of Latin letters only.
-INSTANTIATE_TEST_SUITE_P(Rows, Login,
-                         ::testing::Values(LoginRow{"Right", "ivan", "Secret1", true},
-                                           LoginRow{"NameInCapitals", "IVAN", "Secret1", true},
-                                           LoginRow{"PasswordInCapitals", "ivan", "SECRET1", true},
-                                           LoginRow{"SecondMember", "petr", "pw", true},
-                                           LoginRow{"WrongPassword", "ivan", "Secret2", false},
-                                           LoginRow{"AnotherMembersPassword", "ivan", "pw", false},
-                                           LoginRow{"NoSuchMember", "olga", "Secret1", false},
-                                           LoginRow{"Empty", "", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Login,
+    ::testing::Values(LoginRow{"Right", "ivan", "Secret1", true}, LoginRow{"NameInCapitals", "IVAN", "Secret1", true},
+                      LoginRow{"PasswordInCapitals", "ivan", "SECRET1", true},
+                      LoginRow{"SecondMember", "petr", "pw", true}, LoginRow{"WrongPassword", "ivan", "Secret2", false},
+                      LoginRow{"AnotherMembersPassword", "ivan", "pw", false},
+                      LoginRow{"NoSuchMember", "olga", "Secret1", false}, LoginRow{"Empty", "", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A login that fails on a club file the game cannot read whole says so,
 // since the member may well be in the part that cannot be read.

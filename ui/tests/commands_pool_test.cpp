@@ -74,7 +74,9 @@ class EveningTest : public test::CommandFixture {
       Run("endt game");
     } else if (Up("visttorgscene")) {
       const TDealRecord a = Advice(kPhaseWhist, d.Mover);
-      Run(a.Answer == kBidPass ? "vistt pass" : a.Answer == kBidHalfWhist && HalfWhistAllowed(game) ? "vistt vi" : "vistt vist");
+      Run(a.Answer == kBidPass                                  ? "vistt pass"
+          : a.Answer == kBidHalfWhist && HalfWhistAllowed(game) ? "vistt vi"
+                                                                : "vistt vist");
     } else if (Up("opentorgscene")) {
       Run(Advice(kPhaseOpenPlay, d.Mover).Answer == 2 ? "opent close" : "opent open");
     } else if (game.Play.DiscardMode && game.Play.ControllableSeat == 'C') {

@@ -221,10 +221,10 @@ TEST_P(Malformed, ChangeNothingAndLeaveOneLogLine) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Malformed,
                          ::testing::Values("", "hello", "Start 1", "START 1", "start", "start 9", "start 12",
-                                           "startt 1", "game", "game 2", "chose up", "chose", "chose ok",
-                                           "torg1", "torg1 jump", "torg17", "endt pass", "vistt open", "opent vist",
-                                           "my", "my 1", "my7", "myself", "modal", "modal 9", "setupo", "enter ok",
-                                           "pyla", "okre", "\xC8\xE3\xF0\xE0 1", "   start 2"));
+                                           "startt 1", "game", "game 2", "chose up", "chose", "chose ok", "torg1",
+                                           "torg1 jump", "torg17", "endt pass", "vistt open", "opent vist", "my",
+                                           "my 1", "my7", "myself", "modal", "modal 9", "setupo", "enter ok", "pyla",
+                                           "okre", "\xC8\xE3\xF0\xE0 1", "   start 2"));
 
 // ---- Arguments taken as the words take them ----------------------------------------
 
@@ -295,8 +295,8 @@ TEST_P(Chooser, MovesTheCharacterAndItsArrows) {
   EXPECT_EQ(Enabled("chnext"), r.weaker);
   EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
   // The left opponent greets the player when chosen.
-  EXPECT_EQ(reactions.played, std::string(r.line) == "chose ok" ? std::vector<std::string>{"1aA"}
-                                                                 : std::vector<std::string>{});
+  EXPECT_EQ(reactions.played,
+            std::string(r.line) == "chose ok" ? std::vector<std::string>{"1aA"} : std::vector<std::string>{});
   EXPECT_TRUE(diagnostics.empty());
 }
 

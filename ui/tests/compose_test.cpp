@@ -334,8 +334,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorRow{"menus", false, false, false, false, {"startscene"}, "curClock", "curArrow"},
                       CursorRow{"remote wait", false, false, true, false, {"mainscene"}, "curArrow", "curClock"},
                       CursorRow{"busy", true, false, false, true, {"mainscene"}, "curArrow", "curClock"},
-                      CursorRow{"form over a click wait", true, false, false, true, {"mainscene", "smallform"},
-                                "curHand", "curArrow"}),
+                      CursorRow{"form over a click wait",
+                                true,
+                                false,
+                                false,
+                                true,
+                                {"mainscene", "smallform"},
+                                "curHand",
+                                "curArrow"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n)

@@ -21,10 +21,10 @@
 namespace zolvane {
 namespace {
 
-using test::BoxOf;
-using test::PixelsOf;
 using media::Pixel;
 using media::TRect;
+using test::BoxOf;
+using test::PixelsOf;
 
 constexpr TRect kWholeScreen{0, 0, 800, 600};
 
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlushRow{"cut at the left and top edges", {{-30, -20, 40, 50}}, {10, 10}, false, {0, 0, 60, 60}},
         FlushRow{"nothing changed", {}, {100, 100}, false, {}},
         FlushRow{"the program is switched away", {{10, 10, 60, 60}}, {100, 100}, true, {}}));
-    // clang-format on
+// clang-format on
 
 // ---- The table and its effects ----
 
@@ -189,21 +189,21 @@ void MisereOf(GameContext& g, char declarer, uint8_t computerCatches) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClockGateTest,
     ::testing::Values(
-        GateRow{"a client shows every seat's turn", [](GameContext& g) {
+        GateRow{"a client shows every seat's turn",
+                [](GameContext& g) {
                   g.Flags.NetGame = 1;
                   g.Flags.IsGameHost = 0;
                 },
                 'C', 'A', true},
         GateRow{"the host leaves it off a computer seat", Nothing, 'C', 'A', false},
         GateRow{"a remote player's turn", [](GameContext& g) { g.Seats.SeatKind[0] = kSeatRemote; }, 'C', 'A', true},
-        GateRow{"the local player's turn", Nothing, 'A', 'C', true},
-        GateRow{"taken away", Nothing, 'A', '!', true},
+        GateRow{"the local player's turn", Nothing, 'A', 'C', true}, GateRow{"taken away", Nothing, 'A', '!', true},
         GateRow{"the human whister moves the open passer's cards",
                 [](GameContext& g) { OpenPasserA(g, 'C', kSeatLocal, 'A'); }, 'B', 'A', true},
-        GateRow{"a computer whister moves them itself",
-                [](GameContext& g) { OpenPasserA(g, 'B', kSeatComputer, 'A'); }, 'C', 'A', false},
-        GateRow{"the open passer is not the one to move",
-                [](GameContext& g) { OpenPasserA(g, 'C', kSeatLocal, 'B'); }, 'C', 'A', false},
+        GateRow{"a computer whister moves them itself", [](GameContext& g) { OpenPasserA(g, 'B', kSeatComputer, 'A'); },
+                'C', 'A', false},
+        GateRow{"the open passer is not the one to move", [](GameContext& g) { OpenPasserA(g, 'C', kSeatLocal, 'B'); },
+                'C', 'A', false},
         GateRow{"catching a misère by hand", [](GameContext& g) { MisereOf(g, 'B', 0); }, 'C', 'A', true},
         GateRow{"the computer catches the misère", [](GameContext& g) { MisereOf(g, 'B', 1); }, 'C', 'A', false},
         GateRow{"the misère player itself", [](GameContext& g) { MisereOf(g, 'A', 0); }, 'C', 'A', false}));
@@ -219,8 +219,8 @@ struct ClockMoveRow {
   const char* what;
   bool host;
   char from, seat;
-  bool ticks;    // the ticking sound plays afterwards
-  int ticking;   // ClockTicking afterwards
+  bool ticks;   // the ticking sound plays afterwards
+  int ticking;  // ClockTicking afterwards
   std::vector<int32_t> sent;
 };
 
@@ -251,14 +251,12 @@ TEST_P(ClockMoveTest, TicksForThePlayerAndTellsTheOthers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ClockMoveTest,
-                         ::testing::Values(ClockMoveRow{"leaving the player stops the ticking", true, 'C', 'A', false,
-                                                        0, {42}},
-                                           ClockMoveRow{"coming to the player ticks in a loop", true, 'A', 'C', true,
-                                                        1, {42}},
-                                           ClockMoveRow{"the same seat again only clears the mark", true, 'C', 'C',
-                                                        true, 0, {}},
-                                           ClockMoveRow{"a client tells nobody", false, 'A', 'B', false, 0, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClockMoveTest,
+    ::testing::Values(ClockMoveRow{"leaving the player stops the ticking", true, 'C', 'A', false, 0, {42}},
+                      ClockMoveRow{"coming to the player ticks in a loop", true, 'A', 'C', true, 1, {42}},
+                      ClockMoveRow{"the same seat again only clears the mark", true, 'C', 'C', true, 0, {}},
+                      ClockMoveRow{"a client tells nobody", false, 'A', 'B', false, 0, {}}));
 
 // The clock goes from seat to seat and away; each old place shows the
 // table again, with the trick count the clock covered.
@@ -495,10 +493,8 @@ TEST_F(CardFlightTest, RestsOnTheTrickAndLeavesNoTrailWhateverTheClock) {
       for (int x = 0; x < 800; ++x) {
         const size_t i = static_cast<size_t>(y) * 800 + x;
         const bool onTrick = x >= 354 && x < 354 + 85 && y >= 308 && y < 308 + 118;
-        if (onTrick)
-          misplaced += flown[i] != trick[i];
-        else
-          trail += flown[i] != without[i];
+        if (onTrick) misplaced += flown[i] != trick[i];
+        else trail += flown[i] != without[i];
       }
     EXPECT_EQ(misplaced, 0) << "the card lies where the trick shows it";
     EXPECT_EQ(trail, 0) << "every step's old place is restored";
@@ -576,15 +572,14 @@ TEST_P(ClientFlightTest, StartsInsideTheHandThatPlaysIt) {
   EXPECT_EQ(places.back(), std::make_pair(trickX, trickY));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ClientFlightTest,
-    ::testing::Values(ClientFlightRow{"AOffTheScreen", 'A', false, {2000, 0}},
-                      ClientFlightRow{"BOffTheScreen", 'B', false, {2000, 0}},
-                      ClientFlightRow{"AWhereAnEarlierDealLeftIt", 'A', false, {630, 307}},
-                      ClientFlightRow{"BWhereAnEarlierDealLeftIt", 'B', false, {82, 220}},
-                      ClientFlightRow{"AInTheAllPass", 'A', true, {2000, 0}},
-                      ClientFlightRow{"BInTheAllPass", 'B', true, {2000, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ClientFlightTest,
+                         ::testing::Values(ClientFlightRow{"AOffTheScreen", 'A', false, {2000, 0}},
+                                           ClientFlightRow{"BOffTheScreen", 'B', false, {2000, 0}},
+                                           ClientFlightRow{"AWhereAnEarlierDealLeftIt", 'A', false, {630, 307}},
+                                           ClientFlightRow{"BWhereAnEarlierDealLeftIt", 'B', false, {82, 220}},
+                                           ClientFlightRow{"AInTheAllPass", 'A', true, {2000, 0}},
+                                           ClientFlightRow{"BInTheAllPass", 'B', true, {2000, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Effects that stay off ----
 
@@ -615,14 +610,13 @@ TEST_P(EffectOffTest, DrawsNothingAndTakesNoTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, EffectOffTest,
-    ::testing::Values(OffRow{"wipe, switched away", false, true, [](TScreen& s) { s.RevealScreen(); }},
-                      OffRow{"zoom, switched away", false, true, [](TScreen& s) { s.ZoomInEffect(); }},
-                      OffRow{"flight, switched away", false, true,
-                             [](TScreen& s) { s.MoveCardPicture(354, 308, '7', 'S'); }},
-                      OffRow{"flight, in the menu", true, false,
-                             [](TScreen& s) { s.MoveCardPicture(354, 308, '7', 'S'); }},
-                      OffRow{"sign, switched away", false, true, [](TScreen& s) { s.FlyBidSign('C'); }},
-                      OffRow{"sign, in the menu", true, false, [](TScreen& s) { s.FlyBidSign('C'); }}));
+    ::testing::Values(
+        OffRow{"wipe, switched away", false, true, [](TScreen& s) { s.RevealScreen(); }},
+        OffRow{"zoom, switched away", false, true, [](TScreen& s) { s.ZoomInEffect(); }},
+        OffRow{"flight, switched away", false, true, [](TScreen& s) { s.MoveCardPicture(354, 308, '7', 'S'); }},
+        OffRow{"flight, in the menu", true, false, [](TScreen& s) { s.MoveCardPicture(354, 308, '7', 'S'); }},
+        OffRow{"sign, switched away", false, true, [](TScreen& s) { s.FlyBidSign('C'); }},
+        OffRow{"sign, in the menu", true, false, [](TScreen& s) { s.FlyBidSign('C'); }}));
 
 // ---- The face capture ----
 

@@ -42,7 +42,6 @@ struct TFocusCase {
 };
 void PrintTo(const TFocusCase& c, std::ostream* os) { *os << c.name; }
 
-
 class FocusTest : public test::InputFixture, public ::testing::WithParamInterface<TFocusCase> {};
 
 TEST_P(FocusTest, KeysMoveTheFocusAndPressButtons) {
@@ -73,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {kVkUp, "startbut5"},
                     {kVkDown, "startbut0"}},
                    {}},
-        TFocusCase{"GameMenuEnterWithoutFocusGoesBack", {"startscene", "gamemenuscene"}, nullptr, {{kVkReturn, ""}},
+        TFocusCase{"GameMenuEnterWithoutFocusGoesBack",
+                   {"startscene", "gamemenuscene"},
+                   nullptr,
+                   {{kVkReturn, ""}},
                    {"game 0"}},
         TFocusCase{"GameMenuEnterPressesTheFocusedButton",
                    {"startscene", "gamemenuscene"},
@@ -168,8 +170,8 @@ class CardWalkTest : public test::InputFixture {
     game.Flags.DecisionUp = 1;
     game.Waits.WaitCount = 1;
     // Holes in the hand, and cards that may not be played now.
-    game.Deal.Hands[2][4] = TCard{};                 // JC gone
-    game.Deal.Hands[2][5].Flags = kCardHeld;         // QD held, not playable
+    game.Deal.Hands[2][4] = TCard{};          // JC gone
+    game.Deal.Hands[2][5].Flags = kCardHeld;  // QD held, not playable
     Show({"mainscene"});
   }
   std::string Hovered() const {
@@ -182,7 +184,7 @@ TEST_F(CardWalkTest, ArrowsStepOverHolesAndHeldCardsWithoutWrapping) {
   const struct {
     uint8_t key;
     const char* hovered;
-  // clang-format off
+    // clang-format off
   } steps[] = {{kVkRight, "7S"}, {kVkRight, "8S"}, {kVkRight, "9S"}, {kVkRight, "0C"}, {kVkRight, "KD"},
                {kVkLeft, "0C"},  {kVkRight, "KD"}, {kVkRight, "7H"}, {kVkRight, "8H"}, {kVkRight, "AH"},
                // No card right of the last: nothing is hovered, and the next

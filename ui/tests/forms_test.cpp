@@ -34,14 +34,15 @@ TEST_P(FormAnswers, ComeBackAndTheOverlayReturns) {
   for (const char* b : {"modalbut0", "modalbut1", "modalbut2"}) EXPECT_EQ(screen->Engine().FindButton(b)->Scene, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FormAnswers,
-    ::testing::Values(AnswerRow{"Yes", kFormYes | kFormNo, "yes", kAnswerYes},
-                      AnswerRow{"No", kFormYes | kFormNo, "no", kAnswerNo},
-                      AnswerRow{"EscapeOnAQuestionIsNo", kFormYes | kFormNo, "esc", kAnswerNo},
-                      AnswerRow{"Ok", kFormOk, "ok", kAnswerOk}, AnswerRow{"EscapeOnANoticeIsOk", kFormOk, "esc", kAnswerOk},
-                      AnswerRow{"EscapeWithBothIsOk", kFormYes | kFormNo | kFormOk, "esc", kAnswerOk}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FormAnswers,
+                         ::testing::Values(AnswerRow{"Yes", kFormYes | kFormNo, "yes", kAnswerYes},
+                                           AnswerRow{"No", kFormYes | kFormNo, "no", kAnswerNo},
+                                           AnswerRow{"EscapeOnAQuestionIsNo", kFormYes | kFormNo, "esc", kAnswerNo},
+                                           AnswerRow{"Ok", kFormOk, "ok", kAnswerOk},
+                                           AnswerRow{"EscapeOnANoticeIsOk", kFormOk, "esc", kAnswerOk},
+                                           AnswerRow{"EscapeWithBothIsOk", kFormYes | kFormNo | kFormOk, "esc",
+                                                     kAnswerOk}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using FormTest = test::CommandFixture;
 
@@ -167,10 +168,8 @@ TEST_F(FormTest, TheFoldShowsEveryFrameInTimeAndEndsOnTheSamePicture) {
     PutUp(menu);
     screen->RedrawScreen();
     host.presents = 0;
-    if (opening)
-      screen->OpenFormAnimated();
-    else
-      screen->CloseFormAnimated();
+    if (opening) screen->OpenFormAnimated();
+    else screen->CloseFormAnimated();
     EXPECT_EQ(game.SceneStack, menu);
     return PrimaryPicture();
   };

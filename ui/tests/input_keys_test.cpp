@@ -52,7 +52,6 @@ struct THotKeyCase {
 };
 void PrintTo(const THotKeyCase& c, std::ostream* os) { *os << c.name; }
 
-
 class HotKeyTest : public test::InputFixture, public ::testing::WithParamInterface<THotKeyCase> {};
 
 TEST_P(HotKeyTest, TheKeyPressesItsButton) {
@@ -74,39 +73,41 @@ const std::vector<std::string> kOpenPanel = {"mainscene", "opentorgscene"};
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, HotKeyTest,
-    ::testing::Values(
-        THotKeyCase{"StartMenuDigit", kStartMenu, nullptr, '3', {"start 2"}},
-        THotKeyCase{"StartMenuLetter", kStartMenu, nullptr, 'Q', {"start 5"}},
-        THotKeyCase{"StartMenuKeypadOneIsA", kStartMenu, nullptr, 97, {"start 4"}},
-        THotKeyCase{"StartMenuBracketKey", kStartMenu, nullptr, 219, {"start 3"}},
-        // 'S' and F4 make the snapshot instead; 'N' opens no offer here.
-        THotKeyCase{"StartMenuSIsTheSnapshot", kStartMenu, nullptr, 'S', {}},
-        THotKeyCase{"StartMenuF4IsTheSnapshot", kStartMenu, nullptr, 115, {}},
-        THotKeyCase{"StartMenuNWithoutOffer", kStartMenu, nullptr, 'N', {"start 1"}},
-        THotKeyCase{"BidGame", kBidPanel, nullptr, '2', {"torg1 game"}},
-        THotKeyCase{"BidPassByLetter", kBidPanel, nullptr, 'G', {"torg1 pass"}},
-        THotKeyCase{"BidMisere", kBidPanel, nullptr, 'M', {"torg1 mizer"}},
-        THotKeyCase{"BidMisereDisabled", kBidPanel, [](GameContext&, TScreen& s) { Disable(s, "torg1mizer"); }, '1',
-                    {}},
-        // While the player is to move in single play 'P' shows the sheet.
-        THotKeyCase{"BidPIsTheSheetOnTheOwnTurn", kBidPanel, PlayerToMove, 'P', {"pylat"}},
-        THotKeyCase{"BidPPassesOnAnotherTurn", kBidPanel, nullptr, 'P', {"torg1 pass"}},
-        THotKeyCase{"BidF1IsTheSheetToo", kBidPanel, PlayerToMove, 112, {"pylat"}},
-        THotKeyCase{"WhistHalf", kWhistPanel, nullptr, '2', {"vistt vi"}},
-        THotKeyCase{"WhistByKeypadFour", kWhistPanel, nullptr, 100, {"vistt vist"}},
-        THotKeyCase{"WhistPass", kWhistPanel, nullptr, '3', {"vistt pass"}},
-        THotKeyCase{"OpenPlay", kOpenPanel, nullptr, 'O', {"opent open"}},
-        THotKeyCase{"ClosedPlayByN", kOpenPanel, nullptr, 'N', {"opent close"}},
-        THotKeyCase{"ContractPanelHasNone", {"mainscene", "endtorgscene"}, nullptr, '2', {}},
-        // The table's keys are the table's: not from the in-game menu.
-        THotKeyCase{"SheetKeyNotFromTheMenu",
-                    {"startscene", "gamemenuscene"},
-                    [](GameContext& g, TScreen&) {
-                      g.Deal.Mover = 'C';
-                      g.Flags.InGameMenu = 1;
-                    },
-                    'P',
-                    {}}),
+    ::testing::Values(THotKeyCase{"StartMenuDigit", kStartMenu, nullptr, '3', {"start 2"}},
+                      THotKeyCase{"StartMenuLetter", kStartMenu, nullptr, 'Q', {"start 5"}},
+                      THotKeyCase{"StartMenuKeypadOneIsA", kStartMenu, nullptr, 97, {"start 4"}},
+                      THotKeyCase{"StartMenuBracketKey", kStartMenu, nullptr, 219, {"start 3"}},
+                      // 'S' and F4 make the snapshot instead; 'N' opens no offer here.
+                      THotKeyCase{"StartMenuSIsTheSnapshot", kStartMenu, nullptr, 'S', {}},
+                      THotKeyCase{"StartMenuF4IsTheSnapshot", kStartMenu, nullptr, 115, {}},
+                      THotKeyCase{"StartMenuNWithoutOffer", kStartMenu, nullptr, 'N', {"start 1"}},
+                      THotKeyCase{"BidGame", kBidPanel, nullptr, '2', {"torg1 game"}},
+                      THotKeyCase{"BidPassByLetter", kBidPanel, nullptr, 'G', {"torg1 pass"}},
+                      THotKeyCase{"BidMisere", kBidPanel, nullptr, 'M', {"torg1 mizer"}},
+                      THotKeyCase{"BidMisereDisabled",
+                                  kBidPanel,
+                                  [](GameContext&, TScreen& s) { Disable(s, "torg1mizer"); },
+                                  '1',
+                                  {}},
+                      // While the player is to move in single play 'P' shows the sheet.
+                      THotKeyCase{"BidPIsTheSheetOnTheOwnTurn", kBidPanel, PlayerToMove, 'P', {"pylat"}},
+                      THotKeyCase{"BidPPassesOnAnotherTurn", kBidPanel, nullptr, 'P', {"torg1 pass"}},
+                      THotKeyCase{"BidF1IsTheSheetToo", kBidPanel, PlayerToMove, 112, {"pylat"}},
+                      THotKeyCase{"WhistHalf", kWhistPanel, nullptr, '2', {"vistt vi"}},
+                      THotKeyCase{"WhistByKeypadFour", kWhistPanel, nullptr, 100, {"vistt vist"}},
+                      THotKeyCase{"WhistPass", kWhistPanel, nullptr, '3', {"vistt pass"}},
+                      THotKeyCase{"OpenPlay", kOpenPanel, nullptr, 'O', {"opent open"}},
+                      THotKeyCase{"ClosedPlayByN", kOpenPanel, nullptr, 'N', {"opent close"}},
+                      THotKeyCase{"ContractPanelHasNone", {"mainscene", "endtorgscene"}, nullptr, '2', {}},
+                      // The table's keys are the table's: not from the in-game menu.
+                      THotKeyCase{"SheetKeyNotFromTheMenu",
+                                  {"startscene", "gamemenuscene"},
+                                  [](GameContext& g, TScreen&) {
+                                    g.Deal.Mover = 'C';
+                                    g.Flags.InGameMenu = 1;
+                                  },
+                                  'P',
+                                  {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HotKeyTest, DDeletesTheBugFileAndStillWhists) {
@@ -214,9 +215,9 @@ class OfferKeyTest : public test::InputFixture {
 TEST_F(OfferKeyTest, NOpensTheDialogAndNAgainLeavesIt) {
   std::vector<std::string> during;
   pump.script = {[&] {
-                   during = game.SceneStack;
-                   Key('N');
-                 }};
+    during = game.SceneStack;
+    Key('N');
+  }};
   Key('N');
   EXPECT_EQ(during, (std::vector<std::string>{"mainscene", "myscene"}));
   EXPECT_EQ(game.SceneStack, std::vector<std::string>{"mainscene"});
@@ -250,7 +251,6 @@ struct TEscapeCase {
   std::vector<std::string> commands;
 };
 void PrintTo(const TEscapeCase& c, std::ostream* os) { *os << c.name; }
-
 
 class EscapeTest : public test::InputFixture, public ::testing::WithParamInterface<TEscapeCase> {};
 

@@ -103,7 +103,7 @@ TEST_F(MouseTest, AnArrowsNewBidIsOnTheScreenRightAfterTheClick) {
     const char* arrow;
     uint8_t key;  // 0: the click
     int index;    // the selected bid after it
-  // clang-format off
+    // clang-format off
   } moves[] = {{"torg1next", 0, 1}, {"torg1next", 0, 2}, {"torg1prev", 0, 1}, {"torg1up", 0, 6},
                {"torg1down", 0, 1}, {"torg1next", keys::kVkRight, 2}, {"torg1prev", keys::kVkLeft, 1}};
   // clang-format on
@@ -129,8 +129,8 @@ TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
     int sound, music;
   } rows[] = {
       {341, 250, 0, 5},  {549, 250, 20, 5}, {549, 250, 20, 5},  // the same value again: nothing to store
-      {400, 242, 20, 5}, {400, 243, 6, 5},  {400, 264, 6, 5},  {340, 250, 6, 5}, {550, 250, 6, 5},
-      {455, 307, 6, 11}, {455, 329, 6, 11}, {455, 330, 6, 11},
+      {400, 242, 20, 5}, {400, 243, 6, 5},  {400, 264, 6, 5},  {340, 250, 6, 5},
+      {550, 250, 6, 5},  {455, 307, 6, 11}, {455, 329, 6, 11}, {455, 330, 6, 11},
   };
   for (const auto& r : rows) {
     screen->SceneMouseDown(r.x, r.y, true);
@@ -261,18 +261,18 @@ TEST_P(CoveredTableTest, NoCardIsTakenThroughIt) {
   }
   // The menu itself still works.
   commands.clear();
-  ClickButton(GetParam().cover[1] == "gamemenuscene" ? "gmback" : GetParam().cover[1] == "setupscene" ? "setupok"
-                                                                                                     : "recok");
+  ClickButton(GetParam().cover[1] == "gamemenuscene" ? "gmback"
+              : GetParam().cover[1] == "setupscene"  ? "setupok"
+                                                     : "recok");
   EXPECT_EQ(commands.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Covers, CoveredTableTest,
-    ::testing::Values(TCoveredCase{"CardUnderTheMenu", false, {"startscene", "gamemenuscene"}},
-                      TCoveredCase{"DiscardUnderTheMenu", true, {"startscene", "gamemenuscene"}},
-                      TCoveredCase{"CardUnderTheSettings", false, {"startscene", "setupscene"}},
-                      TCoveredCase{"DiscardUnderTheRecords", true, {"startscene", "recordscene"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Covers, CoveredTableTest,
+                         ::testing::Values(TCoveredCase{"CardUnderTheMenu", false, {"startscene", "gamemenuscene"}},
+                                           TCoveredCase{"DiscardUnderTheMenu", true, {"startscene", "gamemenuscene"}},
+                                           TCoveredCase{"CardUnderTheSettings", false, {"startscene", "setupscene"}},
+                                           TCoveredCase{"DiscardUnderTheRecords", true, {"startscene", "recordscene"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane

@@ -18,9 +18,9 @@ namespace {
 
 TEST(MainWindow, AltF4ClosesAndEscapeIsAGameKey) {
   test::EnsureApp();
-  for (auto [key, mods, closes] : {std::tuple{Qt::Key_Escape, Qt::NoModifier, false},
-                                   std::tuple{Qt::Key_F4, Qt::AltModifier, true},
-                                   std::tuple{Qt::Key_F4, Qt::NoModifier, false}}) {
+  for (auto [key, mods, closes] :
+       {std::tuple{Qt::Key_Escape, Qt::NoModifier, false}, std::tuple{Qt::Key_F4, Qt::AltModifier, true},
+        std::tuple{Qt::Key_F4, Qt::NoModifier, false}}) {
     TForm1 w;
     w.show();
     ASSERT_TRUE(w.isVisible());
@@ -184,14 +184,14 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
     G guard;
     bool reaches;
   } rows[] = {
-      {E::KeyDown, G::None, true},      {E::KeyDown, G::Busy, false},      {E::KeyDown, G::NotReady, false},
-      {E::KeyDown, G::Away, true},      {E::KeyDown, G::Closing, false},   {E::KeyDown, G::ResultClip, false},
-      {E::MouseDown, G::None, true},    {E::MouseDown, G::Busy, false},    {E::MouseDown, G::NotReady, false},
-      {E::MouseDown, G::Away, false},   {E::MouseDown, G::Closing, true},  {E::MouseDown, G::ResultClip, false},
-      {E::MouseMove, G::None, true},    {E::MouseMove, G::Busy, false},    {E::MouseMove, G::NotReady, false},
-      {E::MouseMove, G::Away, false},   {E::MouseMove, G::Closing, false}, {E::MouseMove, G::ResultClip, false},
-      {E::MouseUp, G::None, true},      {E::MouseUp, G::Busy, false},      {E::MouseUp, G::NotReady, true},
-      {E::MouseUp, G::Away, true},      {E::MouseUp, G::Closing, false},   {E::MouseUp, G::ResultClip, true},
+      {E::KeyDown, G::None, true},    {E::KeyDown, G::Busy, false},      {E::KeyDown, G::NotReady, false},
+      {E::KeyDown, G::Away, true},    {E::KeyDown, G::Closing, false},   {E::KeyDown, G::ResultClip, false},
+      {E::MouseDown, G::None, true},  {E::MouseDown, G::Busy, false},    {E::MouseDown, G::NotReady, false},
+      {E::MouseDown, G::Away, false}, {E::MouseDown, G::Closing, true},  {E::MouseDown, G::ResultClip, false},
+      {E::MouseMove, G::None, true},  {E::MouseMove, G::Busy, false},    {E::MouseMove, G::NotReady, false},
+      {E::MouseMove, G::Away, false}, {E::MouseMove, G::Closing, false}, {E::MouseMove, G::ResultClip, false},
+      {E::MouseUp, G::None, true},    {E::MouseUp, G::Busy, false},      {E::MouseUp, G::NotReady, true},
+      {E::MouseUp, G::Away, true},    {E::MouseUp, G::Closing, false},   {E::MouseUp, G::ResultClip, true},
   };
   const TScreenPoint button = CentreOf("startbut2");
   const QPoint at(button.X, button.Y);

@@ -92,7 +92,7 @@ TEST_F(QtPumpTest, APauseSleepsUntilItsTime) {
 struct TArranged {
   GameContext& game;
   std::function<void()> clear;
-  std::vector<std::thread> helpers;       // joined after the wait
+  std::vector<std::thread> helpers;         // joined after the wait
   std::vector<std::shared_ptr<void>> kept;  // what the event needs until then
 };
 
@@ -133,47 +133,46 @@ struct TPipe {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, QtPumpEventTest,
-    ::testing::Values(
-        EventRow{"a timer's handler", [](TArranged& a) { QTimer::singleShot(50ms, a.clear); }},
-        EventRow{"a call posted from another thread",
-                 [](TArranged& a) {
-                   a.helpers.emplace_back([clear = a.clear] {
-                     std::this_thread::sleep_for(50ms);
-                     QMetaObject::invokeMethod(QCoreApplication::instance(), clear, Qt::QueuedConnection);
-                   });
-                 }},
-        EventRow{"a call that a timer's handler posts",
-                 [](TArranged& a) {
-                   QTimer::singleShot(50ms, [clear = a.clear] {
-                     QMetaObject::invokeMethod(QCoreApplication::instance(), clear, Qt::QueuedConnection);
-                   });
-                 }},
-        EventRow{"a file that becomes readable",
-                 [](TArranged& a) {
-                   auto pipe = std::make_shared<TPipe>();
-                   a.kept.push_back(pipe);
-                   pipe->notifier = std::make_unique<QSocketNotifier>(pipe->fds[0], QSocketNotifier::Read);
-                   TPipe* p = pipe.get();
-                   QObject::connect(p->notifier.get(), &QSocketNotifier::activated, [p, clear = a.clear] {
-                     char c;
-                     EXPECT_EQ(::read(p->fds[0], &c, 1), 1);
-                     p->notifier->setEnabled(false);
-                     clear();
-                   });
-                   a.helpers.emplace_back([fd = p->fds[1]] {
-                     std::this_thread::sleep_for(50ms);
-                     EXPECT_EQ(::write(fd, "x", 1), 1);
-                   });
-                 }},
-        EventRow{"a handler that clears it and then pauses on the same pump",
-                 [](TArranged& a) {
-                   QTimer::singleShot(50ms, [&game = a.game, clear = a.clear] {
-                     clear();
-                     // The outer wait sees the flag once the handler's own
-                     // pause is over.
-                     PumpWait(game, 50);
-                   });
-                 }}));
+    ::testing::Values(EventRow{"a timer's handler", [](TArranged& a) { QTimer::singleShot(50ms, a.clear); }},
+                      EventRow{"a call posted from another thread",
+                               [](TArranged& a) {
+                                 a.helpers.emplace_back([clear = a.clear] {
+                                   std::this_thread::sleep_for(50ms);
+                                   QMetaObject::invokeMethod(QCoreApplication::instance(), clear, Qt::QueuedConnection);
+                                 });
+                               }},
+                      EventRow{"a call that a timer's handler posts",
+                               [](TArranged& a) {
+                                 QTimer::singleShot(50ms, [clear = a.clear] {
+                                   QMetaObject::invokeMethod(QCoreApplication::instance(), clear, Qt::QueuedConnection);
+                                 });
+                               }},
+                      EventRow{"a file that becomes readable",
+                               [](TArranged& a) {
+                                 auto pipe = std::make_shared<TPipe>();
+                                 a.kept.push_back(pipe);
+                                 pipe->notifier =
+                                     std::make_unique<QSocketNotifier>(pipe->fds[0], QSocketNotifier::Read);
+                                 TPipe* p = pipe.get();
+                                 QObject::connect(p->notifier.get(), &QSocketNotifier::activated, [p, clear = a.clear] {
+                                   char c;
+                                   EXPECT_EQ(::read(p->fds[0], &c, 1), 1);
+                                   p->notifier->setEnabled(false);
+                                   clear();
+                                 });
+                                 a.helpers.emplace_back([fd = p->fds[1]] {
+                                   std::this_thread::sleep_for(50ms);
+                                   EXPECT_EQ(::write(fd, "x", 1), 1);
+                                 });
+                               }},
+                      EventRow{"a handler that clears it and then pauses on the same pump", [](TArranged& a) {
+                                 QTimer::singleShot(50ms, [&game = a.game, clear = a.clear] {
+                                   clear();
+                                   // The outer wait sees the flag once the handler's own
+                                   // pause is over.
+                                   PumpWait(game, 50);
+                                 });
+                               }}));
 
 TEST_F(QtPumpTest, TheTimersFireWhileAWaitSleeps) {
   // A window's timer wakes the wait at each of its ticks, and only then.

@@ -62,8 +62,7 @@ class FakeScreen : public IReactionScreen {
   void ReleaseSounds() override { events.push_back("release sounds"); }
   void RestoreSounds() override { events.push_back("restore sounds"); }
   TClipOutcome PlayClip(const fs::path& file, const media::TRect& window, int32_t startFrame,
-                        const std::function<void(uint32_t)>& pump,
-                        const std::function<bool()>& abandoned) override {
+                        const std::function<void(uint32_t)>& pump, const std::function<bool()>& abandoned) override {
     played.push_back(file.parent_path().filename().string() + "/" + file.filename().string());
     playedAt.push_back(clock_.now);
     events.push_back("play " + played.back() + " in " + Name(window) + " from " + std::to_string(startFrame) +
@@ -158,10 +157,9 @@ TEST(PhraseTables, HoldTheShownEntriesWithTheirAlternatives) {
     int alternatives[5];  // per character; 0: no entry
   };
   const Row rows[] = {
-      {6, 'a', {2, 2, 1, 2, 3}},  {6, 'b', {2, 2, 2, 2, 2}},  {6, 'c', {1, 2, 1, 1, 1}},
-      {8, 'a', {2, 1, 2, 1, 2}},  {9, 'a', {2, 2, 2, 2, 2}},  {9, 'b', {2, 2, 2, 2, 2}},
-      {10, 'b', {1, 1, 1, 1, 0}}, {12, 'a', {2, 2, 2, 2, 2}}, {12, 'b', {2, 2, 2, 2, 2}},
-      {12, 'c', {1, 1, 1, 1, 1}}, {13, 'a', {1, 2, 2, 1, 2}},
+      {6, 'a', {2, 2, 1, 2, 3}},  {6, 'b', {2, 2, 2, 2, 2}},  {6, 'c', {1, 2, 1, 1, 1}},  {8, 'a', {2, 1, 2, 1, 2}},
+      {9, 'a', {2, 2, 2, 2, 2}},  {9, 'b', {2, 2, 2, 2, 2}},  {10, 'b', {1, 1, 1, 1, 0}}, {12, 'a', {2, 2, 2, 2, 2}},
+      {12, 'b', {2, 2, 2, 2, 2}}, {12, 'c', {1, 1, 1, 1, 1}}, {13, 'a', {1, 2, 2, 1, 2}},
   };
   size_t entries = 0;
   for (const Row& row : rows)
@@ -220,13 +218,13 @@ TEST_F(ReactionsTest, PhraseChosenBySituationLettersSeatAndCharacter) {
       {8, "a", 'B', 0, 3, {}, 'B', "На распасах сначала забери свое, а потом забери остальное!", {1}},
       {12, "b", 'A', 1, 0, {1}, 'A', "Хладнокровие - 50 прцентов успеха!", {2}},
       {12, "cb", 'A', 1, 0, {0}, 'A', "Мне кажется, или я выигрываю!", {2}},  // the first letter of a..z
-      {9, "B", 'B', 0, 3, {0}, 'B', "Сегодня точно не твой день!", {2}},       // 'B' reads as 'b'
-      {8, "A", 'A', 0, 1, {1}, 'A', "Распасы", {2}},                            // 'A' reads as 'a'
+      {9, "B", 'B', 0, 3, {0}, 'B', "Сегодня точно не твой день!", {2}},      // 'B' reads as 'b'
+      {8, "A", 'A', 0, 1, {1}, 'A', "Распасы", {2}},                          // 'A' reads as 'a'
       {10, "b", 'A', 3, 4, {}, 'A', "Когда я в ударе со мной шутки плохи!", {1}},
-      {10, "b", 'B', 3, 4, {}, '-', "", {}},                                     // character 4 says nothing
+      {10, "b", 'B', 3, 4, {}, '-', "", {}},  // character 4 says nothing
       {13, "a", 'A', 2, 0, {1}, 'A', "Ходи уже, дорогой, карты стынут!", {2}},
       {12, "c", 'B', 3, 1, {}, 'B', "Ой, мизер, мизер, не морозь меня!", {1}},
-      {4, "a", 'A', 0, 1, {}, '-', "", {}},   // announcements are clips only
+      {4, "a", 'A', 0, 1, {}, '-', "", {}},    // announcements are clips only
       {2, "a", '*', 0, 1, {0}, '-', "", {2}},  // no text for the greeting
       {12, "C", 'A', 0, 1, {}, '-', "", {}},   // no lower-case letter given
       {12, "a", 'A', 5, 1, {}, '-', "", {}},   // no table for a human picture
@@ -400,8 +398,8 @@ TEST_F(ReactionsTest, AHostSendsTheLineToTheRemoteSeats) {
 // --- Clips ------------------------------------------------------------------
 
 TEST_F(ReactionsTest, ClipFilesMatchTheSituationAndTheLetterAfterIt) {
-  for (const char* name : {"1-a.avi", "11-b1.avi", "12-a2.avi", "12-A1.avi", "12-b.avi", "12-C1.avi", "12-c.avi",
-                           "12-", "2-a.avi", "x12-a.avi"})
+  for (const char* name : {"1-a.avi", "11-b1.avi", "12-a2.avi", "12-A1.avi", "12-b.avi", "12-C1.avi", "12-c.avi", "12-",
+                           "2-a.avi", "x12-a.avi"})
     AddClip(0, name);
   fs::create_directories(dir_ / "video" / "0" / "12-a-folder");
   const fs::path folder = dir_ / "video" / "0";
@@ -411,12 +409,8 @@ TEST_F(ReactionsTest, ClipFilesMatchTheSituationAndTheLetterAfterIt) {
     std::vector<std::string> names;
   };
   const Row rows[] = {
-      {1, "a", {"1-a.avi"}},
-      {11, "b", {"11-b1.avi"}},
-      {12, "aA", {"12-A1.avi", "12-a2.avi"}},
-      {12, "c", {"12-c.avi"}},
-      {12, "C", {"12-C1.avi"}},
-      {12, "bc", {"12-b.avi", "12-c.avi"}},
+      {1, "a", {"1-a.avi"}},   {11, "b", {"11-b1.avi"}}, {12, "aA", {"12-A1.avi", "12-a2.avi"}},
+      {12, "c", {"12-c.avi"}}, {12, "C", {"12-C1.avi"}}, {12, "bc", {"12-b.avi", "12-c.avi"}},
       {13, "a", {}},
   };
   for (const Row& row : rows) {

@@ -63,7 +63,7 @@ TEST_F(ScenePictureTest, FollowsTheSceneBitmapAndItsFileName) {
   struct Row {
     const char* scene;
     bool found;
-  } rows[] = {{"mainscene", true}, {"MAINSCENE", true}, {"noscene", false},
+  } rows[] = {{"mainscene", true},  {"MAINSCENE", true}, {"noscene", false},
               {"lostscene", false}, {"unloaded", false}, {"blank", false}};
   for (const Row& r : rows) {
     TVDBitmap* pic = GetScenePicture(M, data, r.scene);

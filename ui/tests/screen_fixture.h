@@ -87,7 +87,8 @@ inline void ExpectMatchesGolden(const QImage& actualImage, const std::string& na
   for (int y = 0; y < actual.height(); ++y)
     for (int x = 0; x < actual.width(); ++x) {
       const QRgb a = actual.pixel(x, y), b = want.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      const int d =
+          std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
       if (d > 0) diff.setPixel(x, y, d > kShade ? qRgb(255, 0, 0) : qRgb(90, 90, 0));
       if (d > kShade) ++off;
     }

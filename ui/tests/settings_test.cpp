@@ -139,7 +139,7 @@ TEST_F(SettingsFile, OptionsReadAsSwitches) {
 using VolumeTest = test::CommandFixture;
 
 TEST_F(VolumeTest, VolumesAreElevenStepsOfTheLevel) {
-  const std::pair<int, uint16_t> rows[] = {{0, 0},      {1, 0},      {2, 5957},  {18, 53613},
+  const std::pair<int, uint16_t> rows[] = {{0, 0},      {1, 0},      {2, 5957},   {18, 53613},
                                            {19, 53613}, {20, 59570}, {25, 59570}, {-4, 0}};
   for (auto [setting, level] : rows) EXPECT_EQ(TScreen::VolumeLevel(setting), level) << setting;
 }

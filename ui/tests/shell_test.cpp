@@ -26,8 +26,8 @@
 #include "ui/keys.h"
 #include "ui/main_window.h"
 #include "ui/quit_signals.h"
-#include "ui/tests/scripted_time.h"
 #include "ui/tests/screen_fixture.h"
+#include "ui/tests/scripted_time.h"
 
 namespace zolvane {
 namespace {
@@ -47,7 +47,7 @@ TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
     TIntroState from;
     EIntroEvent event;
     TIntroState to;
-  // clang-format off
+    // clang-format off
   } rows[] = {
       // Ticks: without a logo clip the blank window goes on to the splash.
       {S::NotBegun, E::Tick, S::LogoPlaying}, {S::LogoStarted, E::Tick, S::LogoPlaying},
@@ -95,7 +95,8 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureApp();
-    root = fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
+    root =
+        fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
     fs::create_directories(root / "user");
     options.DataDir = test::DataDir();
     options.UserDataDir = root / "user";
@@ -146,7 +147,8 @@ class ShellTest : public ::testing::Test {
   fs::path DataWithALogo(const media::test::TClipSpec& spec) {
     const fs::path data = root / "data";
     fs::create_directories(data);
-    for (const auto& e : fs::directory_iterator(test::DataDir())) fs::create_symlink(e.path(), data / e.path().filename());
+    for (const auto& e : fs::directory_iterator(test::DataDir()))
+      fs::create_symlink(e.path(), data / e.path().filename());
     media::test::WriteClip(data / "logo.avi", spec);
     return data;
   }
@@ -384,8 +386,8 @@ TEST_F(ShellTest, TheIdleReactionComesInTrickPlayAndItsSeatAlternatesOnEveryTick
       Window().WaitTimeTimer();
       const char other = first == 'A' ? 'B' : 'A';
       EXPECT_EQ(Window().IdleSeat, r.alternates ? other : first);
-      EXPECT_EQ(reactions.calls, r.reaction ? std::vector<std::string>{std::string("13a") + first}
-                                            : std::vector<std::string>{});
+      EXPECT_EQ(reactions.calls,
+                r.reaction ? std::vector<std::string>{std::string("13a") + first} : std::vector<std::string>{});
     }
   }
   // Switched away, the tick does nothing at all.
@@ -449,7 +451,8 @@ TEST_F(ShellTest, TheDataCursorsAreTheWindowsCursors) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     ASSERT_TRUE(cursors.Has(r.name));
-    const QImage shipped(QString::fromStdString((test::DataDir() / "cursors" / (std::string(r.name) + ".png")).string()));
+    const QImage shipped(
+        QString::fromStdString((test::DataDir() / "cursors" / (std::string(r.name) + ".png")).string()));
     Window().resize(800, 600);
     Window().SetWindowCursor(r.name);
     EXPECT_EQ(Window().CursorImage(), r.name);
@@ -480,7 +483,11 @@ TEST_F(ShellTest, TheStoredSettingsReachTheGame) {
       {"a first run", nullptr, 10, 0, 5, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
       {"stored values",
        "Pulya=7\nVideoFreq=37\nopt2=1\nopt4=1\nopt10=0\nmusicvolume=8\nsoundvolume=20\n",
-       7, 37, 8, 20, {0, 1, 0, 1, 0, 0, 0, 0, 0, 1}},
+       7,
+       37,
+       8,
+       20,
+       {0, 1, 0, 1, 0, 0, 0, 0, 0, 1}},
       {"settings without VideoFreq", "Pulya=300\n", 250, 100, 5, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const auto& r : rows) {
@@ -597,8 +604,8 @@ TEST_P(EveryWayOut, GivesBackWhatTheStartUpTookInOrder) {
   }
   ASSERT_TRUE(app->Closed());
   EXPECT_EQ(exits, std::vector<int>{r.status});
-  std::vector<std::string> released{"font",    "desktop",  "engine data and media", "clips",     "music",
-                                    "archive", "settings", "last held",             "first held"};
+  std::vector<std::string> released{
+      "font", "desktop", "engine data and media", "clips", "music", "archive", "settings", "last held", "first held"};
   std::vector<std::string> given{"last", "first"};
   if (r.network) {
     released.insert(released.begin(), "network game left");
@@ -768,7 +775,7 @@ TEST_P(EveryEntryOfTheLoop, AFailureIsCaughtThereAndEndsTheGameInOrder) {
   ASSERT_TRUE(app->Closed());
   EXPECT_EQ(exits, std::vector<int>{kExitFault});
   EXPECT_NE(std::find(log.begin(), log.end(), r.line), log.end()) << r.line;
-  std::vector<std::string> released{"font", "desktop", "engine data and media", "clips", "music",
+  std::vector<std::string> released{"font",    "desktop", "engine data and media", "clips", "music",
                                     "archive", "settings"};
   if (r.network) released.insert(released.begin(), "network game left");
   EXPECT_EQ(app->ReleaseLog(), released);

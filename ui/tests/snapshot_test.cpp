@@ -24,8 +24,8 @@ class SnapshotTest : public test::InputFixture {
     screen->LocalTime = [] {
       std::tm t{};
       t.tm_mday = 5;
-      t.tm_mon = 2;    // March
-      t.tm_year = 124; // 2024
+      t.tm_mon = 2;     // March
+      t.tm_year = 124;  // 2024
       t.tm_hour = 7;
       t.tm_min = 8;
       t.tm_sec = 9;
@@ -41,7 +41,9 @@ class SnapshotTest : public test::InputFixture {
     game.GameLog = {"---------Начинаем торг-----------", "Игрок A: Пас"};
     Show({"mainscene"});
   }
-  std::filesystem::path File(const char* extension) { return userDir / (std::string("05-03-24  07-08-09") + extension); }
+  std::filesystem::path File(const char* extension) {
+    return userDir / (std::string("05-03-24  07-08-09") + extension);
+  }
 
   TLcgRandom random{[] { return 99u; }};
 };
@@ -101,7 +103,8 @@ TEST_F(SnapshotTest, SWritesTheThreeFiles) {
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 400; ++x) {
       const media::Pixel p = open.At(2 * x, 2 * y);
-      const TRgb want = kVgaPalette[NearestPaletteIndex(kVgaPalette, {media::Red8(p), media::Green8(p), media::Blue8(p)})];
+      const TRgb want =
+          kVgaPalette[NearestPaletteIndex(kVgaPalette, {media::Red8(p), media::Green8(p), media::Blue8(p)})];
       off += picture.pixel(x, y) != qRgb(want.R, want.G, want.B);
     }
   EXPECT_EQ(off, 0);

@@ -36,17 +36,16 @@ TEST_P(WrapTest, SplitsAsTheLinesAllow) {
 // (270 <= 275).
 INSTANTIATE_TEST_SUITE_P(
     Rows, WrapTest,
-    ::testing::Values(
-        WrapRow{"Fits", "short text", false, "short text", ""},
-        WrapRow{"FitsWithCursor", "short", true, "short_", ""},
-        WrapRow{"ExactlyFull", std::string(27, 'a'), false, std::string(27, 'a'), ""},
-        WrapRow{"BreakKeepsTheBlank", "aaaa bbbb cccc dddd eeee ffff gggg", false, "aaaa bbbb cccc dddd eeee ",
-                "ffff gggg"},
-        WrapRow{"LongFirstWordIsCut", std::string(30, 'x') + " y", false, std::string(27, 'x'), "xxx y"},
-        // The blank after a full first line does not fit it: it starts line 2.
-        WrapRow{"SecondLineCut", std::string(27, 'a') + " " + std::string(40, 'b'), false, std::string(27, 'a'),
-                " " + std::string(26, 'b')},
-        WrapRow{"CursorMovesToTheSecondLine", std::string(27, 'a'), true, std::string(27, 'a'), "_"}),
+    ::testing::Values(WrapRow{"Fits", "short text", false, "short text", ""},
+                      WrapRow{"FitsWithCursor", "short", true, "short_", ""},
+                      WrapRow{"ExactlyFull", std::string(27, 'a'), false, std::string(27, 'a'), ""},
+                      WrapRow{"BreakKeepsTheBlank", "aaaa bbbb cccc dddd eeee ffff gggg", false,
+                              "aaaa bbbb cccc dddd eeee ", "ffff gggg"},
+                      WrapRow{"LongFirstWordIsCut", std::string(30, 'x') + " y", false, std::string(27, 'x'), "xxx y"},
+                      // The blank after a full first line does not fit it: it starts line 2.
+                      WrapRow{"SecondLineCut", std::string(27, 'a') + " " + std::string(40, 'b'), false,
+                              std::string(27, 'a'), " " + std::string(26, 'b')},
+                      WrapRow{"CursorMovesToTheSecondLine", std::string(27, 'a'), true, std::string(27, 'a'), "_"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ChatTextFullTest, BoundaryOfTheTwoLines) {

@@ -198,12 +198,12 @@ TEST(Keying, TransparentPartsBecomeTheExactKeyAndNothingElseDoes) {
   };
   const QRgb matte = qRgb(20, 60, 40);
   const Case cases[] = {
-      {qRgba(0, 0, 0, 0), true, kKeyColour},              // untouched: key
-      {qRgba(50, 10, 10, 100), true, kKeyColour},         // mostly clear edge: key, never a blend of it
+      {qRgba(0, 0, 0, 0), true, kKeyColour},       // untouched: key
+      {qRgba(50, 10, 10, 100), true, kKeyColour},  // mostly clear edge: key, never a blend of it
       {qRgba(200, 100, 50, 255), true, qRgb(200, 100, 50)},
-      {qRgba(100, 50, 25, 128), true, qRgb(110, 80, 45)},  // half covered: blended into the matte
+      {qRgba(100, 50, 25, 128), true, qRgb(110, 80, 45)},   // half covered: blended into the matte
       {qRgba(250, 2, 251, 255), true, qRgb(250, 12, 251)},  // would read back as the key in 16 bits
-      {qRgba(0, 0, 0, 0), false, matte},                  // opaque pictures show the matte
+      {qRgba(0, 0, 0, 0), false, matte},                    // opaque pictures show the matte
   };
   for (const Case& c : cases) {
     QImage painted(2, 1, QImage::Format_ARGB32_Premultiplied);

@@ -56,9 +56,7 @@ TEST_P(EverySound, LengthFitsItsUse) {
   }
 }
 
-TEST_P(EverySound, IsTheSameOnEveryBuild) {
-  EXPECT_EQ(EncodeWave(GetParam().make()), EncodeWave(GetParam().make()));
-}
+TEST_P(EverySound, IsTheSameOnEveryBuild) { EXPECT_EQ(EncodeWave(GetParam().make()), EncodeWave(GetParam().make())); }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, EverySound, ::testing::ValuesIn(SoundRecipes()),
                          [](const auto& info) { return "snd" + std::to_string(info.param.number); });
@@ -101,13 +99,12 @@ TEST_P(BrokenWave, IsRefused) {
   EXPECT_EQ(why, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waves, BrokenWave,
-    ::testing::Values(BadWave{"Signature", 0, 'X', "no RIFF signature"},
-                      BadWave{"BlockAlign", 32, 4, "block alignment does not match the format"},
-                      BadWave{"ByteRate", 28, 0, "byte rate does not match the format"},
-                      BadWave{"DataRunsOver", 43, 0x10, "chunk runs past the end"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waves, BrokenWave,
+                         ::testing::Values(BadWave{"Signature", 0, 'X', "no RIFF signature"},
+                                           BadWave{"BlockAlign", 32, 4, "block alignment does not match the format"},
+                                           BadWave{"ByteRate", 28, 0, "byte rate does not match the format"},
+                                           BadWave{"DataRunsOver", 43, 0x10, "chunk runs past the end"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Waves, TruncatedAndEmptyAreRefused) {
   std::string bytes = EncodeWave(Buffer(10));

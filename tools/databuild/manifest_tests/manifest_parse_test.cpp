@@ -64,21 +64,20 @@ TEST_P(ManifestErrors, NameTheLineAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ManifestErrors,
-    ::testing::Values(
-        BadLine{"UnknownKind", "widget w", "line 2: unknown kind"},
-        BadLine{"NoName", "scene", "line 2: \"scene\" without a name"},
-        BadLine{"UnclosedQuote", "action a run=\"torg1 +", "line 2: unclosed quote"},
-        BadLine{"UnknownOption", "scene s bg=x colour=red", "line 2: unknown option"},
-        BadLine{"Twice", "scene s bg=x bg=y", "line 2: option \"bg\" given twice"},
-        BadLine{"NoBackground", "scene s", "line 2: missing bg="},
-        BadLine{"NoScene", "button b file=f at=1,2", "line 2: missing scene="},
-        BadLine{"BadPosition", "button b scene=s file=f at=1;2", "line 2: bad position"},
-        BadLine{"BothPositions", "button b scene=s file=f at=1,2 rel=1,2", "line 2: both at= and rel="},
-        BadLine{"CentredRelative", "button b scene=s file=f rel=c,2", "line 2: bad position"},
-        BadLine{"BadStates", "button b scene=s file=f at=1,2 states=four", "line 2: bad states="},
-        BadLine{"StrayFlag", "button b scene=s file=f at=1,2 hidden", "line 2: unknown word"},
-        BadLine{"BadKeyCode", "key b codes=49,x", "line 2: bad key code"},
-        BadLine{"KeyCodeRange", "key b codes=300", "line 2: bad key code"}),
+    ::testing::Values(BadLine{"UnknownKind", "widget w", "line 2: unknown kind"},
+                      BadLine{"NoName", "scene", "line 2: \"scene\" without a name"},
+                      BadLine{"UnclosedQuote", "action a run=\"torg1 +", "line 2: unclosed quote"},
+                      BadLine{"UnknownOption", "scene s bg=x colour=red", "line 2: unknown option"},
+                      BadLine{"Twice", "scene s bg=x bg=y", "line 2: option \"bg\" given twice"},
+                      BadLine{"NoBackground", "scene s", "line 2: missing bg="},
+                      BadLine{"NoScene", "button b file=f at=1,2", "line 2: missing scene="},
+                      BadLine{"BadPosition", "button b scene=s file=f at=1;2", "line 2: bad position"},
+                      BadLine{"BothPositions", "button b scene=s file=f at=1,2 rel=1,2", "line 2: both at= and rel="},
+                      BadLine{"CentredRelative", "button b scene=s file=f rel=c,2", "line 2: bad position"},
+                      BadLine{"BadStates", "button b scene=s file=f at=1,2 states=four", "line 2: bad states="},
+                      BadLine{"StrayFlag", "button b scene=s file=f at=1,2 hidden", "line 2: unknown word"},
+                      BadLine{"BadKeyCode", "key b codes=49,x", "line 2: bad key code"},
+                      BadLine{"KeyCodeRange", "key b codes=300", "line 2: bad key code"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ManifestParse, SplitKeepsQuotedBlanksAndDropsComments) {
@@ -105,8 +104,8 @@ TEST(PictureListParse, ReadsLinesAndFindsIgnoringCase) {
 
 TEST(PictureListParse, RefusesBrokenLinesAndRepeats) {
   std::vector<std::string> errors;
-  PictureList p = PictureList::Parse(
-      "a\t10\t10\t0\nb\t10\t10\nc\t0\t10\t0\nd\t10\t10\t2\nA\t5\t5\t1\ne\tx\t1\t0\n", &errors);
+  PictureList p =
+      PictureList::Parse("a\t10\t10\t0\nb\t10\t10\nc\t0\t10\t0\nd\t10\t10\t2\nA\t5\t5\t1\ne\tx\t1\t0\n", &errors);
   EXPECT_EQ(p.All().size(), 1u);
   EXPECT_EQ(errors.size(), 5u);
 }

@@ -79,8 +79,8 @@ TEST(ShippedManifest, FreeNamedButtonsOfferTheirCommands) {
 
 TEST(ShippedManifest, PoolSheetOkIsTheOkPictureWhereTheSheetRedrawsIt) {
   const Manifest& m = Shipped();
-  auto it = std::find_if(m.buttons.begin(), m.buttons.end(),
-                         [](const ManifestButton& b) { return b.scene == "pylascene"; });
+  auto it =
+      std::find_if(m.buttons.begin(), m.buttons.end(), [](const ManifestButton& b) { return b.scene == "pylascene"; });
   ASSERT_NE(it, m.buttons.end());
   EXPECT_EQ(it->file, "bmp\\buttons\\ok");
   EXPECT_EQ(it->at.mode, Placement::Mode::kScreen);
@@ -160,8 +160,8 @@ TEST(ShippedManifest, KeyRowsAreTheProgramsKeyTables) {
     for (int code : k.codes) {
       const auto c = static_cast<uint8_t>(code);
       const std::string_view part = keys::NavigationPart(b->scene, c);
-      const bool pressed = keys::HotKeyButton(b->scene, c) == k.button ||
-                           (!part.empty() && b->name.find(part) != std::string::npos);
+      const bool pressed =
+          keys::HotKeyButton(b->scene, c) == k.button || (!part.empty() && b->name.find(part) != std::string::npos);
       EXPECT_TRUE(pressed) << k.button << " " << code;
     }
   }
@@ -197,8 +197,8 @@ TEST(ShippedManifest, ButtonsThatLockInputEndTheDealStepsWait) {
   // Releasing these locks input until the deal step goes on, so each must
   // run a command the deal step is waiting for.
   const Manifest& m = Shipped();
-  for (const char* name : {"torg1game", "torg1pass", "torg1mizer", "endtorggame", "visttorgvi",
-                           "visttorgpass", "visttorgvist"}) {
+  for (const char* name :
+       {"torg1game", "torg1pass", "torg1mizer", "endtorggame", "visttorgvi", "visttorgpass", "visttorgvist"}) {
     const ManifestButton* b = m.FindButton(name);
     ASSERT_NE(b, nullptr);
     std::string cmd = CommandOf(m, *b);

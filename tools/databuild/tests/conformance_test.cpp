@@ -15,8 +15,8 @@
 
 #include "base/bytes.h"
 #include "base/files.h"
-#include "media/wave_format.h"
 #include "media/res_writer.h"
+#include "media/wave_format.h"
 #include "tools/art/picture_table.h"
 #include "tools/audio/midi_file.h"
 #include "tools/databuild/game_names.h"
@@ -304,7 +304,7 @@ TEST(Buttons, CardsHaveTheirButtonsAndFaces) {
     const TGEButton* b = D().objects.FindButton(n);
     ASSERT_NE(b, nullptr) << n;
     EXPECT_EQ(b->Scene, "mainscene");
-    EXPECT_EQ(b->Enabled, n != "99") << n;  // the moving back is never hit
+    EXPECT_EQ(b->Enabled, n != "99") << n;             // the moving back is never hit
     const TGEBitmap* img = D().objects.FindBitmap(n);  // the table finds card bitmaps by name
     ASSERT_NE(img, nullptr) << n;
     EXPECT_EQ(img->Width, 85);
@@ -342,11 +342,11 @@ TEST(Pictures, FixedSizes) {
   const struct {
     const char* name;
     int w, h;
-  } rows[] = {{"bmp\\bg\\mainfon", 800, 600},  {"bmp\\bg\\zastavka", 800, 600}, {"bmp\\bg\\choosefon0", 800, 600},
+  } rows[] = {{"bmp\\bg\\mainfon", 800, 600},    {"bmp\\bg\\zastavka", 800, 600}, {"bmp\\bg\\choosefon0", 800, 600},
               {"bmp\\bg\\choosefon1", 800, 600}, {"bmp\\bg\\endfon0", 800, 600},  {"bmp\\bg\\endfon4", 800, 600},
-              {"bmp\\bg\\pylafon", 272, 388},   {"bmp\\buttons\\clock", 42, 55}, {"bmp\\pic\\face0", 170, 142},
-              {"bmp\\pic\\face7", 170, 142},    {"bmp\\pic\\_face4", 170, 142},  {"bmp\\pic\\face8", 170, 142},
-              {"bmp\\buttons\\gs", 40, 40},     {"bmp\\buttons\\gs1", 20, 20}};
+              {"bmp\\bg\\pylafon", 272, 388},    {"bmp\\buttons\\clock", 42, 55}, {"bmp\\pic\\face0", 170, 142},
+              {"bmp\\pic\\face7", 170, 142},     {"bmp\\pic\\_face4", 170, 142},  {"bmp\\pic\\face8", 170, 142},
+              {"bmp\\buttons\\gs", 40, 40},      {"bmp\\buttons\\gs1", 20, 20}};
   for (const auto& r : rows) {
     const media::TBitmap565* pic = D().Picture(r.name);
     ASSERT_NE(pic, nullptr) << r.name;

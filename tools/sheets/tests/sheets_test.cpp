@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 #include "media/canvas.h"
 #include "media/media.h"
@@ -26,9 +26,8 @@ class SheetsTest : public ::testing::Test {
     (void)app;
   }
   void SetUp() override {
-    tmp_ = std::filesystem::temp_directory_path() /
-           ("zolvane-sheets-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    tmp_ = std::filesystem::temp_directory_path() / ("zolvane-sheets-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(tmp_);
   }
   void TearDown() override { std::filesystem::remove_all(tmp_); }

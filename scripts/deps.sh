@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-comfortaa fonts-liberation2
   xvfb xdotool x11-apps imagemagick
+  clang-format git
 )
 if [[ "${ZOLVANE_WITH_FUZZ:-0}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-14-dev)

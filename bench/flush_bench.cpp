@@ -37,9 +37,9 @@ struct Surfaces {
 
 void Flush(benchmark::State& state, media::TRect rect, TScreenPoint mouse) {
   Surfaces s;
-  s.screen->State.MousePos = mouse;
+  s.screen->StateForTests().MousePos = mouse;
   for (auto _ : state) {
-    s.screen->State.DirtyRects.assign(1, rect);
+    s.screen->StateForTests().DirtyRects.assign(1, rect);
     s.screen->FlushDirtyRects();
     benchmark::DoNotOptimize(s.media.PrimarySurface->Bits());
     benchmark::ClobberMemory();

@@ -141,7 +141,7 @@ void TScreen::DrawStarBurst(media::TSurface& dest, const media::TVDBitmap* ringP
 }
 
 void TScreen::FlyBidSign(char seat) {
-  if (State.Deactivated) return;
+  if (state_.Deactivated) return;
   const TSignFlight* flight = SignFlightOf(seat);
   if (!flight) return;
   SetTurnClock(kNoSeat);
@@ -180,7 +180,7 @@ void TScreen::FlyBidSign(char seat) {
         if (table && table->Surface && Ready() && px < table->Surface->Width() && py < table->Surface->Height())
           Back().Row(py)[px] = table->Surface->At(px, py);
       }
-    if (State.Deactivated || !Ready()) return;
+    if (state_.Deactivated || !Ready()) return;
     BltClipped(Back(), Work(), flight->Region, false);
     DrawStarBurst(Work(), suit, sign, signRect, HalfEven(flight->Start.X + last * dx),
                   HalfEven(flight->Start.Y + last * dy), 1 + last * dscale, HalfEven(last * dangle / kPi * 180), 6,

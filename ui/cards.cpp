@@ -14,7 +14,7 @@ void TScreen::DrawCard(const TPlacedCard& p, bool moveBitmaps) {
   const bool known = RankPos(p.Card.Rank) >= 0 && SuitCode(p.Card.Suit) != 0;
   TGEBitmap* shown = p.FaceUp && known ? face : back;
   if (!shown) return;
-  if (moveBitmaps && !State.HoldCardPositions && p.MovesPicture) {
+  if (moveBitmaps && !state_.HoldCardPositions && p.MovesPicture) {
     // A face-down card moves its face too, so that a flight from there
     // starts at the right place.
     for (TGEBitmap* b : {face, p.FaceUp ? nullptr : back}) {
@@ -51,7 +51,7 @@ void TScreen::DrawHand(char area) {
   media_.BltPictureRect(Back(), r.Left, r.Top, r, "bmp\\bg\\mainfon", false);
   for (const TPlacedCard& p : LayoutArea(CardTableOf(game_), area)) DrawCard(p, true);
   Work().BltFast(r.Left, r.Top, Back(), r, false);
-  State.DirtyRects.push_back(r);
+  state_.DirtyRects.push_back(r);
   // The chat box lies over the player's hand.
   if (area == 'C') DrawChatBox();
 }

@@ -99,7 +99,7 @@ constexpr uint32_t kErrorTitleShadow = 0x00007D;
 }  // namespace
 
 TCommandInterpreter::TCommandInterpreter(TScreen& screen)
-    : screen_(screen), game_(screen.Game()), state_(screen.State) {}
+    : screen_(screen), game_(screen.Game()), state_(screen.state_) {}
 
 std::span<const std::string_view> TCommandInterpreter::Words() { return kWordNames; }
 

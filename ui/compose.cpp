@@ -42,9 +42,9 @@ int TScreen::ButtonFrame(TGEButton& button) {
 }
 
 void TScreen::RedrawScreen() {
-  if (State.Deactivated || !Ready()) return;
+  if (state_.Deactivated || !Ready()) return;
   try {
-    const TObjectHit under = runtime_->ObjectAtPoint(State.MousePos.X, State.MousePos.Y);
+    const TObjectHit under = runtime_->ObjectAtPoint(state_.MousePos.X, state_.MousePos.Y);
     for (auto& [name, button] : runtime_->ActiveButtons) {
       button->Active = false;
       if (button->Enabled) button->Pressed = button->Pressed && under.Button && under.Button->Name == button->Name;
@@ -57,15 +57,15 @@ void TScreen::RedrawScreen() {
 }
 
 void TScreen::MakeBack() {
-  if (State.Deactivated || !Ready()) return;
+  if (state_.Deactivated || !Ready()) return;
   try {
     Back().Restore();
     Primary().Restore();
     Work().Restore();
     Back().Fill(0);
-    if (State.ResultClipPlaying) {
+    if (state_.ResultClipPlaying) {
       if (game_.Options.VideosOn()) {
-        media_.BltPicture(Back(), 0, 0, "bmp\\bg\\endfon" + std::to_string(State.ResultClipBackground), false);
+        media_.BltPicture(Back(), 0, 0, "bmp\\bg\\endfon" + std::to_string(state_.ResultClipBackground), false);
         Work().BltFast(0, 0, Back(), {0, 0, Back().Width(), Back().Height()}, false);
       }
       return;
@@ -89,7 +89,7 @@ void TScreen::DrawSceneLayers(const std::string& sceneName) {
   const bool chooser = sceneName == kChooseScene;
   // Layer 1: the background.
   if (chooser) {
-    media_.BltPicture(Back(), 0, 0, "bmp\\bg\\choosefon" + std::to_string(State.ChooserPage - 1), false);
+    media_.BltPicture(Back(), 0, 0, "bmp\\bg\\choosefon" + std::to_string(state_.ChooserPage - 1), false);
   } else {
     const TGEBitmap* bg = scene ? Engine().FindBitmap(scene->Background) : nullptr;
     if (!bg) throw TMissingObject{};
@@ -98,7 +98,7 @@ void TScreen::DrawSceneLayers(const std::string& sceneName) {
   // Layers 2 and 3: the chooser's opponent and its card.
   if (chooser) {
     const bool videos = game_.Options.VideosOn();
-    const bool first = State.ChooserPage == 1;
+    const bool first = state_.ChooserPage == 1;
     const int character = game_.Seats.SeatCharacter[first ? 0 : 1];
     const std::string c = std::to_string(character);
     media_.BltPicture(Back(), first ? 35 : 423, 37, std::string(videos ? "bmp\\pic\\_player" : "bmp\\pic\\player") + c,
@@ -128,18 +128,18 @@ void TScreen::DrawFormTexts(const std::string& sceneName) {
   const int left = rect->Left, top = rect->Top, w = rect->Right - rect->Left;
   media::TCanvas c(Back());
   c.SetBrush(std::nullopt);
-  for (size_t u = 0; u < State.FormLines.size(); ++u) {
-    const std::string& line = State.FormLines[u];
+  for (size_t u = 0; u < state_.FormLines.size(); ++u) {
+    const std::string& line = state_.FormLines[u];
     const bool title = u == 0;
     c.SetFontCell(kScreenFace, title ? 22 : 20, true);
     const int x = left + (w - c.TextWidth(line)) / 2;
     const int y = title ? top + 20 : top + 55 + 22 * static_cast<int>(u - 1);
-    c.SetTextColor(title ? State.FormTitleShadowColor : State.FormTextShadowColor);
+    c.SetTextColor(title ? state_.FormTitleShadowColor : state_.FormTextShadowColor);
     c.TextOut(x + 1, y + 1, line);
-    c.SetTextColor(title ? State.FormTitleColor : State.FormTextColor);
+    c.SetTextColor(title ? state_.FormTitleColor : state_.FormTextColor);
     c.TextOut(x, y, line);
   }
-  if (State.AboutShown) media_.BltPicture(Back(), left + 39, top + 53, "bmp\\bg\\about", true);
+  if (state_.AboutShown) media_.BltPicture(Back(), left + 39, top + 53, "bmp\\bg\\about", true);
 }
 
 void TScreen::DrawScreenTexts(const std::string& sceneName) {
@@ -157,22 +157,22 @@ void TScreen::DrawScreenTexts(const std::string& sceneName) {
       c.TextOut(454 + (117 - c.TextWidth(score)) / 2, y, score);
     }
   } else if (sceneName == "setupscene") {
-    for (int k = 0; k <= State.SoundVolume; ++k)
+    for (int k = 0; k <= state_.SoundVolume; ++k)
       media_.BltPicture(Back(), 342 + 10 * k, 247, "bmp\\buttons\\level", false);
-    for (int k = 0; k <= State.MusicVolume; ++k)
+    for (int k = 0; k <= state_.MusicVolume; ++k)
       media_.BltPicture(Back(), 342 + 10 * k, 310, "bmp\\buttons\\level", false);
-  } else if (sceneName == "enterscene" && State.TextEntryOn && State.LoginField > 0) {
+  } else if (sceneName == "enterscene" && state_.TextEntryOn && state_.LoginField > 0) {
     media::TCanvas c(Back());
     c.SetBrush(std::nullopt);
     c.SetFontCell(kScreenFace, 25, true);
     c.SetTextColor(kBgrNavy);
-    const bool cursor = State.BlinkPhase == 0;
-    std::string name = State.LoginName;
-    if (State.LoginField == 1 && cursor) name += '_';
-    if (State.LoginName.size() >= 8 && name.size() > 8) name = name.substr(name.size() - 8);
+    const bool cursor = state_.BlinkPhase == 0;
+    std::string name = state_.LoginName;
+    if (state_.LoginField == 1 && cursor) name += '_';
+    if (state_.LoginName.size() >= 8 && name.size() > 8) name = name.substr(name.size() - 8);
     c.TextOut(370, 235, name);
-    std::string password(State.LoginPassword.size(), '*');
-    if (State.LoginField == 2 && cursor) password += '_';
+    std::string password(state_.LoginPassword.size(), '*');
+    if (state_.LoginField == 2 && cursor) password += '_';
     c.TextOut(370, 300, password);
   }
 }
@@ -229,13 +229,14 @@ void TScreen::DrawTableFirst() {
 }
 
 void TScreen::DrawTableSecond() {
-  if (!State.BubbleTextA.empty()) media_.BltPicture(Back(), 24, 36, "bmp\\bg\\chatleft", true);
-  if (!State.BubbleTextB.empty()) media_.BltPicture(Back(), 465, 36, "bmp\\bg\\chatright", true);
-  if (State.ChatOpen) media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
+  if (!state_.BubbleTextA.empty()) media_.BltPicture(Back(), 24, 36, "bmp\\bg\\chatleft", true);
+  if (!state_.BubbleTextB.empty()) media_.BltPicture(Back(), 465, 36, "bmp\\bg\\chatright", true);
+  if (state_.ChatOpen) media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
   media::TCanvas c(Back());
-  if (!State.BubbleTextA.empty()) DrawTwoLines(c, State.BubbleTextA, false, {40, 48}, {41, 49}, {40, 63}, {41, 64});
-  if (!State.BubbleTextB.empty()) DrawTwoLines(c, State.BubbleTextB, false, {485, 45}, {486, 46}, {485, 60}, {486, 61});
-  if (State.ChatOpen) DrawTwoLines(c, State.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
+  if (!state_.BubbleTextA.empty()) DrawTwoLines(c, state_.BubbleTextA, false, {40, 48}, {41, 49}, {40, 63}, {41, 64});
+  if (!state_.BubbleTextB.empty())
+    DrawTwoLines(c, state_.BubbleTextB, false, {485, 45}, {486, 46}, {485, 60}, {486, 61});
+  if (state_.ChatOpen) DrawTwoLines(c, state_.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
 }
 
 void TScreen::DrawTwoLines(media::TCanvas& c, const std::string& text, bool cursor, TScreenPoint grey1,
@@ -271,7 +272,7 @@ bool TScreen::ChatBoxInSight() {
 }
 
 void TScreen::DrawChatBox() {
-  if (!State.ChatOpen || !Ready()) return;
+  if (!state_.ChatOpen || !Ready()) return;
   // Built afresh from the table under it, so no deleted character stays.
   const media::TRect box = kChatBoxRect;
   media_.BltPictureRect(Back(), box.Left, box.Top, box, "bmp\\bg\\mainfon", false);
@@ -279,10 +280,10 @@ void TScreen::DrawChatBox() {
   media_.BltPicture(Back(), 278, 480, "bmp\\bg\\chat", true);
   {
     media::TCanvas c(Back());
-    DrawTwoLines(c, State.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
+    DrawTwoLines(c, state_.ChatInput, true, {288, 490}, {287, 490}, {288, 505}, {287, 505});
   }
   Work().BltFast(box.Left, box.Top, Back(), box, false);
-  State.DirtyRects.push_back(box);
+  state_.DirtyRects.push_back(box);
 }
 
 void TScreen::DrawMiserePanel() {
@@ -310,7 +311,7 @@ void TScreen::DrawSheetOverlay() {
 
 void TScreen::DrawPulya() {
   media::TCanvas c(Back());
-  DrawPoolSheet(c, game_.Pool, State.SheetHighlightColor);
+  DrawPoolSheet(c, game_.Pool, state_.SheetHighlightColor);
 }
 
 void TScreen::ChooseCursor() {

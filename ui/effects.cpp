@@ -77,7 +77,7 @@ media::TRect Union(const media::TRect& a, const media::TRect& b) {
 void TScreen::Reveal() { RevealScreen(); }
 
 void TScreen::RevealScreen() {
-  if (State.Deactivated) {
+  if (state_.Deactivated) {
     MakeBack();
     return;
   }
@@ -95,7 +95,7 @@ void TScreen::RevealScreen() {
 
   auto tile = [this](int x, int y) { Primary().BltFast(x, y, Work(), {x, y, x + kTileWidth, y + kTileHeight}, false); };
   RunEffectSteps(game_, kWipeSteps, WipeDueMs, [&](int first, int last) {
-    if (State.Deactivated) return;
+    if (state_.Deactivated) return;
     for (int k = first; k <= last; ++k) {
       if (k < kTiles) {
         const int s = k + 1;  // growing from the bottom-right corner
@@ -114,8 +114,8 @@ void TScreen::RevealScreen() {
 void TScreen::ZoomIn() { ZoomInEffect(); }
 
 void TScreen::ZoomInEffect() {
-  if (State.Deactivated || !Ready()) return;
-  State.SheetHighlightColor = kBgrBlue;
+  if (state_.Deactivated || !Ready()) return;
+  state_.SheetHighlightColor = kBgrBlue;
   // With the sheet stacked the composition writes it onto the back surface
   // (once: its smoothed text written twice would come out bolder than the
   // composed sheet); otherwise the sheet alone goes there.
@@ -124,7 +124,7 @@ void TScreen::ZoomInEffect() {
   {
     THoldInput hold(game_);
     RunEffectSteps(game_, kZoomSteps, kZoomStepMs, [&](int, int last) {
-      if (State.Deactivated) return;
+      if (state_.Deactivated) return;
       // Each rectangle holds the ones before it: the latest one is enough.
       const int hw = HalfEven(last * kSheetHalfWidth / 50.0);
       const int hh = HalfEven(last * kSheetHalfHeight / 50.0);
@@ -143,14 +143,14 @@ void TScreen::ZoomInEffect() {
 // ---- A card's flight -------------------------------------------------------------
 
 void TScreen::MoveCardPicture(int x, int y, char rank, char suit) {
-  if (game_.Flags.InGameMenu || State.Deactivated || !Ready()) return;
+  if (game_.Flags.InGameMenu || state_.Deactivated || !Ready()) return;
   TGEBitmap* card = Engine().FindBitmap(CardPictureName(rank, suit, game_.Options.VideosOn()));
   if (!card) return;
   const double startX = card->X, startY = card->Y - kFlightLift;
   // The table without the flying card, on both surfaces.
   RedrawScreen();
   Work().BltFast(0, 0, Back(), {0, 0, kScreenWidth, kScreenHeight}, false);
-  State.HoldCardPositions = true;
+  state_.HoldCardPositions = true;
   card->X = static_cast<int32_t>(startX);
   card->Y = static_cast<int32_t>(startY);
   const double dx = (x - startX) / (kFlightSteps - 1), dy = (y - startY) / (kFlightSteps - 1);
@@ -160,14 +160,14 @@ void TScreen::MoveCardPicture(int x, int y, char rank, char suit) {
       const media::TRect old{card->X, card->Y, card->X + card->Width, card->Y + card->Height};
       card->X = HalfEven(startX + last * dx);
       card->Y = HalfEven(startY + last * dy);
-      if (State.Deactivated) return;
+      if (state_.Deactivated) return;
       const media::TRect now{card->X, card->Y, card->X + card->Width, card->Y + card->Height};
       BltClipped(Back(), Work(), old, false);
       media_.BltPicture(Work(), card->X, card->Y, card->FileName, true);
       PresentRect(Union(old, now));
     });
   }
-  State.HoldCardPositions = false;
+  state_.HoldCardPositions = false;
 }
 
 // ---- Face windows ----------------------------------------------------------------
@@ -189,7 +189,7 @@ media::TVDBitmap* TScreen::FaceWindow(char seat, TScreenPoint& at) const {
 }
 
 void TScreen::CaptureFace(char seat) {
-  if (State.Deactivated || !Ready()) return;
+  if (state_.Deactivated || !Ready()) return;
   TScreenPoint at;
   media::TVDBitmap* face = FaceWindow(seat, at);
   if (!face || !face->Surface) return;

@@ -126,7 +126,7 @@ void TScreen::WalkCardButtons(bool right) {
   if (!next) return;
   game_.Play.HoveredCard = CardOfButton(*next);
   DrawHand(HandOfPlayer());
-  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  DrawCursorAt(state_.MousePos.X, state_.MousePos.Y);
   FlushDirtyRects();
 }
 
@@ -210,25 +210,25 @@ bool TScreen::DiscardCard(TCard card, char from) {
   if (takingBack) runtime_->CursorName = "curArrow";
   DrawHand(kTalonPlace);
   DrawHand(holder);
-  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  DrawCursorAt(state_.MousePos.X, state_.MousePos.Y);
   FlushDirtyRects();
   return true;
 }
 
 bool TScreen::FlashButton(TGEButton& button) {
-  if (State.FlashActive) return false;
+  if (state_.FlashActive) return false;
   const std::string name = button.Name;
-  State.FlashActive = true;
+  state_.FlashActive = true;
   button.Active = button.Pressed = true;
   media_.PlaySound(kSoundClick);
   HideCursor();
   if (!IsCardButtonName(name)) DrawButton(button);
-  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  DrawCursorAt(state_.MousePos.X, state_.MousePos.Y);
   FlushDirtyRects();
   // Input that arrives meanwhile is held off: a second Enter would run the
   // button's command twice.
   PumpWait(game_, kFlashMs);
-  State.FlashActive = false;
+  state_.FlashActive = false;
   // The pause handled every event: the button may be gone with its scene.
   if (TGEButton* b = Engine().FindButton(name)) {
     b->Active = b->Pressed = false;

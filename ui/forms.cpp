@@ -46,10 +46,10 @@ bool TScreen::BeginMessageForm(int32_t size, uint32_t buttons, std::string_view 
     return false;
   }
 
-  State.FormEscAnswer = EscapeAnswer(buttons, State.FormEscAnswer);
+  state_.FormEscAnswer = EscapeAnswer(buttons, state_.FormEscAnswer);
   game_.Waits.ModalAnswer = 0;
-  State.FormLines = SplitLines(ToCp1251(textUtf8));
-  State.FormLines.insert(State.FormLines.begin(), ToCp1251(titleUtf8));
+  state_.FormLines = SplitLines(ToCp1251(textUtf8));
+  state_.FormLines.insert(state_.FormLines.begin(), ToCp1251(titleUtf8));
   runtime_->HoveredButton = nullptr;
 
   // Over the current screen: an overlay (a panel, the sheet, another form)
@@ -93,10 +93,10 @@ void TScreen::EndMessageForm(const std::string& overlay) {
   if (!overlay.empty()) stack.push_back(overlay);
   TakeModalButtonsOff();
   runtime_->LoadScenePictures();
-  State.FormTitleColor = kBgrWhite;
-  State.FormTitleShadowColor = kBgrBlack;
-  State.FormTextColor = kBgrBlack;
-  State.FormTextShadowColor = kBgrWhite;
+  state_.FormTitleColor = kBgrWhite;
+  state_.FormTitleShadowColor = kBgrBlack;
+  state_.FormTextColor = kBgrBlack;
+  state_.FormTextShadowColor = kBgrWhite;
 }
 
 void TScreen::TakeModalButtonsOff() {
@@ -128,12 +128,12 @@ void TScreen::CloseFormAnimated() { FoldTopScene(false); }
 bool TScreen::IsFormOnTop() const { return IsFormScene(runtime_->TopSceneName()); }
 
 void TScreen::AnswerOpenForm() {
-  if (IsFormOnTop() && game_.Waits.ModalAnswer == 0) game_.Waits.ModalAnswer = State.FormEscAnswer;
+  if (IsFormOnTop() && game_.Waits.ModalAnswer == 0) game_.Waits.ModalAnswer = state_.FormEscAnswer;
 }
 
 void TScreen::FoldTopScene(bool opening) {
   if (!Ready()) return;
-  if (State.Deactivated) {
+  if (state_.Deactivated) {
     MakeBack();
     return;
   }

@@ -97,7 +97,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   screen_->SetReactions(reactions_.get());
   game_.Reactions = reactions_.get();
   // The music follows the settings in the same eleven steps as the sounds.
-  screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->State.MusicVolume / 2 * 2); };
+  screen_->MusicVolumeHook = [this](uint16_t) { music_->SetVolume(screen_->ScreenState().MusicVolume / 2 * 2); };
 
   TWindowParts parts;
   parts.MPAvi = &faces_->Clips();
@@ -150,8 +150,7 @@ void TGameApp::FormCreate() {
   // volumes 5, every option clear, a pool of 10.
   const TStoredSettings stored = settings_->Read();
   game_.Pool.PoolSize = stored.PoolSize;
-  screen_->State.MusicVolume = stored.MusicVolume;
-  screen_->State.SoundVolume = stored.SoundVolume;
+  screen_->SetVolumes(stored.MusicVolume, stored.SoundVolume);
   screen_->ApplyVolume("midi");
   screen_->ApplyVolume("wave");
 
@@ -205,14 +204,12 @@ void TGameApp::Start() {
 }
 
 void TGameApp::InitGame() {
-  TScreenState& s = screen_->State;
   // Every call. The in-game menu's saved stack is never taken from under
   // an open menu.
   if (!game_.Flags.InGameMenu) game_.SavedSceneStack.clear();
   game_.Random->Reseed();
   window_->BeforeIntro = false;
-  s.TextEntryOn = false;
-  s.SetupShown = false;
+  screen_->LeaveTextEntryAndSetup();
   if (game_.Flags.GameReady) return;
 
   // The members and the records of the player's folder.
@@ -226,7 +223,7 @@ void TGameApp::InitGame() {
   }
   game_.SceneStack.clear();
   screen_->Scenes().CursorName = "curArrow";
-  s.FormLines.clear();
+  screen_->ClearFormLines();
 
   try {
     media_.InitMedia(window_.get());
@@ -254,7 +251,7 @@ void TGameApp::InitGame() {
 
   game_.Flags.GameReady = 1;
   const QPoint mouse = window_->ToScreen(window_->mapFromGlobal(QCursor::pos()));
-  s.MousePos = {mouse.x(), mouse.y()};
+  screen_->SetMousePosition({mouse.x(), mouse.y()});
 
   // A network game goes on from the network start-up (ui/net_startup.h).
   if (game_.Flags.NetGame) return;
@@ -275,7 +272,7 @@ void TGameApp::TellRecordsNotice() {
 
 void TGameApp::DoneGame() {
   screen_->Scenes().FreeEngineData();
-  screen_->State.FormLines.clear();
+  screen_->ClearFormLines();
   media_.DoneMedia();
 }
 
@@ -339,8 +336,8 @@ void TGameApp::FormClose(int status) {
   Released("archive");
   game_.GameLog.clear();
   // The volumes as the player left them.
-  settings_->WriteInt("musicvolume", screen_->State.MusicVolume);
-  settings_->WriteInt("soundvolume", screen_->State.SoundVolume);
+  settings_->WriteInt("musicvolume", screen_->ScreenState().MusicVolume);
+  settings_->WriteInt("soundvolume", screen_->ScreenState().SoundVolume);
   Released("settings");
   while (!held_.empty()) {
     THeld h = std::move(held_.back());

@@ -44,7 +44,7 @@ char LoginCharacter(uint8_t vk) {
 
 void TScreen::SceneKey(uint8_t key) {
   // A flash is running: its command has not started yet.
-  if (State.FlashActive) return;
+  if (state_.FlashActive) return;
   GameFlags& f = game_.Flags;
 
   // A message form answers its keys: Escape gives its Escape answer, Tab,
@@ -54,14 +54,14 @@ void TScreen::SceneKey(uint8_t key) {
   // are characters then, so '&' and '(' are no arrows); it shows once the
   // notice is gone.
   if (IsFormOnTop()) {
-    const bool arrow = !State.ChatOpen && (key == kVkUp || key == kVkDown);
+    const bool arrow = !state_.ChatOpen && (key == kVkUp || key == kVkDown);
     if (key == kVkEscape) AnswerOpenForm();
     else if (key == kVkTab || key == kVkReturn || arrow) FocusKeys(key);
-    else if (State.ChatOpen) TextEntryKey(key);
+    else if (state_.ChatOpen) TextEntryKey(key);
     return;
   }
   // Escape takes a chat line back unsent.
-  if (key == kVkEscape && State.ChatOpen) {
+  if (key == kVkEscape && state_.ChatOpen) {
     CloseChatLine();
     RedrawScreen();
     return;
@@ -78,7 +78,7 @@ void TScreen::SceneKey(uint8_t key) {
     }
   }
   // 2. Enter sends the chat line.
-  if (key == kVkReturn && State.ChatOpen) {
+  if (key == kVkReturn && state_.ChatOpen) {
     SendChatLine();
     return;
   }
@@ -88,13 +88,13 @@ void TScreen::SceneKey(uint8_t key) {
     return;
   }
   // 4. Typing.
-  if ((State.TextEntryOn || State.ChatOpen) && TextEntryKey(key)) return;
+  if ((state_.TextEntryOn || state_.ChatOpen) && TextEntryKey(key)) return;
   // 5.
-  if (State.ChatOpen || game_.Play.BusyCursor) return;
+  if (state_.ChatOpen || game_.Play.BusyCursor) return;
   // 6. Escape in the menus.
   if (key == kVkEscape && EscapeInMenus()) return;
   // 7.
-  if (State.TextEntryOn) return;
+  if (state_.TextEntryOn) return;
   // 8. The table's keys.
   if (TableHotKeys(key)) return;
   // 9. Any key ends a click wait.
@@ -111,7 +111,7 @@ void TScreen::SceneKey(uint8_t key) {
 }
 
 bool TScreen::ResultClipKey(uint8_t key) {
-  if (!State.ResultClipPlaying) return false;
+  if (!state_.ResultClipPlaying) return false;
   if (!resultClip_) return true;
   if (key == kVkBack) {
     resultClip_->Pause();
@@ -132,22 +132,22 @@ void TScreen::EndResultClipWait() {
 // ---- Typing --------------------------------------------------------------------
 
 bool TScreen::TextEntryKey(uint8_t key) {
-  const bool chat = State.ChatOpen;
-  std::string* text = chat                    ? &State.ChatInput
-                      : State.LoginField == 1 ? &State.LoginName
-                      : State.LoginField == 2 ? &State.LoginPassword
-                                              : nullptr;
+  const bool chat = state_.ChatOpen;
+  std::string* text = chat                     ? &state_.ChatInput
+                      : state_.LoginField == 1 ? &state_.LoginName
+                      : state_.LoginField == 2 ? &state_.LoginPassword
+                                               : nullptr;
   if (key == kVkTab) {
     // Tab switches the login fields; the chat line has one.
     if (!chat) {
-      State.LoginField = State.LoginField == 1 ? 2 : 1;
+      state_.LoginField = state_.LoginField == 1 ? 2 : 1;
       RedrawScreen();
     }
     return true;
   }
   if (key == kVkReturn && !chat) {
-    if (State.LoginField == 2) {
-      if (State.RegisterMode || !State.LoginName.empty()) {
+    if (state_.LoginField == 2) {
+      if (state_.RegisterMode || !state_.LoginName.empty()) {
         const std::string_view ok = NavigationPart("enterscene", kVkReturn);
         if (TGEButton* b = Engine().FindButton(ok)) {
           if (!FlashButton(*b)) return true;
@@ -157,7 +157,7 @@ bool TScreen::TextEntryKey(uint8_t key) {
       return true;
     }
     // From the name on to the password; neither text changes.
-    State.LoginField = 2;
+    state_.LoginField = 2;
     text = nullptr;
   }
   if (text) {
@@ -183,30 +183,30 @@ bool TScreen::TextEntryKey(uint8_t key) {
     }
     return false;
   }
-  if (!State.RegisterMode) SetButtonEnabled("okenter", !State.LoginName.empty());
+  if (!state_.RegisterMode) SetButtonEnabled("okenter", !state_.LoginName.empty());
   RedrawScreen();
   return false;
 }
 
 void TScreen::OpenChatLine() {
-  State.ChatOpen = true;
-  State.ChatInput.clear();
-  State.KeyHandled = true;
+  state_.ChatOpen = true;
+  state_.ChatInput.clear();
+  state_.KeyHandled = true;
   RedrawScreen();
   if (game_.Flags.IsNetClient) SendTo(game_, kMsgChatTyping, kHostSeat);
   else Broadcast(game_, kMsgChatTyping);
 }
 
 void TScreen::SendChatLine() {
-  State.ChatOpen = false;
+  state_.ChatOpen = false;
   RedrawScreen();
-  SendChatText(State.ChatInput);
+  SendChatText(state_.ChatInput);
 }
 
 void TScreen::CloseChatLine() {
-  if (!State.ChatOpen) return;
-  State.ChatOpen = false;
-  State.ChatInput.clear();
+  if (!state_.ChatOpen) return;
+  state_.ChatOpen = false;
+  state_.ChatInput.clear();
   // An empty line: the others stop the typing sound, and nobody speaks.
   SendChatText({});
 }
@@ -231,8 +231,8 @@ bool TScreen::EscapeInMenus() {
   std::vector<std::string>& stack = game_.SceneStack;
   const GameFlags& f = game_.Flags;
   if (BottomScene() == "startscene" && stack.size() > 1 && stack[1] != "startmenuscene") {
-    State.TextEntryOn = false;
-    State.SetupShown = false;
+    state_.TextEntryOn = false;
+    state_.SetupShown = false;
     // (A form on top has taken its Escape before this.)
     const std::string second = stack[1];
     if (second != "gamemenuscene") {
@@ -253,8 +253,8 @@ bool TScreen::EscapeInMenus() {
                         true);
       return true;
     }
-    State.TextEntryOn = false;
-    State.SetupShown = false;
+    state_.TextEntryOn = false;
+    state_.SetupShown = false;
     if (f.GameRunning || f.NetGame) {
       stack = {"startscene", "gamemenuscene"};
       runtime_->LoadScenePictures();
@@ -268,9 +268,9 @@ bool TScreen::EscapeInMenus() {
     return true;
   }
   if (BottomScene() == "choosescene") {
-    --State.ChooserPage;
-    if (State.ChooserPage < 1) {
-      State.ChooserPage = 1;
+    --state_.ChooserPage;
+    if (state_.ChooserPage < 1) {
+      state_.ChooserPage = 1;
       stack = {"startscene", "startmenuscene"};
     } else {
       // Back on the first page: its arrows by seat A's character.
@@ -335,10 +335,10 @@ bool TScreen::EndClickWaitByKey() {
   PlayState& p = game_.Play;
   if (!p.WaitClickMode || !p.ClickAwaited[SeatIndex('C')] || !TableOnTop()) return false;
   CompleteClick(game_, 'C');
-  State.SceneMouseHeld = false;
+  state_.SceneMouseHeld = false;
   if (!game_.Pool.SettlementRunning) {
     if (p.RemoteWait) SetCursor("curClock");
-    DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+    DrawCursorAt(state_.MousePos.X, state_.MousePos.Y);
   }
   return true;
 }
@@ -351,7 +351,7 @@ void TScreen::SetHoveredCard(const TCard& card) {
   const char mover = game_.Deal.Mover;
   if (IsSeat(mover)) DrawHand(mover);
   if (HandOfPlayer() != mover) DrawHand(HandOfPlayer());
-  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  DrawCursorAt(state_.MousePos.X, state_.MousePos.Y);
   FlushDirtyRects();
 }
 
@@ -390,7 +390,7 @@ void TScreen::MoveFocus(TGEButton* from, bool forward) {
   const bool onCard = next && IsCardButtonName(next->Name);
   if (onCard) SetHoveredCard(CardOfButton(*next));
   else if (IsCardButtonName(from->Name)) SetHoveredCard(TCard{});
-  DrawCursorAt(State.MousePos.X, State.MousePos.Y);
+  DrawCursorAt(state_.MousePos.X, state_.MousePos.Y);
   FlushDirtyRects();
 }
 

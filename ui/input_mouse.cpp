@@ -35,23 +35,23 @@ static bool PlayerCard(const GameContext& g, const TCardHit& hit) {
 void TScreen::SceneMouseDown(int x, int y, bool left) {
   // While a button flashes its command comes first: the press is not
   // taken, so its release does nothing either.
-  if (State.FlashActive || State.SceneMouseHeld) return;
-  State.SceneMouseHeld = left;
+  if (state_.FlashActive || state_.SceneMouseHeld) return;
+  state_.SceneMouseHeld = left;
   if (!left) return;
   if (SceneStacked("enterscene") && x > 364 && x < 549) {
     const int field = y >= 227 && y <= 259 ? 1 : y >= 294 && y <= 325 ? 2 : 0;
     if (field) {
-      State.LoginField = field;
+      state_.LoginField = field;
       RedrawScreen();
     }
   }
   if (!game_.Flags.GameReady) return;
-  if (State.SetupShown && x > 340 && x < 550) {
+  if (state_.SetupShown && x > 340 && x < 550) {
     const bool sound = y > 242 && y < 264;
     const bool music = y > 306 && y < 330;
     if (sound || music) {
       const int32_t v = std::min((x - 340) / 10, 20);
-      int32_t& volume = sound ? State.SoundVolume : State.MusicVolume;
+      int32_t& volume = sound ? state_.SoundVolume : state_.MusicVolume;
       if (v != volume) {
         volume = v;
         if (volumeChanged_) volumeChanged_(music, v);
@@ -113,7 +113,7 @@ void TScreen::SceneMouseMove(int x, int y) {
     if (b->Enabled) b->Pressed = b->Pressed && under.Button && under.Button->Name == b->Name;
   }
   runtime_->CursorName = cursor;
-  State.MousePos = {x, y};
+  state_.MousePos = {x, y};
 
   if (TGEButton* b = under.Button) {
     const std::string name = b->Name;
@@ -139,9 +139,9 @@ void TScreen::SceneMouseMove(int x, int y) {
 }
 
 void TScreen::SceneMouseUp(int x, int y, bool left) {
-  if (!left || !State.SceneMouseHeld) return;
-  State.SceneMouseHeld = false;
-  if (State.FlashActive) return;
+  if (!left || !state_.SceneMouseHeld) return;
+  state_.SceneMouseHeld = false;
+  if (state_.FlashActive) return;
   GameFlags& f = game_.Flags;
   PlayState& p = game_.Play;
   if (SceneStacked("myscene") && !InOfferDialog(x, y)) {

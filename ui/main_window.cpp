@@ -76,12 +76,12 @@ void TForm1::Log(std::string_view line) const { media::Log(line); }
 bool TForm1::NetGame() const { return screen_ && screen_->Game().Flags.NetGame; }
 bool TForm1::GameReady() const { return screen_ && screen_->Game().Flags.GameReady; }
 bool TForm1::InputBusy() const { return screen_ && screen_->Game().Flags.InputBusy; }
-bool TForm1::ResultClipPlaying() const { return screen_ && screen_->State.ResultClipPlaying; }
+bool TForm1::ResultClipPlaying() const { return screen_ && screen_->ScreenState().ResultClipPlaying; }
 bool TForm1::Deactivated() const { return deactivated_; }
 
 void TForm1::SetDeactivated(bool on) {
   deactivated_ = on;
-  if (screen_) screen_->State.Deactivated = on;
+  if (screen_) screen_->SetDeactivated(on);
 }
 
 // ---- The create handler, the show and the intro ---------------------------------
@@ -319,7 +319,7 @@ void TForm1::WaitTimeTimer() {
   Guarded("Idle timer", [this] {
     GameContext& g = screen_->Game();
     if (g.SceneStack.empty() || g.SceneStack.front() != "mainscene" || !g.Flags.GameRunning || g.Flags.InGameMenu ||
-        screen_->State.ResultClipPlaying)
+        screen_->ScreenState().ResultClipPlaying)
       return;
     // The opponent grows impatient with a player who takes long over a card.
     if (g.Deal.Phase == kPhaseTrickPlay && !screen_->SceneStacked("pylascene"))
@@ -332,9 +332,8 @@ void TForm1::Timer5Timer() {
   Log("Timer5 EVent");
   if (!screen_) return;
   Guarded("Blink timer", [this] {
-    screen_->State.BlinkPhase = 1 - screen_->State.BlinkPhase;
-    screen_->RedrawScreen();
-    if (!screen_->State.TextEntryOn) timer5_.stop();
+    screen_->BlinkTextCursor();
+    if (!screen_->ScreenState().TextEntryOn) timer5_.stop();
   });
 }
 
@@ -471,7 +470,7 @@ void TForm1::FormKeyDown(uint8_t vk, Qt::KeyboardModifiers mods, bool autoRepeat
   }
   // A held Enter or Space would press its button again and again.
   if (autoRepeat && (vk == kVkReturn || vk == kVkSpace)) return;
-  if (!GameReady() || ResultClipPlaying() || screen_->State.ChatOpen) return;
+  if (!GameReady() || ResultClipPlaying() || screen_->ScreenState().ChatOpen) return;
   Guarded("Key", [&] { screen_->SceneKey(vk == kVkOem3 ? kGraveAsScene : vk); });
 }
 
@@ -484,11 +483,11 @@ void TForm1::FormKeyPress(uint8_t ch) {
     return;
   }
   if (closing_ || !screen_) return;
-  TScreenState& s = screen_->State;
+  const TScreenState& s = screen_->ScreenState();
   if (s.ChatOpen && !s.KeyHandled) Guarded("Typed key", [&] { screen_->SceneKey(ch); });
   // Backspace where nothing takes text puts the game away at once.
   if (ch == kVkBack && !s.TextEntryOn && !s.ChatOpen) AppDeactivate();
-  s.KeyHandled = false;
+  screen_->EndKeyPress();
 }
 
 void TForm1::FormKeyUp(uint8_t vk, Qt::KeyboardModifiers mods) {

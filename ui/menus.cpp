@@ -9,8 +9,8 @@ void TScreen::EnterStartMenu() {
   game_.SavedSceneStack = game_.SceneStack;
   game_.SceneStack = {"startscene", "gamemenuscene"};
   // Nothing of the settings or the login screen stays live behind the menu.
-  State.SetupShown = false;
-  State.TextEntryOn = false;
+  state_.SetupShown = false;
+  state_.TextEntryOn = false;
   runtime_->LoadScenePictures();
   MakeBack();
   game_.Flags.InGameMenu = 1;
@@ -24,8 +24,8 @@ void TScreen::LeaveStartMenu() {
   if (game_.SceneStack.empty()) game_.SceneStack = {"mainscene"};
   // The settings opened from the menu do not follow the player back to
   // the table, where their click rows lie over the cards.
-  State.SetupShown = false;
-  State.TextEntryOn = false;
+  state_.SetupShown = false;
+  state_.TextEntryOn = false;
   runtime_->LoadScenePictures();
   MakeBack();
   game_.Flags.InGameMenu = 0;

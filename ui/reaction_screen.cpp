@@ -32,14 +32,10 @@ void TScreenReactions::Stop() {
   if (playing_) clips_->Stop();
 }
 
-void TScreenReactions::SetBubbleText(char seat, const std::string& text) {
-  if (seat == 'A') screen_.State.BubbleTextA = text;
-  if (seat == 'B') screen_.State.BubbleTextB = text;
-}
+void TScreenReactions::SetBubbleText(char seat, const std::string& text) { screen_.SetBubbleText(seat, text); }
 
 void TScreenReactions::SetResultClipMode(bool on, int32_t character) {
-  screen_.State.ResultClipPlaying = on;
-  screen_.State.ResultClipBackground = character;
+  screen_.SetResultClip(on, character);
   screen_.Scenes().LoadScenePictures();
 }
 
@@ -89,7 +85,7 @@ TClipOutcome TScreenReactions::PlayClip(const std::filesystem::path& file, const
                                         const std::function<bool()>& abandoned) {
   media::TMediaContext& m = screen_.Media();
   if (!m.PrimarySurface) return TClipOutcome::Failed;
-  clips_->SetVolume(screen_.State.SoundVolume);
+  clips_->SetVolume(screen_.ScreenState().SoundVolume);
   media::TClipWait wait;
   if (pump) wait.Idle = pump;
   wait.Abort = abandoned;

@@ -33,6 +33,39 @@ TScreen::~TScreen() = default;
 
 void TScreen::SetHost(IScreenHost* host) { host_ = host ? host : &defaultHost_; }
 
+void TScreen::SetVolumes(int32_t music, int32_t sound) {
+  state_.MusicVolume = music;
+  state_.SoundVolume = sound;
+}
+
+void TScreen::SetDeactivated(bool on) { state_.Deactivated = on; }
+
+void TScreen::SetMousePosition(TScreenPoint at) { state_.MousePos = at; }
+
+void TScreen::LeaveTextEntryAndSetup() {
+  state_.TextEntryOn = false;
+  state_.SetupShown = false;
+}
+
+void TScreen::ClearFormLines() { state_.FormLines.clear(); }
+
+void TScreen::BlinkTextCursor() {
+  state_.BlinkPhase = 1 - state_.BlinkPhase;
+  RedrawScreen();
+}
+
+void TScreen::EndKeyPress() { state_.KeyHandled = false; }
+
+void TScreen::SetBubbleText(char seat, const std::string& text) {
+  if (seat == 'A') state_.BubbleTextA = text;
+  if (seat == 'B') state_.BubbleTextB = text;
+}
+
+void TScreen::SetResultClip(bool on, int32_t character) {
+  state_.ResultClipPlaying = on;
+  state_.ResultClipBackground = character;
+}
+
 bool TScreen::Ready() const { return media_.BackSurface && media_.WorkSurface && media_.PrimarySurface; }
 
 void TScreen::LoadEngineData() {
@@ -131,10 +164,10 @@ TSceneSettings TScreen::Settings() {
     if (game_.Seats.SeatCharacter[seat] == kCharacterOwnPhoto && game_.Flags.NetGame)
       s.SeatPhotoName[seat] = media::SafeFileName(RecordName(game_.Pool.SeatRecords[seat]));
   }
-  s.ChooserPage = State.ChooserPage;
-  s.ResultClipPlaying = State.ResultClipPlaying;
-  s.ResultClipBackground = State.ResultClipBackground;
-  s.SoundVolume = State.SoundVolume;
+  s.ChooserPage = state_.ChooserPage;
+  s.ResultClipPlaying = state_.ResultClipPlaying;
+  s.ResultClipBackground = state_.ResultClipBackground;
+  s.SoundVolume = state_.SoundVolume;
   return s;
 }
 

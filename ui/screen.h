@@ -92,7 +92,34 @@ class TScreen : public ITablePort, public ISceneHost {
   media::TMediaContext& Media() { return media_; }
   TSceneRuntime& Scenes() { return *runtime_; }
   TEngineData& Engine() { return runtime_->Data(); }
-  TScreenState State;
+
+  // The screen's own state (ui/screen_state.h), to read. The screen's code
+  // and its command interpreter change it; the window, the program and the
+  // reactions through the calls below.
+  const TScreenState& ScreenState() const { return state_; }
+  // Tests and the picture sheets stage a screen by hand through this.
+  TScreenState& StateForTests() { return state_; }
+
+  // The volumes read from the settings (0 to 20); ApplyVolume hands them on.
+  void SetVolumes(int32_t music, int32_t sound);
+  // The program is switched away (nothing is drawn) or back.
+  void SetDeactivated(bool on);
+  // Where the mouse is, as the program found it at the start.
+  void SetMousePosition(TScreenPoint at);
+  // A fresh start of the game: no text entry, no settings screen.
+  void LeaveTextEntryAndSetup();
+  // The message form's title and text lines are dropped.
+  void ClearFormLines();
+  // The blink timer's step: the text cursor shows or hides, and the screen
+  // is redrawn.
+  void BlinkTextCursor();
+  // The typed character of a key press has been dealt with: the next
+  // key's character is the scene's again.
+  void EndKeyPress();
+  // The speech bubble text of seat 'A' or 'B' (code page 1251).
+  void SetBubbleText(char seat, const std::string& text);
+  // The result clip's background picture is in place (on) or gone.
+  void SetResultClip(bool on, int32_t character);
 
   // The opponents' reactions (bubble timers, the seat whose clip played
   // last); null when there are none (tests, tools).
@@ -276,8 +303,8 @@ class TScreen : public ITablePort, public ISceneHost {
   std::function<void(uint16_t level)> MusicVolumeHook;
   // A volume setting 0..20 as the level of each channel: 11 steps of 5957.
   static uint16_t VolumeLevel(int32_t setting);
-  // Applies State.SoundVolume to the game's sounds (kind beginning with
-  // 'w') or State.MusicVolume to the music (any other kind).
+  // Applies the state's SoundVolume to the game's sounds (kind beginning with
+  // 'w') or its MusicVolume to the music (any other kind).
   void ApplyVolume(std::string_view kind);
   // Apply and store one volume; the sound volume is heard at once on the
   // settings screen ("snd\snd3").
@@ -331,6 +358,11 @@ class TScreen : public ITablePort, public ISceneHost {
   void Log(std::string_view text) override;
 
  private:
+  // The command interpreter is the screen's own: its words change the
+  // screen's state as the screen's code does.
+  friend class TCommandInterpreter;
+  TScreenState state_;
+
   // Composition layers (compose.cpp).
   void DrawSceneLayers(const std::string& sceneName);
   void DrawFormTexts(const std::string& sceneName);

@@ -40,21 +40,21 @@ void TScreen::PresentPrimaryNow(media::TRect) { host_->PresentNow(); }
 void TScreen::PresentAll() { PresentRect({0, 0, kScreenWidth, kScreenHeight}); }
 
 void TScreen::FlushDirtyRects() {
-  if (State.Deactivated || State.DirtyRects.empty() || !Ready()) return;
-  const media::TRect mouse{State.MousePos.X, State.MousePos.Y, State.MousePos.X + kMouseSquare,
-                           State.MousePos.Y + kMouseSquare};
-  State.DirtyRects.push_back(mouse);
+  if (state_.Deactivated || state_.DirtyRects.empty() || !Ready()) return;
+  const media::TRect mouse{state_.MousePos.X, state_.MousePos.Y, state_.MousePos.X + kMouseSquare,
+                           state_.MousePos.Y + kMouseSquare};
+  state_.DirtyRects.push_back(mouse);
   // The box over every left and right, every top and bottom: an inverted
   // rectangle still counts with both its edges.
   media::TRect box{kScreenWidth, kScreenHeight, 0, 0};
-  for (const media::TRect& r : State.DirtyRects) {
+  for (const media::TRect& r : state_.DirtyRects) {
     box.Left = std::min({box.Left, r.Left, r.Right});
     box.Top = std::min({box.Top, r.Top, r.Bottom});
     box.Right = std::max({box.Right, r.Left, r.Right});
     box.Bottom = std::max({box.Bottom, r.Top, r.Bottom});
   }
   PresentRect(box);
-  State.DirtyRects.assign(1, mouse);
+  state_.DirtyRects.assign(1, mouse);
 }
 
 void TScreen::BltClipped(const media::TSurface& src, media::TSurface& dest, media::TRect rect, bool keyed) {
@@ -74,7 +74,7 @@ void TScreen::BltClippedAt(const media::TSurface& src, media::TSurface& dest, in
 
 void TScreen::DrawSpriteFrame(int x, int y, int srcX, int srcY, int w, int h, std::string_view picture, bool keyed,
                               bool alsoBack) {
-  State.DirtyRects.push_back({x, y, x + w, y + h});
+  state_.DirtyRects.push_back({x, y, x + w, y + h});
   const media::TVDBitmap* pic = media_.FindPicture(picture);
   if (!pic || !pic->Surface || !Ready()) return;
   const media::TRect src{srcX, srcY, srcX + w, srcY + h};
@@ -97,7 +97,7 @@ void TScreen::HideCursor() {
   // engine data names a bitmap after the cursor.
   if (!Engine().FindBitmap(runtime_->CursorName) || !Ready()) return;
   BltClipped(Back(), Work(),
-             {State.MousePos.X, State.MousePos.Y, State.MousePos.X + kCursorArea, State.MousePos.Y + kCursorArea},
+             {state_.MousePos.X, state_.MousePos.Y, state_.MousePos.X + kCursorArea, state_.MousePos.Y + kCursorArea},
              false);
 }
 
@@ -131,7 +131,7 @@ void TScreen::SetTurnClock(char seat) {
   const bool getsClock = ClockPosition(seat, now);
   game_.Play.ClockTicking = 0;
   const bool changed = seat != game_.Play.TurnClockSeat;
-  const bool hidden = game_.Flags.InGameMenu || State.Deactivated || !Ready();
+  const bool hidden = game_.Flags.InGameMenu || state_.Deactivated || !Ready();
   if (changed) {
     if (game_.Play.TurnClockSeat == 'C') media_.StopSound(kSoundClock);
     const bool sheet = SceneStacked("pylascene");

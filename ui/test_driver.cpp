@@ -103,7 +103,7 @@ std::string StateLine(TGameApp& app) {
   TForm1& w = app.Window();
   TScreen& screen = app.Screen();
   GameContext& g = app.Game();
-  const TScreenState& s = screen.State;
+  const TScreenState& s = screen.ScreenState();
   std::ostringstream o;
   o << "intro=" << static_cast<int32_t>(w.IntroState()) << " ready=" << int(g.Flags.GameReady)
     << " busy=" << int(g.Flags.InputBusy) << " deact=" << (w.Deactivated() ? 1 : 0)

@@ -16,30 +16,30 @@ uint16_t TScreen::VolumeLevel(int32_t setting) {
 
 void TScreen::ApplyVolume(std::string_view kind) {
   if (!kind.empty() && kind.front() == 'w') {
-    const uint16_t level = VolumeLevel(State.SoundVolume);
+    const uint16_t level = VolumeLevel(state_.SoundVolume);
     // The game's own sounds only, never the desktop's mixer; the media layer
     // keeps the level for when it next holds the device.
     media_.SetWaveVolume(level, level);
   } else if (MusicVolumeHook) {
-    MusicVolumeHook(VolumeLevel(State.MusicVolume));
+    MusicVolumeHook(VolumeLevel(state_.MusicVolume));
   }
 }
 
 void TScreen::SaveMusicVolume() {
-  State.MusicVolume = std::clamp(State.MusicVolume, kMinVolume, kMaxVolume);
+  state_.MusicVolume = std::clamp(state_.MusicVolume, kMinVolume, kMaxVolume);
   ApplyVolume("midi");
-  if (SettingsStore) SettingsStore->WriteInt("musicvolume", State.MusicVolume);
-  media::LogValue("Save music volume ", State.MusicVolume);
+  if (SettingsStore) SettingsStore->WriteInt("musicvolume", state_.MusicVolume);
+  media::LogValue("Save music volume ", state_.MusicVolume);
 }
 
 void TScreen::SaveSoundVolume() {
-  State.SoundVolume = std::clamp(State.SoundVolume, kMinVolume, kMaxVolume);
+  state_.SoundVolume = std::clamp(state_.SoundVolume, kMinVolume, kMaxVolume);
   ApplyVolume("wave");
   // On the settings screen the new level is heard at once.
   const std::vector<std::string>& stack = game_.SceneStack;
   if (stack.size() == 2 && stack[1] == "setupscene") media_.PlaySound(kSoundLevelSample);
-  if (SettingsStore) SettingsStore->WriteInt("soundvolume", State.SoundVolume);
-  media::LogValue("Save sound volume ", State.SoundVolume);
+  if (SettingsStore) SettingsStore->WriteInt("soundvolume", state_.SoundVolume);
+  media::LogValue("Save sound volume ", state_.SoundVolume);
 }
 
 void TScreen::SaveLastName(std::string_view cp1251) {

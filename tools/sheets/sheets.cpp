@@ -98,9 +98,9 @@ struct SheetRenderer::Impl {
     game.Deal.Answer = kBidSix + 1;
     game.Deal.AnswerSuit = kSpades;
     game.Play.TurnClockSeat = 'C';
-    screen->State.SoundVolume = kSampleSoundVolume;
-    screen->State.MusicVolume = kSampleMusicVolume;
-    screen->State.ChooserPage = 1;
+    screen->StateForTests().SoundVolume = kSampleSoundVolume;
+    screen->StateForTests().MusicVolume = kSampleMusicVolume;
+    screen->StateForTests().ChooserPage = 1;
   }
 };
 
@@ -156,22 +156,22 @@ QImage SheetRenderer::RenderScene(const std::string& scene) {
   if (const FormSample* form = FindFormSample(scene)) {
     // A form comes up over the table, laid out by the form routine itself.
     game.SceneStack = {kTable};
-    screen.State.AboutShown = form->about;
+    screen.StateForTests().AboutShown = form->about;
     std::string overlay;
     screen.BeginMessageForm(form->size, form->buttons, form->text, form->title, overlay);
     screen.MakeBack();
     const QImage sheet = media::SurfaceToImage(impl_->Work());
     screen.EndMessageForm(overlay);
-    screen.State.AboutShown = false;
+    screen.StateForTests().AboutShown = false;
     return sheet;
   }
   game.SceneStack = StackFor(scene);
   screen.Scenes().LoadScenePictures();
   if (scene == "torg1scene") screen.SetButtonPicture("torg1game", BidPictureName(SelectedBidIndex(game.Deal)));
   if (scene == "endtorgscene") screen.SetButtonPicture("endtorggame", BidPictureName(SelectedBidIndex(game.Deal)));
-  screen.State.TextEntryOn = scene == "enterscene";
-  screen.State.LoginField = scene == "enterscene" ? 1 : 0;
-  screen.State.LoginName = scene == "enterscene" ? "Ivan" : "";
+  screen.StateForTests().TextEntryOn = scene == "enterscene";
+  screen.StateForTests().LoginField = scene == "enterscene" ? 1 : 0;
+  screen.StateForTests().LoginName = scene == "enterscene" ? "Ivan" : "";
   screen.MakeBack();
   return media::SurfaceToImage(impl_->Work());
 }

@@ -116,7 +116,7 @@ TEST_P(ChatClosedTest, TheOtherTwoMachinesStopTheTypingSound) {
   const TCloseRow& row = GetParam();
   TThreeMachines net(row.typist, game);
   Key(kVkReturn);
-  ASSERT_TRUE(screen->State.ChatOpen);
+  ASSERT_TRUE(screen->StateForTests().ChatOpen);
   for (uint8_t ch : ToCp1251("При")) Key(ch);
   for (test::Table* t : net.Others())
     ASSERT_EQ(t->sound.played, std::vector<std::string>{kTyping}) << "the others hear the typing";
@@ -126,7 +126,7 @@ TEST_P(ChatClosedTest, TheOtherTwoMachinesStopTheTypingSound) {
     case EClose::GameEnds: net.Leave('B' == row.typist ? 'A' : 'B'); break;  // another player leaves
   }
   net.RunTimers();
-  EXPECT_FALSE(screen->State.ChatOpen);
+  EXPECT_FALSE(screen->StateForTests().ChatOpen);
   for (test::Table* t : net.Others()) {
     EXPECT_NE(std::find(t->sound.stopped.begin(), t->sound.stopped.end(), kTyping), t->sound.stopped.end())
         << "a machine still plays the typing sound";
@@ -172,12 +172,12 @@ TEST_P(ChatKeystrokeTest, PaintsTheBoxOnlyWhereItShows) {
   game.Flags.GameRunning = 1;
   Show({"mainscene"});
   Key(kVkReturn);
-  ASSERT_TRUE(screen->State.ChatOpen);
+  ASSERT_TRUE(screen->StateForTests().ChatOpen);
   Show(row.stack);
   const QImage before = PrimaryPicture();
   Key('W');
   Key('W');
-  EXPECT_EQ(screen->State.ChatInput, "WW") << "the line takes the keys all the same";
+  EXPECT_EQ(screen->StateForTests().ChatInput, "WW") << "the line takes the keys all the same";
   EXPECT_EQ(PrimaryPicture() != before, row.paints);
 }
 

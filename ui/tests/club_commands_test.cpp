@@ -40,7 +40,7 @@ TEST_F(ClubTest, RegistrationAddsAMemberAndRefusesATakenOrEmptyName) {
   EXPECT_TRUE(CheckClubLogin(LoadClubFile(userDir), "ivan", "secret"));
   // Registering does not log the new member in.
   EXPECT_EQ(RecordName(game.Pool.SeatRecords[2]), "");
-  EXPECT_FALSE(screen->State.TextEntryOn);
+  EXPECT_FALSE(screen->StateForTests().TextEntryOn);
 
   // The same name in other Latin capitals is the same member.
   Register("IVAN", "other");
@@ -97,7 +97,7 @@ TEST_P(Login, OpensTheChooserOrSaysWhy) {
   EXPECT_EQ(settings->ReadString("lastname"), row.login);
   if (row.ok) {
     EXPECT_EQ(game.SceneStack, (Stack{"choosescene"}));
-    EXPECT_EQ(screen->State.ChooserPage, 1);
+    EXPECT_EQ(screen->StateForTests().ChooserPage, 1);
     EXPECT_EQ(RecordNameUtf8(game.Pool.SeatRecords[2]), row.login);
     EXPECT_EQ(game.Seats.SeatKind[0], kSeatComputer);
     EXPECT_EQ(game.Seats.SeatKind[1], kSeatComputer);
@@ -105,7 +105,7 @@ TEST_P(Login, OpensTheChooserOrSaysWhy) {
     EXPECT_EQ(game.Seats.SeatCharacter[1], 1);
     EXPECT_TRUE(Enabled("chprev"));
     EXPECT_FALSE(Enabled("chnext"));
-    EXPECT_FALSE(screen->State.TextEntryOn);
+    EXPECT_FALSE(screen->StateForTests().TextEntryOn);
     EXPECT_TRUE(player->forms.empty());
   } else {
     EXPECT_EQ(game.SceneStack, kStartMenu);
@@ -116,7 +116,7 @@ TEST_P(Login, OpensTheChooserOrSaysWhy) {
               "  Используйте пункт меню :\n'Вступить в клуб' для регистрации\nнового игрока.");
     EXPECT_EQ(RecordName(game.Pool.SeatRecords[2]), "");
   }
-  EXPECT_EQ(screen->State.LoginField, -1);
+  EXPECT_EQ(screen->StateForTests().LoginField, -1);
   EXPECT_TRUE(diagnostics.empty());
 }
 
@@ -229,11 +229,11 @@ TEST_F(ClubTest, ANewGameOffersToGoOnUnderTheNameLoggedInBefore) {
   player->answers = {"no"};
   Run("start 1");
   EXPECT_EQ(game.SceneStack, (Stack{"startscene", "enterscene"}));
-  EXPECT_EQ(screen->State.LoginName, "ivan");
-  EXPECT_EQ(screen->State.LoginPassword, "");
+  EXPECT_EQ(screen->StateForTests().LoginName, "ivan");
+  EXPECT_EQ(screen->StateForTests().LoginPassword, "");
   EXPECT_TRUE(Enabled("okenter"));
-  EXPECT_TRUE(screen->State.TextEntryOn);
-  EXPECT_EQ(screen->State.LoginField, 1);
+  EXPECT_TRUE(screen->StateForTests().TextEntryOn);
+  EXPECT_EQ(screen->StateForTests().LoginField, 1);
 }
 
 // The question answered from the keyboard: the keys go to the form, not
@@ -261,9 +261,9 @@ TEST_P(QuestionKeys, AnswerTheFormAndTypeNothing) {
     EXPECT_EQ(RecordNameUtf8(game.Pool.SeatRecords[2]), "ivan");
   } else {
     EXPECT_EQ(game.SceneStack, (Stack{"startscene", "enterscene"}));
-    EXPECT_EQ(screen->State.LoginName, "ivan");
-    EXPECT_EQ(screen->State.LoginPassword, "");
-    EXPECT_TRUE(screen->State.TextEntryOn);
+    EXPECT_EQ(screen->StateForTests().LoginName, "ivan");
+    EXPECT_EQ(screen->StateForTests().LoginPassword, "");
+    EXPECT_TRUE(screen->StateForTests().TextEntryOn);
   }
   EXPECT_EQ(player->forms.size(), 2u);
   EXPECT_TRUE(diagnostics.empty());

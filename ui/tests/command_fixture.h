@@ -40,26 +40,26 @@ class FormPlayer : public IEventPump {
     const std::vector<std::string>& stack = game_.SceneStack;
     // (A button flashing for a key is already the answer on its way.)
     if (stack.empty() || stack.back().find("form") == std::string::npos || game_.Waits.ModalAnswer != 0 ||
-        screen_.State.FlashActive) {
+        screen_.StateForTests().FlashActive) {
       if (idle) idle();
       return;
     }
     TSeenForm seen;
     seen.Scene = stack.back();
     seen.Stack = stack;
-    const std::vector<std::string>& lines = screen_.State.FormLines;
+    const std::vector<std::string>& lines = screen_.StateForTests().FormLines;
     if (!lines.empty()) seen.Title = FromCp1251(lines[0]);
     for (size_t i = 1; i < lines.size(); ++i) seen.Text += (i > 1 ? "\n" : "") + FromCp1251(lines[i]);
-    seen.TextColor = screen_.State.FormTextColor;
+    seen.TextColor = screen_.StateForTests().FormTextColor;
     forms.push_back(seen);
     if (answers.empty()) throw std::runtime_error("an unexpected form: " + seen.Title + " / " + seen.Text);
     const std::string a = answers.front();
     answers.pop_front();
     if (a == "esc") {
-      game_.Waits.ModalAnswer = screen_.State.FormEscAnswer;
+      game_.Waits.ModalAnswer = screen_.StateForTests().FormEscAnswer;
     } else if (a.rfind("keys:", 0) == 0) {
       for (char k : a.substr(5)) screen_.SceneKey(static_cast<uint8_t>(k));
-      fieldsAfterKeys.push_back(screen_.State.LoginName + "/" + screen_.State.LoginPassword);
+      fieldsAfterKeys.push_back(screen_.StateForTests().LoginName + "/" + screen_.StateForTests().LoginPassword);
       if (game_.Waits.ModalAnswer == 0) throw std::runtime_error("the keys did not answer the form: " + seen.Text);
     } else {
       screen_.DoCommand(a == "yes" ? "modal 0" : a == "no" ? "modal 1" : "modal 2");
@@ -119,8 +119,8 @@ class CommandFixture : public ScreenFixture {
   }
   // The login scene's fields, as typing them would leave them.
   void Type(const std::string& name, const std::string& password) {
-    screen->State.LoginName = ToCp1251(name);
-    screen->State.LoginPassword = ToCp1251(password);
+    screen->StateForTests().LoginName = ToCp1251(name);
+    screen->StateForTests().LoginPassword = ToCp1251(password);
   }
 
   QTemporaryDir tmp;

@@ -57,7 +57,7 @@ TEST_P(CommandLines, ChangeTheStackAndTheState) {
   if (row.check) row.check(*this);
   EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
   // Whatever a form showed, the next one starts in the normal colours.
-  EXPECT_EQ(screen->State.FormTextColor, kBgrBlack);
+  EXPECT_EQ(screen->StateForTests().FormTextColor, kBgrBlack);
 }
 
 // clang-format off
@@ -67,10 +67,10 @@ const CommandRow kCommandRows[] = {
     {"RecordsClosedToTheGameMenu", {S, "recordscene"}, "okrec", {S, GM}, {},
      [](auto& f) { InGameMenu(f, {M}); }},
     {"Settings", {S, SM}, "start 3", {S, "setupscene"}, {}, nullptr,
-     [](auto& f) { EXPECT_TRUE(f.screen->State.SetupShown); }},
+     [](auto& f) { EXPECT_TRUE(f.screen->StateForTests().SetupShown); }},
     {"SettingsClosed", {S, "setupscene"}, "setupok", {S, SM}, {},
-     [](auto& f) { f.screen->State.SetupShown = true; },
-     [](auto& f) { EXPECT_FALSE(f.screen->State.SetupShown); }},
+     [](auto& f) { f.screen->StateForTests().SetupShown = true; },
+     [](auto& f) { EXPECT_FALSE(f.screen->StateForTests().SetupShown); }},
     {"SettingsClosedDuringAPool", {S, "setupscene"}, "setupok", {S, GM}, {},
      [](auto& f) { InGameMenu(f, {M}); }},
     {"About", {S, SM}, "start 4", {S, SM}, {"ok"}, nullptr,
@@ -79,7 +79,7 @@ const CommandRow kCommandRows[] = {
        EXPECT_EQ(f.player->forms[0].Scene, "bigform");
        EXPECT_EQ(f.player->forms[0].Title, "");
        EXPECT_EQ(f.player->forms[0].Text, "О Создателях");
-       EXPECT_FALSE(f.screen->State.AboutShown);
+       EXPECT_FALSE(f.screen->StateForTests().AboutShown);
      }},
     {"ExitRefused", {S, SM}, "start 5", {S, SM}, {"no"}, nullptr,
      [](auto& f) {
@@ -128,28 +128,28 @@ const CommandRow kCommandRows[] = {
     {"JoinTheClub", {S, SM}, "start 0", {S, "enterscene"}, {},
      [](auto& f) { f.Type("ivan", "pw"); },
      [](auto& f) {
-       EXPECT_TRUE(f.screen->State.RegisterMode);
-       EXPECT_TRUE(f.screen->State.TextEntryOn);
-       EXPECT_EQ(f.screen->State.LoginField, 1);
-       EXPECT_EQ(f.screen->State.LoginName, "ivan");  // what was typed stays
+       EXPECT_TRUE(f.screen->StateForTests().RegisterMode);
+       EXPECT_TRUE(f.screen->StateForTests().TextEntryOn);
+       EXPECT_EQ(f.screen->StateForTests().LoginField, 1);
+       EXPECT_EQ(f.screen->StateForTests().LoginName, "ivan");  // what was typed stays
        EXPECT_TRUE(f.Enabled("okenter"));
      }},
     {"JoinIgnoredOnANetworkHost", {S, SM}, "start 0", {S, SM}, {}, [](auto& f) { f.game.Flags.NetGame = 1; }},
     {"NewGameWithNoNameRemembered", {S, SM}, "start 1", {S, "enterscene"}, {}, nullptr,
      [](auto& f) {
-       EXPECT_FALSE(f.screen->State.RegisterMode);
-       EXPECT_TRUE(f.screen->State.TextEntryOn);
-       EXPECT_EQ(f.screen->State.LoginName, "");
+       EXPECT_FALSE(f.screen->StateForTests().RegisterMode);
+       EXPECT_TRUE(f.screen->StateForTests().TextEntryOn);
+       EXPECT_EQ(f.screen->StateForTests().LoginName, "");
        EXPECT_FALSE(f.Enabled("okenter"));
      }},
     {"NewGameWithTheLastName", {S, SM}, "start 1", {S, "enterscene"}, {},
      [](auto& f) {
        f.settings->WriteString("lastname", "petr");
-       f.screen->State.LoginPassword = "old";
+       f.screen->StateForTests().LoginPassword = "old";
      },
      [](auto& f) {
-       EXPECT_EQ(f.screen->State.LoginName, "petr");
-       EXPECT_EQ(f.screen->State.LoginPassword, "");
+       EXPECT_EQ(f.screen->StateForTests().LoginName, "petr");
+       EXPECT_EQ(f.screen->StateForTests().LoginPassword, "");
        EXPECT_TRUE(f.Enabled("okenter"));
      }},
     {"NewGameOnANetworkClient", {S, SM}, "start 1", {S, SM}, {},
@@ -196,7 +196,7 @@ struct Snapshot {
 
 // clang-format off
 Snapshot Take(test::CommandFixture& f) {
-  const TScreenState& s = f.screen->State;
+  const TScreenState& s = f.screen->StateForTests();
   return {f.game.SceneStack,       f.game.Deal,  f.game.Waits.ModalAnswer,   f.game.Offer.ProposalType,
           f.game.Waits.ProposalPending, s.SetupShown, s.TextEntryOn,          s.RegisterMode,
           s.ChooserPage,          s.LoginField, f.game.Flags.GameRunning,  f.game.Flags.InGameMenu};
@@ -236,7 +236,7 @@ TEST_F(CommandTest, ArgumentsAreCutAndTrimmedAsEachWordTakesThem) {
   Run("game 0 and more");
   EXPECT_EQ(game.SceneStack, (Stack{M}));
   PutUp({"choosescene"});
-  screen->State.ChooserPage = 1;
+  screen->StateForTests().ChooserPage = 1;
   game.Seats.SeatCharacter[0] = 0;
   Run("chose  prev     x");  // characters 6..15 are "  prev    "
   EXPECT_EQ(game.Seats.SeatCharacter[0], 1);
@@ -284,11 +284,11 @@ TEST_P(Chooser, MovesTheCharacterAndItsArrows) {
   game.Reactions = &reactions;
   game.Options.Options[GameOptions::kVideos] = r.videos ? 1 : 0;
   PutUp({"choosescene"});
-  screen->State.ChooserPage = r.page;
+  screen->StateForTests().ChooserPage = r.page;
   game.Seats.SeatCharacter[0] = static_cast<uint8_t>(r.a);
   game.Seats.SeatCharacter[1] = static_cast<uint8_t>(r.b);
   Run(r.line);
-  EXPECT_EQ(screen->State.ChooserPage, r.wantPage);
+  EXPECT_EQ(screen->StateForTests().ChooserPage, r.wantPage);
   EXPECT_EQ(game.Seats.SeatCharacter[0], r.wantA);
   EXPECT_EQ(game.Seats.SeatCharacter[1], r.wantB);
   EXPECT_EQ(Enabled("chprev"), r.stronger);

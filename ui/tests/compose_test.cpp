@@ -214,7 +214,7 @@ TEST_F(ComposeTest, MessageFormWithTitleAndLines) {
                                        overlay));
   screen->RedrawScreen();
   ExpectMatchesGolden(PrimaryPicture(), "form_middle");
-  EXPECT_EQ(screen->State.FormEscAnswer, kAnswerNo);
+  EXPECT_EQ(screen->StateForTests().FormEscAnswer, kAnswerNo);
   // Two buttons 110 wide with three equal gaps.
   const auto rect = screen->Engine().GetSceneRect("middleform");
   ASSERT_TRUE(rect);
@@ -235,7 +235,7 @@ TEST_F(ComposeTest, FormOverThePoolSheetPutsTheSheetBack) {
   std::string overlay;
   ASSERT_TRUE(screen->BeginMessageForm(kFormSmall, kFormOk, "text", "title", overlay));
   EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", "smallform"}));
-  EXPECT_EQ(screen->State.FormEscAnswer, kAnswerOk);
+  EXPECT_EQ(screen->StateForTests().FormEscAnswer, kAnswerOk);
   screen->EndMessageForm(overlay);
   EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", "pylascene"}));
 }
@@ -250,14 +250,14 @@ TEST_F(ComposeTest, RecordsScreenStopsAtTheFirstOldEntry) {
 }
 
 TEST_F(ComposeTest, LoginAndSettingsTexts) {
-  screen->State.TextEntryOn = true;
-  screen->State.LoginField = 1;
-  screen->State.LoginName = "ABCDEFGHIJ";
-  screen->State.LoginPassword = "secret";
+  screen->StateForTests().TextEntryOn = true;
+  screen->StateForTests().LoginField = 1;
+  screen->StateForTests().LoginName = "ABCDEFGHIJ";
+  screen->StateForTests().LoginPassword = "secret";
   Show({"startscene", "enterscene"});
   ExpectMatchesGolden(PrimaryPicture(), "login");
-  screen->State.SoundVolume = 20;
-  screen->State.MusicVolume = 0;
+  screen->StateForTests().SoundVolume = 20;
+  screen->StateForTests().MusicVolume = 0;
   Show({"startscene", "setupscene"});
   // Sound at 20: 21 steps, the last at x = 542; music at 0: one step.
   const media::TVDBitmap* level = media.FindPicture("bmp\\buttons\\level");
@@ -269,15 +269,15 @@ TEST_F(ComposeTest, LoginAndSettingsTexts) {
 }
 
 TEST_F(ComposeTest, BubblesAndChat) {
-  screen->State.BubbleTextA = ToCp1251("Ну что ж, посмотрим, что у вас на руках, господа хорошие!");
+  screen->StateForTests().BubbleTextA = ToCp1251("Ну что ж, посмотрим, что у вас на руках, господа хорошие!");
   // Capitals with marks over them and letters below the line, whole.
-  screen->State.BubbleTextB = ToCp1251("ДАВАЙ. Ёлки, у друга пас!");
+  screen->StateForTests().BubbleTextB = ToCp1251("ДАВАЙ. Ёлки, у друга пас!");
   game.Flags.NetGame = 1;
   // A network player with the standard picture: the name under the face.
   game.Seats.SeatCharacter[1] = 5;
   SetRecordNameUtf8(game.Pool.SeatRecords[1], "Йорик Дрыгунов");
-  screen->State.ChatOpen = true;
-  screen->State.ChatInput = ToCp1251("Привет всем");
+  screen->StateForTests().ChatOpen = true;
+  screen->StateForTests().ChatInput = ToCp1251("Привет всем");
   Show({"mainscene"});
   ExpectMatchesGolden(PrimaryPicture(), "table_bubbles");
 }
@@ -285,8 +285,8 @@ TEST_F(ComposeTest, BubblesAndChat) {
 // Nothing of the stacked scenes while the big result clip plays.
 TEST_F(ComposeTest, ResultClipShowsOnlyItsBackground) {
   game.Options.Options[GameOptions::kVideos] = 1;
-  screen->State.ResultClipPlaying = true;
-  screen->State.ResultClipBackground = 2;
+  screen->StateForTests().ResultClipPlaying = true;
+  screen->StateForTests().ResultClipBackground = 2;
   Show({"mainscene"});
   const media::TVDBitmap* bg = media.FindPicture("bmp\\bg\\endfon2");
   ASSERT_TRUE(bg && bg->Surface);
@@ -360,10 +360,10 @@ namespace {
 // player's hand keeps the box.
 TEST_F(ComposeTest, ChatBoxRedrawLeavesNoGhostText) {
   game.Flags.NetGame = 1;
-  screen->State.ChatOpen = true;
-  screen->State.ChatInput = ToCp1251("Длинная строка чата");
+  screen->StateForTests().ChatOpen = true;
+  screen->StateForTests().ChatInput = ToCp1251("Длинная строка чата");
   Show({"mainscene"});
-  screen->State.ChatInput = ToCp1251("Дл");
+  screen->StateForTests().ChatInput = ToCp1251("Дл");
   screen->DrawChatBox();
   screen->DrawHand('C');
   screen->FlushDirtyRects();
@@ -389,12 +389,12 @@ TEST_F(ComposeTest, InGameMenuKeepsTheTableAndClearsTheSettingsOnTheWayBack) {
   screen->EnterStartMenu();  // already up: nothing
   EXPECT_EQ(game.SavedSceneStack.size(), 2u);
   game.SceneStack = {"startscene", "setupscene"};
-  screen->State.SetupShown = true;
+  screen->StateForTests().SetupShown = true;
   screen->LeaveStartMenu();
   EXPECT_EQ(game.SceneStack, (std::vector<std::string>{"mainscene", "pylascene"}));
   EXPECT_TRUE(game.SavedSceneStack.empty());
   EXPECT_FALSE(game.Flags.InGameMenu);
-  EXPECT_FALSE(screen->State.SetupShown);
+  EXPECT_FALSE(screen->StateForTests().SetupShown);
   game.Flags.GameRunning = 0;
   screen->EnterStartMenu();  // no pool: nothing
   EXPECT_FALSE(game.Flags.InGameMenu);

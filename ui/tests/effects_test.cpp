@@ -68,20 +68,20 @@ class FlushTest : public ::testing::TestWithParam<FlushRow> {
 
 TEST_P(FlushTest, CopiesTheBoundingBoxAndKeepsTheMouseSquare) {
   const FlushRow& r = GetParam();
-  screen->State.DirtyRects = r.dirty;
-  screen->State.MousePos = r.mouse;
-  screen->State.Deactivated = r.deactivated;
+  screen->StateForTests().DirtyRects = r.dirty;
+  screen->StateForTests().MousePos = r.mouse;
+  screen->StateForTests().Deactivated = r.deactivated;
   screen->FlushDirtyRects();
   const media::TSurface& shown = *media.PrimarySurface;
   if (r.copied.Width() <= 0) {
     EXPECT_EQ(CountOf(shown, kWork), 0);
-    EXPECT_EQ(screen->State.DirtyRects, r.dirty) << "the rectangles wait for the next flush";
+    EXPECT_EQ(screen->StateForTests().DirtyRects, r.dirty) << "the rectangles wait for the next flush";
     return;
   }
   EXPECT_EQ(BoxOf(shown, kWork, kWholeScreen), r.copied);
   EXPECT_EQ(CountOf(shown, kWork), r.copied.Width() * r.copied.Height());
   const TRect mouse{r.mouse.X, r.mouse.Y, r.mouse.X + 50, r.mouse.Y + 50};
-  EXPECT_EQ(screen->State.DirtyRects, std::vector<TRect>{mouse});
+  EXPECT_EQ(screen->StateForTests().DirtyRects, std::vector<TRect>{mouse});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -460,7 +460,7 @@ TEST_F(CardFlightTest, PassesItsPlacesRoundingHalvesToEven) {
   bool held = true;
   pump.OnPump = [&] {
     places.emplace_back(bitmap->X, bitmap->Y);
-    held = held && game.Flags.InputBusy && screen->State.HoldCardPositions;
+    held = held && game.Flags.InputBusy && screen->StateForTests().HoldCardPositions;
   };
   Fly();
   ASSERT_EQ(places.size(), 51u);
@@ -472,7 +472,7 @@ TEST_F(CardFlightTest, PassesItsPlacesRoundingHalvesToEven) {
   } want[] = {{0, {103, 400}}, {1, {108, 398}}, {2, {113, 396}}, {25, {228, 354}}, {49, {349, 310}}, {50, {354, 308}}};
   for (const auto& w : want) EXPECT_EQ(places[w.step], w.at) << "step " << w.step;
   EXPECT_TRUE(held);
-  EXPECT_FALSE(screen->State.HoldCardPositions);
+  EXPECT_FALSE(screen->StateForTests().HoldCardPositions);
   EXPECT_FALSE(game.Flags.InputBusy);
 }
 
@@ -600,7 +600,7 @@ TEST_P(EffectOffTest, DrawsNothingAndTakesNoTime) {
   Show({"mainscene"});
   const std::vector<Pixel> before = PixelsOf(*media.PrimarySurface);
   game.Flags.InGameMenu = r.menu;
-  screen->State.Deactivated = r.deactivated;
+  screen->StateForTests().Deactivated = r.deactivated;
   r.effect(*screen);
   EXPECT_EQ(pump.Count, 0);
   EXPECT_EQ(PixelsOf(*media.PrimarySurface), before);

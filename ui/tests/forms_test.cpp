@@ -64,7 +64,7 @@ TEST_F(FormTest, AnOpenFormTakesItsEscapeAnswerOnlyWhileItAsks) {
   };
   for (const auto& r : rows) {
     PutUp(r.stack);
-    screen->State.FormEscAnswer = kAnswerOk;
+    screen->StateForTests().FormEscAnswer = kAnswerOk;
     game.Waits.ModalAnswer = r.before;
     EXPECT_EQ(screen->IsFormOnTop(), r.formOnTop) << r.name;
     screen->AnswerOpenForm();

@@ -262,8 +262,8 @@ TEST_P(EscapeTest, EscapeGoesBackOneStep) {
   EXPECT_EQ(game.SceneStack, c.stackAfter);
   EXPECT_EQ(game.Waits.ModalAnswer, c.modalAnswer);
   EXPECT_EQ(commands, c.commands);
-  EXPECT_FALSE(screen->State.SetupShown);
-  EXPECT_FALSE(screen->State.TextEntryOn);
+  EXPECT_FALSE(screen->StateForTests().SetupShown);
+  EXPECT_FALSE(screen->StateForTests().TextEntryOn);
 }
 
 void Pool(GameContext& g, TScreen&) { g.Flags.GameRunning = 1; }
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"startscene", "smallform"},
                     [](GameContext& g, TScreen& s) {
                       PoolInMenu(g, s);
-                      s.State.FormEscAnswer = kAnswerNo;
+                      s.StateForTests().FormEscAnswer = kAnswerNo;
                     },
                     {"startscene", "smallform"},
                     kAnswerNo,
@@ -297,29 +297,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {"startscene", "setupscene"},
                     [](GameContext& g, TScreen& s) {
                       PoolInMenu(g, s);
-                      s.State.SetupShown = true;
+                      s.StateForTests().SetupShown = true;
                     },
                     {"mainscene", "torg1scene"},
                     0,
                     {}},
         TEscapeCase{"SettingsGoBackToTheStartMenu",
                     {"startscene", "setupscene"},
-                    [](GameContext&, TScreen& s) { s.State.SetupShown = true; },
+                    [](GameContext&, TScreen& s) { s.StateForTests().SetupShown = true; },
                     {"startscene", "startmenuscene"},
                     0,
                     {}},
         TEscapeCase{"LoginGoesBackToTheStartMenu",
                     {"startscene", "enterscene"},
                     [](GameContext&, TScreen& s) {
-                      s.State.TextEntryOn = true;
-                      s.State.LoginField = 1;
+                      s.StateForTests().TextEntryOn = true;
+                      s.StateForTests().LoginField = 1;
                     },
                     {"startscene", "startmenuscene"},
                     0,
                     {}},
         TEscapeCase{"OkFormOverTheStartMenuAnswersOk",
                     {"startscene", "smallform"},
-                    [](GameContext&, TScreen& s) { s.State.FormEscAnswer = kAnswerOk; },
+                    [](GameContext&, TScreen& s) { s.StateForTests().FormEscAnswer = kAnswerOk; },
                     {"startscene", "smallform"},
                     kAnswerOk,
                     {}},
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         TEscapeCase{"ChooserFirstPageGoesToTheStartMenu", {"choosescene"}, nullptr, kStartMenu, 0, {}},
         TEscapeCase{"ChooserSecondPageGoesToTheFirst",
                     {"choosescene"},
-                    [](GameContext&, TScreen& s) { s.State.ChooserPage = 2; },
+                    [](GameContext&, TScreen& s) { s.StateForTests().ChooserPage = 2; },
                     {"choosescene"},
                     0,
                     {}}),
@@ -338,10 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EscapeTest, EscapeTakesBackAnOpenChatLineOnly) {
   game.Flags.GameRunning = 1;
   Show({"mainscene"});
-  screen->State.ChatOpen = true;
-  screen->State.ChatInput = "abc";
+  screen->StateForTests().ChatOpen = true;
+  screen->StateForTests().ChatInput = "abc";
   Key(kVkEscape);
-  EXPECT_FALSE(screen->State.ChatOpen);
+  EXPECT_FALSE(screen->StateForTests().ChatOpen);
   EXPECT_EQ(game.SceneStack, std::vector<std::string>{"mainscene"});
   EXPECT_EQ(game.Flags.InGameMenu, 0);
 }
@@ -352,14 +352,14 @@ class LoginTest : public test::InputFixture {
  protected:
   void SetUp() override {
     InputFixture::SetUp();
-    screen->State.TextEntryOn = true;
-    screen->State.LoginField = 1;
+    screen->StateForTests().TextEntryOn = true;
+    screen->StateForTests().LoginField = 1;
     Show({"startscene", "enterscene"});
   }
   void Type(std::string_view keys) {
     for (char k : keys) Key(static_cast<uint8_t>(k));
   }
-  TScreenState& s() { return screen->State; }
+  TScreenState& s() { return screen->StateForTests(); }
 };
 
 TEST_F(LoginTest, FieldsTakeDigitsAndLettersUpToTen) {
@@ -481,15 +481,15 @@ class ChatTest : public test::InputFixture {
 
 TEST_F(ChatTest, TheHostTypesAndSendsToEachRemoteSeat) {
   Key(kVkReturn);
-  EXPECT_TRUE(screen->State.ChatOpen);
-  EXPECT_TRUE(screen->State.KeyHandled);
+  EXPECT_TRUE(screen->StateForTests().ChatOpen);
+  EXPECT_TRUE(screen->StateForTests().KeyHandled);
   EXPECT_EQ(net.sent, std::vector<std::string>{"41*"});
   // While the line is open the keys are typed characters.
   for (uint8_t ch : ToCp1251("Привет!")) Key(ch);
   Key(kVkBack);
-  EXPECT_EQ(screen->State.ChatInput, ToCp1251("Привет"));
+  EXPECT_EQ(screen->StateForTests().ChatInput, ToCp1251("Привет"));
   Key(kVkReturn);
-  EXPECT_FALSE(screen->State.ChatOpen);
+  EXPECT_FALSE(screen->StateForTests().ChatOpen);
   EXPECT_EQ(net.sent, (std::vector<std::string>{"41*", "40B", "40A"}));
   EXPECT_EQ(game.Offer.Speaker, 'C');
   EXPECT_EQ(game.Offer.ChatLine, "Привет");
@@ -499,7 +499,7 @@ TEST_F(ChatTest, UnderANoticeTheLineTakesTheTypingAndEnterAnswersTheNotice) {
   ScriptPump pump;
   game.Pump = &pump;
   Key(kVkReturn);
-  ASSERT_TRUE(screen->State.ChatOpen);
+  ASSERT_TRUE(screen->StateForTests().ChatOpen);
   // The keys are the line's characters: '&' and '(' move no focus.
   pump.script = {[&] {
     for (uint8_t ch : {uint8_t{'W'}, uint8_t{'&'}, uint8_t{'('}}) Key(ch);
@@ -507,8 +507,8 @@ TEST_F(ChatTest, UnderANoticeTheLineTakesTheTypingAndEnterAnswersTheNotice) {
   }};
   EXPECT_EQ(screen->ShowMessageFormEx(kFormSmall, kFormOk, "Один из игроков покинул игру", "ИГРА ПРЕРВАНА", true),
             kAnswerOk);
-  EXPECT_EQ(screen->State.ChatInput, "W&(");
-  EXPECT_TRUE(screen->State.ChatOpen);
+  EXPECT_EQ(screen->StateForTests().ChatInput, "W&(");
+  EXPECT_TRUE(screen->StateForTests().ChatOpen);
   EXPECT_EQ(net.sent, std::vector<std::string>{"41*"});
 }
 
@@ -524,7 +524,7 @@ TEST_F(ChatTest, AClientSendsToTheHost) {
 TEST_F(ChatTest, TheLineStopsWhenTheTwoLinesAreFull) {
   Key(kVkReturn);
   for (int i = 0; i < 200; ++i) Key('W');
-  const size_t n = screen->State.ChatInput.size();
+  const size_t n = screen->StateForTests().ChatInput.size();
   EXPECT_GT(n, 10u);
   EXPECT_LT(n, 200u);
 }

@@ -120,7 +120,7 @@ TEST_F(MouseTest, AnArrowsNewBidIsOnTheScreenRightAfterTheClick) {
 }
 
 TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
-  screen->State.SetupShown = true;
+  screen->StateForTests().SetupShown = true;
   Show({"startscene", "setupscene"});
   std::vector<std::pair<bool, int>> changed;
   screen->SetVolumeChanged([&](bool music, int v) { changed.emplace_back(music, v); });
@@ -135,8 +135,8 @@ TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
   for (const auto& r : rows) {
     screen->SceneMouseDown(r.x, r.y, true);
     screen->SceneMouseUp(r.x, r.y, true);
-    EXPECT_EQ(screen->State.SoundVolume, r.sound) << r.x << "," << r.y;
-    EXPECT_EQ(screen->State.MusicVolume, r.music) << r.x << "," << r.y;
+    EXPECT_EQ(screen->StateForTests().SoundVolume, r.sound) << r.x << "," << r.y;
+    EXPECT_EQ(screen->StateForTests().MusicVolume, r.music) << r.x << "," << r.y;
   }
   EXPECT_EQ(changed, (std::vector<std::pair<bool, int>>{{false, 0}, {false, 20}, {false, 6}, {true, 11}}));
 }

@@ -111,21 +111,21 @@ TEST_F(WindowInputTest, TheOpenChatLineTakesTypedCharactersNotKeys) {
   game.Flags.GameRunning = 1;
   Show({"mainscene"});
   Press(Qt::Key_Return, "\r");
-  ASSERT_TRUE(screen->State.ChatOpen);
-  EXPECT_EQ(screen->State.ChatInput, "");  // the Enter that opened it types nothing
-  Press(Qt::Key_S, "s");                   // a letter, not the snapshot
+  ASSERT_TRUE(screen->StateForTests().ChatOpen);
+  EXPECT_EQ(screen->StateForTests().ChatInput, "");  // the Enter that opened it types nothing
+  Press(Qt::Key_S, "s");                             // a letter, not the snapshot
   Press(0x0416, QString::fromUtf8("ж"));
   Press(Qt::Key_A, "a", Qt::AltModifier);  // Alt types nothing
-  EXPECT_EQ(screen->State.ChatInput, "s\xE6");
+  EXPECT_EQ(screen->StateForTests().ChatInput, "s\xE6");
   EXPECT_TRUE(std::filesystem::is_empty(userDir));
   Press(Qt::Key_Backspace, "\b");
-  EXPECT_EQ(screen->State.ChatInput, "s");
+  EXPECT_EQ(screen->StateForTests().ChatInput, "s");
 }
 
 TEST_F(WindowInputTest, WhileTheResultClipPlaysTheKeysWorkTheClip) {
   ClipPlayer clip;
   screen->SetResultClip(&clip);
-  screen->State.ResultClipPlaying = true;
+  screen->StateForTests().ResultClipPlaying = true;
   game.Waits.WaitCount = 1;
   Show({"startscene", "startmenuscene"});
   Press(Qt::Key_Space, " ");
@@ -199,11 +199,11 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
     SCOPED_TRACE(testing::Message() << "event " << int(r.event) << " guard " << int(r.guard));
     Show({"startscene", "startmenuscene"});
     commands.clear();
-    screen->State.SceneMouseHeld = r.event == E::MouseUp;
-    screen->State.MousePos = {0, 0};
+    screen->StateForTests().SceneMouseHeld = r.event == E::MouseUp;
+    screen->StateForTests().MousePos = {0, 0};
     game.Flags.InputBusy = r.guard == G::Busy;
     game.Flags.GameReady = r.guard != G::NotReady;
-    screen->State.ResultClipPlaying = r.guard == G::ResultClip;
+    screen->StateForTests().ResultClipPlaying = r.guard == G::ResultClip;
     window->SetClosingForTest(r.guard == G::Closing);
     if (r.guard == G::Away) window->AppDeactivate();
     bool reached = false;
@@ -214,21 +214,21 @@ TEST_F(WindowInputTest, EachEventPassesOnlyItsOwnGuards) {
         break;
       case E::MouseDown:
         window->FormMouseDown(at, true);
-        reached = screen->State.SceneMouseHeld;
+        reached = screen->StateForTests().SceneMouseHeld;
         break;
       case E::MouseMove:
         window->FormMouseMove(at);
-        reached = screen->State.MousePos.X == button.X;
+        reached = screen->StateForTests().MousePos.X == button.X;
         break;
       case E::MouseUp:
         window->FormMouseUp(at, true);
-        reached = !screen->State.SceneMouseHeld;
+        reached = !screen->StateForTests().SceneMouseHeld;
         break;
     }
     EXPECT_EQ(reached, r.reaches);
     window->SetClosingForTest(false);
     if (r.guard == G::Away) window->AppRestore();
-    screen->State.ResultClipPlaying = false;
+    screen->StateForTests().ResultClipPlaying = false;
     game.Flags.InputBusy = 0;
     game.Flags.GameReady = 1;
   }
@@ -253,12 +253,12 @@ TEST_F(WindowInputTest, BackspaceSwitchesAwayOnlyWhereNothingTakesText) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     Show({"startscene", "startmenuscene"});
-    screen->State.TextEntryOn = r.textEntry;
-    screen->State.ChatOpen = r.chat;
+    screen->StateForTests().TextEntryOn = r.textEntry;
+    screen->StateForTests().ChatOpen = r.chat;
     r.keys(*window);
     EXPECT_EQ(window->Deactivated(), r.away);
     window->AppRestore();
-    screen->State.TextEntryOn = screen->State.ChatOpen = false;
+    screen->StateForTests().TextEntryOn = screen->StateForTests().ChatOpen = false;
   }
 }
 

@@ -147,12 +147,12 @@ TEST_F(VolumeTest, VolumesAreElevenStepsOfTheLevel) {
 TEST_F(VolumeTest, SavedVolumesReachTheMusicAndTheSettings) {
   std::vector<uint16_t> music;
   screen->MusicVolumeHook = [&](uint16_t level) { music.push_back(level); };
-  screen->State.MusicVolume = 7;
+  screen->StateForTests().MusicVolume = 7;
   screen->SaveMusicVolume();
-  screen->State.SoundVolume = 30;  // out of range: kept to the top
+  screen->StateForTests().SoundVolume = 30;  // out of range: kept to the top
   screen->SaveSoundVolume();
   EXPECT_EQ(music, std::vector<uint16_t>{3 * 5957});
-  EXPECT_EQ(screen->State.SoundVolume, 20);
+  EXPECT_EQ(screen->StateForTests().SoundVolume, 20);
   const TStoredSettings s = TSettingsStore(settingsFile).Read();
   EXPECT_EQ(s.MusicVolume, 7);
   EXPECT_EQ(s.SoundVolume, 20);
@@ -163,7 +163,7 @@ TEST_F(VolumeTest, AClickOnABarKeepsTheVolume) {
   game.Flags.GameReady = 1;
   game.SceneStack = {"startscene", "setupscene"};
   screen->Scenes().LoadScenePictures();
-  screen->State.SetupShown = true;
+  screen->StateForTests().SetupShown = true;
   std::vector<uint16_t> music;
   screen->MusicVolumeHook = [&](uint16_t level) { music.push_back(level); };
   screen->SceneMouseDown(345 + 80, 318, true);  // music bar, step 8
@@ -195,8 +195,8 @@ TEST_F(VolumeTest, AClipIsFramedByTheSettingsLevels) {
   for (const auto& r : rows) {
     music.clear();
     media.SetWaveVolume(32768, 32768);  // whatever the sounds had before
-    screen->State.MusicVolume = r.musicSetting;
-    screen->State.SoundVolume = r.soundSetting;
+    screen->StateForTests().MusicVolume = r.musicSetting;
+    screen->StateForTests().SoundVolume = r.soundSetting;
     r.step();
     EXPECT_EQ(music, std::vector<uint16_t>{r.musicLevel}) << r.when;
     EXPECT_EQ(media.WaveMixerVolume(), r.mixer) << r.when;

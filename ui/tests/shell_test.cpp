@@ -282,7 +282,7 @@ TEST_F(ShellTest, AwayFromTheGameEverythingPausesAndBackEveryPictureIsLoadedAfre
 
   Window().AppDeactivate();
   EXPECT_TRUE(Window().Deactivated());
-  EXPECT_TRUE(app->Screen().State.Deactivated);
+  EXPECT_TRUE(app->Screen().StateForTests().Deactivated);
   EXPECT_FALSE(Window().SystemLock().Locked());
   if (music) {
     EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::Paused);
@@ -322,7 +322,7 @@ TEST_F(ShellTest, TheMusicPlaysOnAfterASwitchOnlyOnceTheGameHasStarted) {
     Make();
     if (r.started) ToStartMenu();
     else ToSplash();
-    app->Screen().State.ResultClipPlaying = r.resultClip;
+    app->Screen().StateForTests().ResultClipPlaying = r.resultClip;
     Window().AppDeactivate();
     EXPECT_EQ(app->Music().Mode(), media::TPlayerMode::Paused);
     Window().AppRestore();
@@ -416,28 +416,28 @@ TEST_F(ShellTest, TheWindowsTimersRunWhenTheGameSaysSo) {
   // its tick would turn the phase and keep running only while text is
   // taken.
   screen.DoCommand("start 1");
-  ASSERT_TRUE(screen.State.TextEntryOn);
+  ASSERT_TRUE(screen.StateForTests().TextEntryOn);
   EXPECT_FALSE(Window().BlinkTimerRunning());
-  const int32_t phase = screen.State.BlinkPhase;
+  const int32_t phase = screen.StateForTests().BlinkPhase;
   Window().Timer5Timer();
-  EXPECT_EQ(screen.State.BlinkPhase, 1 - phase);
+  EXPECT_EQ(screen.StateForTests().BlinkPhase, 1 - phase);
   // A speech bubble goes at the window's tick once its time is over; a
   // tick while input is held off leaves it to the timer's next tick.
   test::TScriptedClock clock;
   app->Game().Clock = &clock;
   app->Game().SceneStack = {"mainscene"};
   app->Reactions().ShowSpeech("Ну-ну", 'A');
-  ASSERT_FALSE(screen.State.BubbleTextA.empty());
+  ASSERT_FALSE(screen.StateForTests().BubbleTextA.empty());
   clock.Now += kBubbleMs + 1;
   app->Game().Flags.InputBusy = 1;
   Window().MediaTick();
-  EXPECT_FALSE(screen.State.BubbleTextA.empty());
+  EXPECT_FALSE(screen.StateForTests().BubbleTextA.empty());
   app->Game().Flags.InputBusy = 0;
   Window().MediaTick();
-  EXPECT_FALSE(screen.State.BubbleTextA.empty());
+  EXPECT_FALSE(screen.StateForTests().BubbleTextA.empty());
   clock.Now += kBubbleMs;
   Window().MediaTick();
-  EXPECT_TRUE(screen.State.BubbleTextA.empty());
+  EXPECT_TRUE(screen.StateForTests().BubbleTextA.empty());
 }
 
 TEST_F(ShellTest, TheDataCursorsAreTheWindowsCursors) {
@@ -499,8 +499,8 @@ TEST_F(ShellTest, TheStoredSettingsReachTheGame) {
     const GameContext& g = app->Game();
     EXPECT_EQ(g.Pool.PoolSize, r.pool);
     EXPECT_EQ(app->Reactions().VideoFreq(), r.videoFreq);
-    EXPECT_EQ(app->Screen().State.MusicVolume, r.music);
-    EXPECT_EQ(app->Screen().State.SoundVolume, r.sound);
+    EXPECT_EQ(app->Screen().StateForTests().MusicVolume, r.music);
+    EXPECT_EQ(app->Screen().StateForTests().SoundVolume, r.sound);
     EXPECT_EQ(std::vector<uint8_t>(g.Options.Options, g.Options.Options + 10),
               std::vector<uint8_t>(r.options, r.options + 10));
     app.reset();
@@ -527,7 +527,7 @@ TEST_F(ShellTest, ADamagedRecordsFileIsMovedAsideAndToldOnceOverTheStartMenu) {
   QObject::connect(&answer, &QTimer::timeout, [&] {
     const std::vector<std::string>& stack = app->Game().SceneStack;
     if (stack.size() < 2 || stack[1] != "middleform") return;
-    forms.push_back(app->Screen().State.FormLines);
+    forms.push_back(app->Screen().StateForTests().FormLines);
     app->Screen().DoCommand("modal 2");
   });
   answer.start(0);

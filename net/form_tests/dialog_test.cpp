@@ -98,9 +98,8 @@ TEST(SetupDialog, ShowsTheAddressTheHostListensOn) {
 TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   TTempDir dir;
   TDialog host(dir.Path() / "host", 0);
-  host.Host("Хозяин");
+  ASSERT_TRUE(host.Host("Хозяин"));
   ASSERT_EQ(host.F().Page, 2);
-  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
   EXPECT_EQ(host.F().Pages->currentIndex(), 2);
   EXPECT_EQ(host.Session.SessionName(), ToCp1251("Хозяин&Company"));
   EXPECT_TRUE(host.F().NextBut->isVisible());
@@ -207,8 +206,7 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
 TEST(SetupDialog, APlayersSpinButtonsShowAndDoNothing) {
   TTempDir dir;
   TDialog host(dir.Path() / "host", 0);
-  host.Host("Хозяин");
-  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  ASSERT_TRUE(host.Host("Хозяин"));
   host.F().CompClick(1, 2);
   TDialog player(dir.Path() / "player", host.Session.Port());
   player.Join("Петя", "Хозяин&Company");
@@ -245,8 +243,7 @@ TEST(SetupDialog, AJoinThatFailsStaysOnTheList) {
   uint16_t port = 0;
   {
     TDialog host(dir.Path() / "host", 0);
-    host.Host("Хозяин");
-    ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+    ASSERT_TRUE(host.Host("Хозяин"));
     port = host.Session.Port();
     TDialog probe(dir.Path() / "probe", port);
     probe.F().PName->setText("P");
@@ -276,8 +273,7 @@ TEST(SetupDialog, AJoinThatFailsStaysOnTheList) {
 TEST(SetupDialog, ARefusedNameIsToldOnThePage) {
   TTempDir dir;
   TDialog host(dir.Path() / "host", 0);
-  host.Host("Хозяин");
-  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  ASSERT_TRUE(host.Host("Хозяин"));
   TDialog first(dir.Path() / "first", host.Session.Port());
   first.Join("Петя", "Хозяин&Company");
   ASSERT_EQ(first.F().Page, 2);
@@ -315,8 +311,7 @@ TEST(SetupDialog, ARefusedNameIsToldOnThePage) {
 TEST(SetupDialog, KickedAndLeftBehindPlayersGoBackToTheFirstPage) {
   TTempDir dir;
   TDialog host(dir.Path() / "host", 0);
-  host.Host("Хозяин");
-  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  ASSERT_TRUE(host.Host("Хозяин"));
   TDialog p(dir.Path() / "p", host.Session.Port());
   TDialog q(dir.Path() / "q", host.Session.Port());
   p.Join("Петя", "Хозяин&Company");
@@ -361,8 +356,7 @@ TEST(SetupDialog, KickedAndLeftBehindPlayersGoBackToTheFirstPage) {
 TEST(SetupDialog, TheStartSendsTheUnseatedAway) {
   TTempDir dir;
   TDialog host(dir.Path() / "host", 0);
-  host.Host("Хозяин");
-  ASSERT_TRUE(PumpUntil([&] { return host.HasChat("Присоединился игрок Хозяин"); }));
+  ASSERT_TRUE(host.Host("Хозяин"));
   TDialog p(dir.Path() / "p", host.Session.Port());
   TDialog q(dir.Path() / "q", host.Session.Port());
   p.Join("Петя", "Хозяин&Company");

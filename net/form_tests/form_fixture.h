@@ -134,11 +134,13 @@ struct TDialog {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
-  // Page 0 filled in as host and "Продолжить >>" pressed.
-  void Host(const std::string& utf8Name) {
+  // Page 0 filled in as host and "Продолжить >>" pressed; true once the
+  // lobby's chat says the host has joined its own session.
+  bool Host(const std::string& utf8Name) {
     Form->PName->setText(QString::fromStdString(utf8Name));
     Form->IsServer->click();
     Form->NextBut->click();
+    return PumpUntil([&] { return HasChat("Присоединился игрок " + utf8Name); });
   }
   // Page 0 as a joining player, the address on page 1, the list, the host's
   // session chosen and "Продолжить >>" pressed.

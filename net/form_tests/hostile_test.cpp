@@ -33,8 +33,7 @@ struct TBed {
 
   explicit TBed(const std::string& hostileName) : badName(hostileName) {
     host = std::make_unique<TDialog>(root.Path() / "host", 0);
-    host->Host("Хозяин");
-    EXPECT_TRUE(PumpUntil([&] { return host->HasChat("Присоединился игрок Хозяин"); }));
+    EXPECT_TRUE(host->Host("Хозяин"));
     petya = std::make_unique<TDialog>(root.Path() / "petya", host->Session.Port());
     const std::string own = PictureBytes(300, 200);
     EXPECT_TRUE(StorePhoto(petya->Photos, ToCp1251("Петя"), own));

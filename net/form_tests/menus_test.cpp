@@ -92,10 +92,6 @@ void RightClick(zolvane::test::TXServer& x, QPoint at) {
 void Hover(zolvane::test::TXServer& x, QPoint at) {
   x.Xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
 }
-void LeftClick(zolvane::test::TXServer& x, QPoint at) {
-  Hover(x, at);
-  x.Xdo({"click", "1"});
-}
 
 // Right-clicks at a point and goes down the menu's entries (each but the
 // last opens a submenu as the mouse rests on it), each shown and enabled;
@@ -154,7 +150,7 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   std::optional<TRect> entry = Open(x, host, seat->Centre(), {"Компьютерные игроки", "Профи"});
   ASSERT_TRUE(entry);
   size_t from = host.Lines();
-  LeftClick(x, entry->Centre());
+  x.Click(entry->Centre().x(), entry->Centre().y());
   ASSERT_TRUE(host.WaitFor("SEAT 1 face3 Профи", from));
 
   // Its submenu of network players: the player who joined before the seat
@@ -162,7 +158,7 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   entry = Open(x, host, seat->Centre(), {"Сетевые игроки", "Петя"});
   ASSERT_TRUE(entry);
   from = host.Lines();
-  LeftClick(x, entry->Centre());
+  x.Click(entry->Centre().x(), entry->Centre().y());
   ASSERT_TRUE(host.WaitFor("SEAT 1 face5 Петя", from));
   EXPECT_EQ(host.Last("NEXT "), "NEXT 1") << "the host can start";
 
@@ -171,7 +167,7 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   ASSERT_TRUE(own);
   entry = Open(x, host, own->Centre(), {"Выбрать свою картинку", "Компмэн"});
   ASSERT_TRUE(entry);
-  LeftClick(x, entry->Centre());
+  x.Click(entry->Centre().x(), entry->Centre().y());
   ASSERT_TRUE(PumpUntil([&] { return !Where(host, "menu Компмэн"); }, 5000)) << "the menu closed on the click";
 
   // The other player's line: "Выгнать" sends the player away.
@@ -181,7 +177,7 @@ TEST(LobbyOnAnXServer, CentredAndEveryMenuShowsAndActs) {
   ASSERT_TRUE(entry);
   const size_t petyaFrom = petya.Lines();
   from = host.Lines();
-  LeftClick(x, entry->Centre());
+  x.Click(entry->Centre().x(), entry->Centre().y());
   ASSERT_TRUE(petya.WaitFor("CHAT Вас отключил сервер", petyaFrom));
   ASSERT_TRUE(petya.WaitFor("PAGE 0", petyaFrom));
   ASSERT_TRUE(host.WaitFor("CHAT Петя покинул(а) игру", from));

@@ -214,16 +214,14 @@ TEST_P(NetStartLeave, EveryOtherProgramEndsItsStart) {
       players[i].Play(false);
       if (g.State().Is("form", kGameOver)) noticed[i] = true;
       if (noticed[i] || backInLobby[i]) continue;
-      for (size_t k = from[i], n = g.OutputLines(); k < n && !backInLobby[i]; ++k)
-        backInLobby[i] = g.OutputLine(k) == "PAGE 0";
+      backInLobby[i] = g.HasLine("PAGE 0", from[i]);
       if (backInLobby[i]) g.Send("quit");
     }
   }
   for (int i = 0; i < 3; ++i) {
     if (i == row.leaver) continue;
     TGame& g = *table.games[i];
-    bool inGame = false;
-    for (size_t k = from[i]; k < g.OutputLines(); ++k) inGame = inGame || g.OutputLine(k) == "RESULT 1";
+    const bool inGame = g.HasLine("RESULT 1", from[i]);
     if (inGame) EXPECT_TRUE(noticed[i]) << kNames[i] << " left its dialog for the game: " << g.State().Line;
     else EXPECT_TRUE(backInLobby[i]) << kNames[i] << ": " << g.State().Line;
     EXPECT_EQ(g.WaitExit(5000), kQuit) << kNames[i] << " did not end\n" << g.Errors();

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "net/tests/output_lines.h"
+
 namespace zolvane::test {
 
 namespace fs = std::filesystem;
@@ -244,18 +246,18 @@ class TGame {
   bool WaitLine(const std::string& line, size_t from = 0, int timeoutMs = 20000) {
     return WaitOutput([&](const std::string& l) { return l == line; }, line, from, timeoutMs).has_value();
   }
-  // The last line of standard output that starts with prefix.
-  std::optional<std::string> LastLine(const std::string& prefix) {
+  // Whether the very line is on standard output, from line index `from` of
+  // all the lines on.
+  bool HasLine(const std::string& line, size_t from) {
     Collect(0);
-    for (size_t i = out_.size(); i-- > 0;)
-      if (out_[i].rfind(prefix, 0) == 0) return out_[i];
-    return std::nullopt;
+    for (size_t i = from; i < out_.size(); ++i)
+      if (out_[i] == line) return true;
+    return false;
   }
   size_t OutputLines() {
     Collect(0);
     return out_.size();
   }
-  const std::string& OutputLine(size_t i) const { return out_.at(i); }
 
  private:
   static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
@@ -274,14 +276,11 @@ class TGame {
   }
   void Collect(int waitMs) {
     if (waitMs > 0 && process_.state() != QProcess::NotRunning) process_.waitForReadyRead(waitMs);
-    partial_ += process_.readAllStandardOutput().toStdString();
+    const size_t before = out_.size();
+    zolvane::net::testing::AppendOutputLines(process_.readAllStandardOutput(), partial_, out_);
     err_ += process_.readAllStandardError().toStdString();
-    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
-      std::string line = partial_.substr(0, nl);
-      partial_.erase(0, nl + 1);
-      out_.push_back(line);
-      if (line.rfind("STATE ", 0) == 0) lines_.push_back(std::move(line));
-    }
+    for (size_t i = before; i < out_.size(); ++i)
+      if (out_[i].rfind("STATE ", 0) == 0) lines_.push_back(out_[i]);
   }
   const THome& home_;
   QProcess process_;

@@ -258,6 +258,8 @@ class TNetForm : public QDialog {
   void AnswerPhotoRequest(const TNetPlayer& requester);
   void TakePhoto(const TNetPlayer& sender, const std::string& bytes);
   void PhotoFailed(PlayerId player, const std::string& why);
+  // The player's photo is no longer awaited; the timer stops once none is.
+  void ForgetPhotoAsk(PlayerId player);
   void SetPoolLabel(int32_t pool);
   void UncheckProtocols();
   void RunSearchAnimation(bool on);

@@ -140,8 +140,7 @@ void TNetForm::PlayerLeft(const TNetPlayer& player) {
   if (!LobbyActive) return;
   AddChatLine(FromCp1251(player.Name) + " покинул(а) игру");
   RemovePlayerData(player.Id);
-  photoAsked_.erase(player.Id);
-  if (photoAsked_.empty()) photoWait_->stop();
+  ForgetPhotoAsk(player.Id);
   photoAnswered_.erase(player.Id);
   for (TLobbySeat& seat : Seats.Seat)
     if (seat.Player == player.Id) seat.Player = 0;
@@ -466,7 +465,7 @@ void TNetForm::TakePhoto(const TNetPlayer& sender, const std::string& bytes) {
   }
   if (!StorePhoto(options_.PhotoFolder, sender.Name, *photo))
     return PhotoFailed(sender.Id, "cannot store the photo of player " + std::to_string(sender.Id));
-  photoAsked_.erase(sender.Id);
+  ForgetPhotoAsk(sender.Id);
   if (TPlayerData* d = FindPlayerData(sender.Id); d && d->Picture == kPictureLoading) d->Picture = kPictureOwnPhoto;
   ShowSeat(1);
   ShowSeat(2);
@@ -478,8 +477,7 @@ void TNetForm::PhotoFailed(PlayerId player, const std::string& why) {
   // with the player's name, as the game will show it, instead of waiting
   // for ever. A photo the player shows afresh is asked for again.
   Log("no photo of player " + std::to_string(player) + ": " + why);
-  photoAsked_.erase(player);
-  if (photoAsked_.empty()) photoWait_->stop();
+  ForgetPhotoAsk(player);
   if (TPlayerData* d = FindPlayerData(player); d && d->Picture == kPictureLoading) d->Picture = kPictureStandard;
   ShowSeat(1);
   ShowSeat(2);
@@ -492,6 +490,10 @@ void TNetForm::CheckPhotoWaits() {
   for (const auto& [player, asked] : photoAsked_)
     if (now - asked >= kPhotoWaitMs) late.push_back(player);
   for (PlayerId player : late) PhotoFailed(player, "it did not come");
+}
+
+void TNetForm::ForgetPhotoAsk(PlayerId player) {
+  photoAsked_.erase(player);
   if (photoAsked_.empty()) photoWait_->stop();
 }
 

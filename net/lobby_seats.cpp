@@ -111,7 +111,7 @@ void SynchronizeLobby(const TLobbyOutcome& outcome, GameContext& ctx, PlayerId (
         SetRecordName(record, p->Name);
         seatPlayers[i] = p->Id;
       } else {
-        ctx.Seats.SeatCharacter[i] = 5;
+        ctx.Seats.SeatCharacter[i] = kCharacterStandardPicture;
         SetRecordNameUtf8(record, "Свободно");
       }
     } else {

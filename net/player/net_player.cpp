@@ -569,9 +569,9 @@ int main(int argc, char** argv) {
     seats.SeatKind[0] = kSeatRemote;
     seats.SeatKind[1] = args.players >= 2 ? kSeatRemote : kSeatComputer;
     seats.SeatKind[2] = kSeatLocal;
-    seats.SeatCharacter[0] = 5;
-    seats.SeatCharacter[1] = args.players >= 2 ? 5 : 3;
-    seats.SeatCharacter[2] = 5;
+    seats.SeatCharacter[0] = kCharacterStandardPicture;
+    seats.SeatCharacter[1] = args.players >= 2 ? uint8_t{kCharacterStandardPicture} : uint8_t{3};
+    seats.SeatCharacter[2] = kCharacterStandardPicture;
     SetRecordName(ctx.Pool.SeatRecords[0], joined[0].Name);
     if (args.players >= 2) SetRecordName(ctx.Pool.SeatRecords[1], joined[1].Name);
     SetRecordName(ctx.Pool.SeatRecords[2], args.name);

@@ -37,7 +37,7 @@ struct Surfaces {
 
 void Flush(benchmark::State& state, media::TRect rect, TScreenPoint mouse) {
   Surfaces s;
-  s.screen->StateForTests().MousePos = mouse;
+  s.screen->SetMousePosition(mouse);
   for (auto _ : state) {
     s.screen->StateForTests().DirtyRects.assign(1, rect);
     s.screen->FlushDirtyRects();

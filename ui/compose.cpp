@@ -13,14 +13,11 @@ namespace zolvane {
 namespace {
 
 constexpr const char* kScreenFace = "PresentScript";
-constexpr const char* kMainScene = "mainscene";
 constexpr const char* kChooseScene = "choosescene";
 
 // A picture or engine object the composition cannot go on without: what
 // was drawn so far stays, the rest of the screen is left out.
 struct TMissingObject {};
-
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 // The chat box's place, and the pool sheet's over the table.
 constexpr media::TRect kChatBoxRect{278, 480, 581, 536};
@@ -108,7 +105,7 @@ void TScreen::DrawSceneLayers(const std::string& sceneName) {
     media_.BltPicture(Back(), first ? 120 : 131, first ? 227 : 225, info, true);
   }
   // Layer 4: a message form's texts.
-  if (Contains(sceneName, "form")) DrawFormTexts(sceneName);
+  if (IsFormScene(sceneName)) DrawFormTexts(sceneName);
   // Layer 5: the scene's texts and buttons, or the table.
   if (sceneName != kMainScene) {
     DrawScreenTexts(sceneName);
@@ -213,7 +210,8 @@ void TScreen::DrawTableFirst() {
     c.SetBrush(kBgrWhite);
     constexpr int kNameX[2] = {61, 579};
     for (int s = 0; s < 2; ++s)
-      if (game_.Seats.SeatCharacter[s] == 5) c.TextOut(kNameX[s], 179, RecordName(game_.Pool.SeatRecords[s]));
+      if (game_.Seats.SeatCharacter[s] == kCharacterStandardPicture)
+        c.TextOut(kNameX[s], 179, RecordName(game_.Pool.SeatRecords[s]));
   }
   DrawTableCards();
   if (game_.Deal.Phase == kPhaseTrickPlay) {

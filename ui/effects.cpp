@@ -178,7 +178,7 @@ media::TVDBitmap* TScreen::FaceWindow(char seat, TScreenPoint& at) const {
   const bool videos = game_.Options.VideosOn();
   const std::string character = std::to_string(game_.Seats.SeatCharacter[SeatIndex(seat)]);
   std::string name;
-  if (BottomScene() == "mainscene") {
+  if (BottomScene() == kMainScene) {
     name = (videos ? "bmp\\pic\\_face" : "bmp\\pic\\face") + character;
     at = {a ? 56 : 574, 54};
   } else {

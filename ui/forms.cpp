@@ -16,8 +16,6 @@ constexpr const char* kFormScenes[3] = {"smallform", "middleform", "bigform"};
 constexpr int kModalButtons = 11;  // "modalbut0" .. "modalbut10"
 constexpr int kModalWidth = 110;
 
-bool IsFormScene(std::string_view name) { return name.find("form") != std::string_view::npos; }
-
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
@@ -36,6 +34,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsFormScene(std::string_view sceneName) { return sceneName.find("form") != std::string_view::npos; }
 
 bool TScreen::BeginMessageForm(int32_t size, uint32_t buttons, std::string_view textUtf8, std::string_view titleUtf8,
                                std::string& overlay) {

@@ -22,7 +22,6 @@ namespace {
 
 using namespace keys;
 
-constexpr const char* kMainScene = "mainscene";
 // The chat line as a client sends it to the host, or the host to a remote
 // seat (with the speaker's letter); and the notice that a player is typing.
 constexpr int32_t kMsgChatLine = 40;

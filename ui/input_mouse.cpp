@@ -14,8 +14,6 @@ namespace zolvane {
 
 namespace {
 
-constexpr const char* kMainScene = "mainscene";
-
 // The offer dialog's rectangle, edges included: a release outside leaves it.
 bool InOfferDialog(int x, int y) { return x >= 260 && x <= 541 && y >= 249 && y <= 427; }
 

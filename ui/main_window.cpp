@@ -318,7 +318,7 @@ void TForm1::WaitTimeTimer() {
   if (deactivated_ || !screen_) return;
   Guarded("Idle timer", [this] {
     GameContext& g = screen_->Game();
-    if (g.SceneStack.empty() || g.SceneStack.front() != "mainscene" || !g.Flags.GameRunning || g.Flags.InGameMenu ||
+    if (g.SceneStack.empty() || g.SceneStack.front() != kMainScene || !g.Flags.GameRunning || g.Flags.InGameMenu ||
         screen_->ScreenState().ResultClipPlaying)
       return;
     // The opponent grows impatient with a player who takes long over a card.

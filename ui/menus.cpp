@@ -21,7 +21,7 @@ void TScreen::LeaveStartMenu() {
   if (!game_.Flags.GameRunning || !game_.Flags.InGameMenu) return;
   game_.SceneStack = game_.SavedSceneStack;
   // A game always has its table to come back to.
-  if (game_.SceneStack.empty()) game_.SceneStack = {"mainscene"};
+  if (game_.SceneStack.empty()) game_.SceneStack = {kMainScene};
   // The settings opened from the menu do not follow the player back to
   // the table, where their click rows lie over the cards.
   state_.SetupShown = false;

@@ -35,7 +35,7 @@ void TScreenReactions::Stop() {
 void TScreenReactions::SetBubbleText(char seat, const std::string& text) { screen_.SetBubbleText(seat, text); }
 
 void TScreenReactions::SetResultClipMode(bool on, int32_t character) {
-  screen_.SetResultClip(on, character);
+  screen_.SetResultClipMode(on, character);
   screen_.Scenes().LoadScenePictures();
 }
 

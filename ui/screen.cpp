@@ -61,7 +61,7 @@ void TScreen::SetBubbleText(char seat, const std::string& text) {
   if (seat == 'B') state_.BubbleTextB = text;
 }
 
-void TScreen::SetResultClip(bool on, int32_t character) {
+void TScreen::SetResultClipMode(bool on, int32_t character) {
   state_.ResultClipPlaying = on;
   state_.ResultClipBackground = character;
 }
@@ -88,7 +88,7 @@ bool TScreen::SceneStacked(std::string_view name) const {
 }
 
 bool TScreen::TableOnTop() const {
-  return !game_.Flags.InGameMenu && game_.SceneStack.size() == 1 && game_.SceneStack[0] == "mainscene";
+  return !game_.Flags.InGameMenu && game_.SceneStack.size() == 1 && game_.SceneStack[0] == kMainScene;
 }
 
 // ---- ITablePort -------------------------------------------------------------

@@ -119,7 +119,7 @@ class TScreen : public ITablePort, public ISceneHost {
   // The speech bubble text of seat 'A' or 'B' (code page 1251).
   void SetBubbleText(char seat, const std::string& text);
   // The result clip's background picture is in place (on) or gone.
-  void SetResultClip(bool on, int32_t character);
+  void SetResultClipMode(bool on, int32_t character);
 
   // The opponents' reactions (bubble timers, the seat whose clip played
   // last); null when there are none (tests, tools).
@@ -440,5 +440,10 @@ class TScreen : public ITablePort, public ISceneHost {
 // back.
 std::string CardPictureName(char rank, char suit, bool videosOn);
 inline constexpr const char* kCardBackName = "99";
+
+// The table's scene, at the bottom of the stack while a pool is played.
+inline constexpr const char* kMainScene = "mainscene";
+// A message form's scene ("smallform", "middleform", "bigform").
+bool IsFormScene(std::string_view sceneName);
 
 }  // namespace zolvane

@@ -13,7 +13,8 @@
 // (percent: an early-end offer on a card choice where one may be made),
 // --hostile (a client that sends wrong answers before its right ones, and
 // gives an illegal bid and an illegal card a deal), --leave-after-cards N
-// (the player leaves the game after its N-th card).
+// (the player leaves the game after its N-th card), --frames-per-second N
+// (the host's frame budget per client; 0 none).
 //
 // Lines on stdout: PORT=n, JOINED name, STARTED, CARD deal trick, OFFER,
 // LEAVING, NOTICE, DONE code. On exit it writes DIR/result.txt: the sheet, the final scores
@@ -62,6 +63,7 @@ struct TArgs {
   int offers = 5;
   bool hostile = false;
   int leaveAfterCards = 0;
+  double framesPerSecond = THostOptions{}.MaxFramesPerSecond;
   std::string dir = ".";
 };
 
@@ -401,6 +403,7 @@ bool ParseArgs(int argc, char** argv, TArgs& a) {
     else if (k == "--offers") a.offers = std::stoi(v);
     else if (k == "--dir") a.dir = v;
     else if (k == "--leave-after-cards") a.leaveAfterCards = std::stoi(v);
+    else if (k == "--frames-per-second") a.framesPerSecond = std::stod(v);
     else return false;
   }
   return a.options.size() == 9;
@@ -556,6 +559,7 @@ int main(int argc, char** argv) {
     THostOptions options;
     options.Port = args.port;
     options.BindAddress = "127.0.0.1";
+    options.MaxFramesPerSecond = args.framesPerSecond;
     std::string error;
     if (!session.Host(options, args.name + "&Company", args.name, &error)) {
       std::fprintf(stderr, "cannot host: %s\n", error.c_str());

@@ -91,7 +91,7 @@ class TNetGameRun {
     std::string options = "000000000";
     int offers = 10;
     uint32_t seed = 1;
-    std::vector<std::string> annaExtra, borisExtra;
+    std::vector<std::string> annaExtra, borisExtra, hostExtra;
   };
 
   explicit TNetGameRun(const TOptions& o) {
@@ -118,6 +118,7 @@ class TNetGameRun {
                                          "--pools",
                                          std::to_string(o.pools)};
     for (const std::string& a : common("host", o.seed)) hostArgs.push_back(a);
+    for (const std::string& a : o.hostExtra) hostArgs.push_back(a);
     clock_.start();
     host = std::make_unique<TPeer>(ZOLVANE_NET_PLAYER, hostArgs, env, false);
     const std::optional<std::string> port = host->WaitFor("PORT=");
@@ -203,6 +204,10 @@ TEST(NetPlay, AHostileClientsWrongAnswersAreDroppedOrAskedAgainAndThePoolGoesOn)
   o.seed = 33;
   o.options = "000000011";
   o.annaExtra = {"--hostile"};
+  // Under the fast switch the pool takes about a second, and the wrong
+  // answers alone come faster than the flood guard lets a client send (the
+  // guard has tests of its own): this host gives its clients no frame budget.
+  o.hostExtra = {"--frames-per-second", "0"};
   TNetGameRun run(o);
   ASSERT_TRUE(run.host && run.anna && run.boris);
   EXPECT_EQ(run.host->WaitExit(kGameGuardMs), 0);

@@ -98,8 +98,7 @@ struct SheetRenderer::Impl {
     game.Deal.Answer = kBidSix + 1;
     game.Deal.AnswerSuit = kSpades;
     game.Play.TurnClockSeat = 'C';
-    screen->StateForTests().SoundVolume = kSampleSoundVolume;
-    screen->StateForTests().MusicVolume = kSampleMusicVolume;
+    screen->SetVolumes(kSampleMusicVolume, kSampleSoundVolume);
     screen->StateForTests().ChooserPage = 1;
   }
 };

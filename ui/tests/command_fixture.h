@@ -39,7 +39,7 @@ class FormPlayer : public IEventPump {
     if (++pumps > limit) throw std::runtime_error("a wait never ended");
     const std::vector<std::string>& stack = game_.SceneStack;
     // (A button flashing for a key is already the answer on its way.)
-    if (stack.empty() || stack.back().find("form") == std::string::npos || game_.Waits.ModalAnswer != 0 ||
+    if (stack.empty() || !IsFormScene(stack.back()) || game_.Waits.ModalAnswer != 0 ||
         screen_.StateForTests().FlashActive) {
       if (idle) idle();
       return;

@@ -117,10 +117,7 @@ bool IsClubMemberRecord(const void* bytes) {
   if (!StoredLengthsFit(bytes)) return false;
   const TPlayerRecord r = DecodePlayerRecord(bytes);
   if (r.LoginLen == 0) return false;
-  const auto text = [](const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x20; });
-  };
-  return text(RecordName(r)) && text(RecordLogin(r));
+  return !HasControlByte(RecordName(r)) && !HasControlByte(RecordLogin(r));
 }
 
 namespace {

@@ -230,7 +230,7 @@ void TNetDispatch::ReceiveOnClient(const GameMessage& m) {
     case kMsgTurnClock: ui.SetTurnClock(std::get<SeatMsg>(m.Body).Seat); break;
     case kMsgMisereTrickTaken: ctx_.Sound->Play(kSoundMisereTrick); break;
     case kMsgDealScored:
-      ScoreDealAndReact(ctx_);
+      ScoreDeal(ctx_);
       // The deal is over: nothing asked in it is answered any more. A card
       // choice still up (this player's own offer ended the deal) ends.
       ++deal_;

@@ -117,13 +117,21 @@ bool StoredLengthsFit(const void* bytes) {
          b[offsetof(TPlayerRecord, PasswordLen)] <= sizeof TPlayerRecord::Password;
 }
 
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; });
+}
+
+namespace {
+
+// Whether the 168 bytes are an entry a records table can hold.
 bool IsSoundRecordsEntry(const void* bytes) {
   if (!StoredLengthsFit(bytes)) return false;
   const TPlayerRecord r = DecodePlayerRecord(bytes);
-  for (char c : RecordName(r))
-    if (static_cast<uint8_t>(c) < 0x20) return false;
+  if (HasControlByte(RecordName(r))) return false;
   return r.NewEntry <= 1 && r.Score >= 1;
 }
+
+}  // namespace
 
 bool IsRecordsTableFile(std::string_view bytes) {
   if (bytes.size() != kRecordsTableSize * kPlayerRecordSize) return false;
@@ -137,7 +145,6 @@ RecordsLoad DecodeRecordsTable(std::string_view bytes) {
   load.Table = DefaultRecordsTable();
   load.FileFound = true;
   load.Status = FileRead::Read;
-  load.Damaged = !IsRecordsTableFile(bytes);
   const size_t whole = std::min(bytes.size() / kPlayerRecordSize, kRecordsTableSize);
   for (size_t i = 0; i < whole; ++i) {
     const char* entry = bytes.data() + i * kPlayerRecordSize;
@@ -145,6 +152,8 @@ RecordsLoad DecodeRecordsTable(std::string_view bytes) {
     load.Table[i] = DecodePlayerRecord(entry);
     ++load.WholeRecords;
   }
+  // A records table is nine records, every one of them sound.
+  load.Damaged = bytes.size() != kRecordsTableSize * kPlayerRecordSize || load.WholeRecords != kRecordsTableSize;
   if (load.Damaged)
     std::stable_sort(load.Table.begin(), load.Table.end(),
                      [](const TPlayerRecord& a, const TPlayerRecord& b) { return a.Score > b.Score; });
@@ -181,7 +190,7 @@ RecordsLoad LoadRecordsTable(const std::filesystem::path& dir) {
 
 std::string RecordsDamageNotice(const RecordsLoad& load) {
   if (!load.Damaged) return std::string();
-  if (load.SetAsideAs.empty())
+  if (load.LeftInPlace())
     return "Файл рекордов поврежден\r\nи оставлен как был.\r\nНовые рекорды\r\nне будут записаны.";
   return "Файл рекордов поврежден.\r\nОн сохранен под именем\r\n\"" + load.SetAsideAs.filename().string() +
          "\",\r\nначата новая таблица.";

@@ -99,12 +99,15 @@ struct RecordsLoad {
   // Where the damaged file was moved; empty when it could not be moved and
   // still stands (it must then not be written over).
   std::filesystem::path SetAsideAs;
+  // The file is damaged and could not be moved aside: it stands as it was.
+  bool LeftInPlace() const { return Damaged && SetAsideAs.empty(); }
 };
 
 // Whether the length bytes of the 168 bytes, as stored, fit their fields.
 bool StoredLengthsFit(const void* bytes);
-// Whether the 168 bytes are an entry a records table can hold.
-bool IsSoundRecordsEntry(const void* bytes);
+// Whether the text holds a byte below 0x20, a control character; 0x7F counts
+// as text here. Names and logins read from a file must have none.
+bool HasControlByte(std::string_view text);
 // Whether the bytes are a whole records table of sound entries.
 bool IsRecordsTableFile(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "game/pool_driver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/auction.h"
 #include "game/deal_commands.h"
@@ -301,7 +302,7 @@ bool PlayOneDeal(GameContext& ctx) {
 
   ApplyEarlyEnd(ctx);
   Broadcast(ctx, kMsgGameDealNoFlag);
-  ScoreDealAndReact(ctx);
+  ScoreDeal(ctx);
   d.Dealer = NextSeat(d.Dealer);
   ++d.DealNo;
   return ctx.Flags.GameRunning != 0;
@@ -402,7 +403,7 @@ void PlayPool(GameContext& ctx) {
   if (ctx.Flags.NetGame && !ctx.LocalNetName.empty()) SetRecordNameUtf8(ctx.Pool.SeatRecords[2], ctx.LocalNetName);
   if (ctx.Flags.NetGame)
     for (int i = 0; i < 2; ++i)
-      if (ctx.Seats.SeatKind[i] == kSeatComputer && ctx.Seats.SeatCharacter[i] < 5)
+      if (ctx.Seats.SeatKind[i] == kSeatComputer && ctx.Seats.SeatCharacter[i] < kCharacterStandardPicture)
         SetRecordNameUtf8(ctx.Pool.SeatRecords[i], SkillName(ctx.Seats.SeatCharacter[i]));
   Broadcast(ctx, kMsgGameDealQuiet);
   ClearDeal(ctx.Deal);
@@ -426,8 +427,7 @@ void PlayPool(GameContext& ctx) {
 
 void TellRecordsNotice(GameContext& ctx) {
   if (ctx.Pool.RecordsNotice.empty()) return;
-  const std::string notice = std::move(ctx.Pool.RecordsNotice);
-  ctx.Pool.RecordsNotice.clear();
+  const std::string notice = std::exchange(ctx.Pool.RecordsNotice, {});
   // Four lines: the small form holds three.
   ctx.Table->ShowMessageForm(kFormMiddle, kFormOk, notice, "ОШИБКА", true);
 }

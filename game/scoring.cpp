@@ -203,16 +203,12 @@ void ClosePools(PoolState& pool) {
   }
 }
 
-DealScoring ScoreDeal(GameContext& ctx, const ReactionHook& playReaction) {
-  DealScoring result = ScoreDealOn(ctx.Pool, ctx.Deal, ctx.Options.Options, playReaction);
-  if (ctx.Flags.IsGameHost && ctx.Flags.NetGame && ctx.Net) ctx.Net->BroadcastGameMessage(kMsgDealScored);
-  return result;
-}
-
-DealScoring ScoreDealAndReact(GameContext& ctx) {
-  return ScoreDeal(ctx, [&ctx](char letter) {
+DealScoring ScoreDeal(GameContext& ctx) {
+  DealScoring result = ScoreDealOn(ctx.Pool, ctx.Deal, ctx.Options.Options, [&ctx](char letter) {
     ctx.Reactions->PlayReaction(kReactUserScored, std::string(1, letter), kAnyOpponent);
   });
+  if (ctx.Flags.IsGameHost && ctx.Flags.NetGame && ctx.Net) ctx.Net->BroadcastGameMessage(kMsgDealScored);
+  return result;
 }
 
 void FillPoolValues(GameContext& ctx) {

@@ -6,10 +6,10 @@
 //                     ctx.Pool.AllPassCounter = 0 and ctx.Pool.PoolFinished = 0;
 //   before each deal: FillPoolValues(ctx)  (ScoreSummary, DealNoCopy, PoolSize,
 //                     RuleBits, Levels of ctx.Deal);
-//   after each deal:  ScoreDeal(ctx, playReaction), where playReaction(letter)
-//                     plays the local user's scoring reaction (situation 12,
-//                     seat '*'); it runs before the sheet is written, and is
-//                     not called when there is nothing to play;
+//   after each deal:  ScoreDeal(ctx), which also plays the opponents' reaction
+//                     to the local user's scored deal (situation 12, seat '*')
+//                     through ctx.Reactions, before the sheet is written and
+//                     only when there is something to play;
 //   end test:         ctx.Pool.PoolIsFull() -> the settlement (settlement.h).
 // Both clamp ctx.Pool.PoolSize to kMinPoolSize..kMaxPoolSize first.
 // ScoreDeal broadcasts the "deal scored" message itself when this machine is
@@ -39,12 +39,10 @@ struct DealScoring {
 
 using ReactionHook = std::function<void(char letter)>;
 
-// Scores ctx.Deal into ctx.Pool under ctx.Options; see the comment above.
-DealScoring ScoreDeal(GameContext& ctx, const ReactionHook& playReaction = {});
-
-// ScoreDeal with the opponents' reaction to the local user's scored deal, as
-// the end of every deal plays it (the host's and a network client's alike).
-DealScoring ScoreDealAndReact(GameContext& ctx);
+// Scores ctx.Deal into ctx.Pool under ctx.Options and plays the opponents'
+// reaction to the local user's scored deal, as the end of every deal does
+// (the host's and a network client's alike); see the comment above.
+DealScoring ScoreDeal(GameContext& ctx);
 
 // The same on plain values: the sheet, the deal as the driver left it and
 // the ten option bytes. Does not broadcast.

@@ -119,9 +119,9 @@ SettlementResult SettlePool(GameContext& ctx) {
   bool recordsReadable = true;
   if (haveDir) {
     RecordsLoad now = LoadRecordsTable(ctx.UserDataDir);
-    if (now.Damaged && !now.SetAsideAs.empty()) pool.RecordsNotice = RecordsDamageNotice(now);
+    if (now.Damaged && !now.LeftInPlace()) pool.RecordsNotice = RecordsDamageNotice(now);
     else if (now.Status == FileRead::Read && !now.Damaged) pool.RecordsTable = now.Table;
-    recordsReadable = now.Status != FileRead::Unreadable && !(now.Damaged && now.SetAsideAs.empty());
+    recordsReadable = now.Status != FileRead::Unreadable && !now.LeftInPlace();
   }
   for (int i = 0; i < 3; ++i) pool.SeatRecords[i].Score = pool.FinalScores[i];
   for (char s : kSeats)

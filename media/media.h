@@ -35,8 +35,6 @@
 
 class QWidget;
 
-namespace zolvane {}
-
 namespace zolvane::media {
 
 // The fixed error texts (shown to the player when start-up cannot go on).

@@ -665,7 +665,6 @@ TEST(ClientCard, AskedAgainIsAnsweredOnceAndAStaleQuestionNotAtAll) {
   EXPECT_EQ(client.SentTo(kHostSeat, kMsgAskCard).size(), 1u) << "nothing for the cleared deal";
 }
 
-// The face-up flags the host's notices set, and the opening lead the client
 // A chat line under a seat: every line stops the typing sound and is the
 // seat's bubble text, an empty one too (it takes the bubble down); only a
 // line with text is spoken. Other seats' lines change nothing.
@@ -686,6 +685,7 @@ TEST(ClientChat, EveryLineStopsTheTypingAndSetsTheBubbleAnEmptyOneClearsIt) {
   EXPECT_EQ(client.t.sound.stopped, (std::vector<std::string>{"snd\\snd7", "snd\\snd7", "snd\\snd7"}));
 }
 
+// The face-up flags the host's notices set, and the opening lead the client
 // tells from its view.
 TEST(ClientTable, NoticesSetTheFlagsAndTheViewTellsTheOpeningLead) {
   ClientSide client;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,25 +14,16 @@
 #include "game/club_files.h"
 #include "game/player_record.h"
 #include "game/pool_sheet.h"
+#include "game/tests/temp_dir.h"
 
 using namespace zolvane;
+using zolvane::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
 
 // The lowest iteration count the file accepts keeps the tests quick.
 constexpr uint32_t kTestRounds = kMinHashRounds;
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("zolvane-players-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -98,7 +88,7 @@ TEST(PlayerRecord, LengthBytesAboveCapacityAreCut) {
 // ---- scores.dat -------------------------------------------------------------------
 
 TEST(RecordsFile, MissingFileGivesTheDefaults) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   RecordsLoad load = LoadRecordsTable(dir.path);
   EXPECT_FALSE(load.FileFound);
   const char* names[9] = {"Бублик", "Шулер", "Профи", "Любитель", "Ёжик", "Пончик", "Новичок", "Сухарик", "Кренделёк"};
@@ -112,7 +102,7 @@ TEST(RecordsFile, MissingFileGivesTheDefaults) {
 }
 
 TEST(RecordsFile, RoundTripsNineRecords) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   TRecordsTable t = DefaultRecordsTable();
   t[0].Score = 9999;
   t[3].NewEntry = 0;
@@ -124,7 +114,7 @@ TEST(RecordsFile, RoundTripsNineRecords) {
 }
 
 TEST(RecordsFile, TornFileKeepsWhatIsWhole) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   TRecordsTable t = DefaultRecordsTable();
   for (int i = 0; i < 9; ++i) {
     t[i].Score = 1000 - i;
@@ -198,7 +188,7 @@ class DamagedRecordsFile : public testing::TestWithParam<DamagedRecords> {};
 
 TEST_P(DamagedRecordsFile, IsSetAsideWholeAndAFreshTableStarts) {
   const DamagedRecords& d = GetParam();
-  TempDir dir;
+  TempDir dir("zolvane-players");
   const fs::path scores = dir.path / "scores.dat";
   const fs::path first = dir.path / "scores.dat.damaged-1";
   WriteBytes(scores, d.bytes);
@@ -234,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordsFile, testing::ValuesIn(kDamagedRe
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(RecordsFile, ASoundTableIsReadAsItIsAndStaysInPlace) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   // Not in order, old flags, stray bytes in the unused parts: still a table.
   std::string b = NamedTable();
   std::swap_ranges(b.begin(), b.begin() + 168, b.begin() + 4 * 168);
@@ -255,7 +245,7 @@ TEST(RecordsFile, ASoundTableIsReadAsItIsAndStaysInPlace) {
 }
 
 TEST(RecordsFile, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   // Every name a copy could take is taken.
   for (int n = 1; n <= 1000; ++n) WriteBytes(dir.path / ("scores.dat.damaged-" + std::to_string(n)), "old");
   const std::string bytes = RandomBytes(700, 3);
@@ -271,7 +261,7 @@ TEST(RecordsFile, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
 }
 
 TEST(PlayerFiles, StartUpReadNeverFails) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   WriteBytes(dir.path / "scores.dat", std::string(100, '\xFF'));  // not even one record
   WriteBytes(dir.path / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")) + "tail");
   PoolState pool;
@@ -294,7 +284,7 @@ TEST(Pbkdf2, KnownAnswer) {
 }
 
 TEST(Club, RegisterThenLogIn) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   ClubMembers members;
   ASSERT_EQ(AddClubMember(members, dir.path, "Vasya", "qwerty", kTestRounds), ClubAdd::Added);
   EXPECT_EQ(AddClubMember(members, dir.path, "VASYA", "other", kTestRounds), ClubAdd::Exists);
@@ -336,7 +326,7 @@ TEST(Club, JunkPasswordFormReadsAsPlain) {
 }
 
 TEST(Club, OldPlainFileMigratesOnTheNextWrite) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   std::string old;
   old += EncodePlayerRecord(PlainMember("ann", "a1"));
   old += EncodePlayerRecord(PlainMember("bob", "b2"));
@@ -362,7 +352,7 @@ TEST(Club, OldPlainFileMigratesOnTheNextWrite) {
 }
 
 TEST(Club, PlainMemberIsConvertedRightAfterLogin) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   WriteBytes(dir.path / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")));
   ClubMembers members = LoadClubFile(dir.path);
   EXPECT_FALSE(ClubLogin(members, dir.path, "ann", "zz", kTestRounds));
@@ -402,7 +392,7 @@ TEST(Club, RoundsFarFromOursMakeARecordDamaged) {
   }
 
   // A damaged record keeps its login and goes back into the file unchanged.
-  TempDir dir;
+  TempDir dir("zolvane-players");
   TPlayerRecord damaged = good;
   damaged.PasswordRounds = 100000000;
   WriteBytes(dir.path / "club.dat", EncodePlayerRecord(damaged));
@@ -432,7 +422,7 @@ const Unreadable kUnreadable[] = {
 
 TEST(Club, AFileThatCannotBeReadIsNeverWrittenOver) {
   for (const Unreadable& u : kUnreadable) {
-    TempDir dir;
+    TempDir dir("zolvane-players");
     const fs::path club = dir.path / "club.dat";
     u.make(club);
     const auto before = fs::symlink_status(club).type();
@@ -459,7 +449,7 @@ TEST(Club, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST(Club, AFileReadableAgainAtRegistrationLosesNobody) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   const fs::path club = dir.path / "club.dat";
   fs::create_directory(club);
   PoolState pool;
@@ -479,7 +469,7 @@ TEST(Club, AFileReadableAgainAtRegistrationLosesNobody) {
 
 TEST(RecordsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
   for (const Unreadable& u : kUnreadable) {
-    TempDir dir;
+    TempDir dir("zolvane-players");
     const fs::path scores = dir.path / "scores.dat";
     u.make(scores);
     RecordsLoad load = LoadRecordsTable(dir.path);
@@ -525,7 +515,7 @@ class DamagedClubFile : public testing::TestWithParam<DamagedClub> {};
 
 TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
   const DamagedClub& d = GetParam();
-  TempDir dir;
+  TempDir dir("zolvane-players");
   const fs::path club = dir.path / "club.dat";
   WriteBytes(club, d.bytes);
   const size_t records = d.bytes.size() / 168;
@@ -588,7 +578,7 @@ TEST(Club, AFailedPasswordRewriteIsTriedAgainAtTheNextLogin) {
       {"hash_with_fewer_rounds", hashed, kTestRounds + 1},
   };
   for (const Row& r : rows) {
-    TempDir dir;
+    TempDir dir("zolvane-players");
     const fs::path players = dir.path / "players";
     WriteBytes(players, "not a folder");  // nothing can be written below it
     ClubMembers members = {r.rec};
@@ -617,7 +607,7 @@ TEST(Club, AFailedPasswordRewriteIsTriedAgainAtTheNextLogin) {
 }
 
 TEST(Club, FailedWriteKeepsMemoryAndFileInStep) {
-  TempDir dir;
+  TempDir dir("zolvane-players");
   WriteBytes(dir.path / "file", "x");
   const fs::path bad = dir.path / "file" / "sub";
   ClubMembers members;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "game/proposals.h"
 #include "game/steps.h"
 #include "game/tests/flow_fakes.h"
+#include "game/tests/temp_dir.h"
 
 using namespace zolvane;
 using namespace zolvane::test;
@@ -371,10 +370,8 @@ TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
 }
 
 TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zolvane-pool-records-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TempDir temp("zolvane-pool-records");
+  const std::filesystem::path& dir = temp.path;
   Table t;
   t.ctx.UserDataDir = dir;
   for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
@@ -393,7 +390,6 @@ TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
   EXPECT_TRUE(t.ctx.Pool.RecordsNotice.empty());
   EXPECT_EQ(std::filesystem::file_size(dir / "scores.dat"), 1512u);
   EXPECT_EQ(std::filesystem::file_size(dir / "scores.dat.damaged-1"), 300u);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PlayPool, IsNotEnteredTwice) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,23 +13,13 @@
 #include "game/club_files.h"
 #include "game/scoring.h"
 #include "game/settlement.h"
+#include "game/tests/temp_dir.h"
 
 using namespace zolvane;
+using zolvane::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("zolvane-settle-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 void SetLast(T1DArray& list, int32_t v) { list = {0, v}; }
 
@@ -79,7 +68,7 @@ TEST(Settlement, MountainsCountTruncatedThirds) {
 }
 
 TEST(Settlement, EmptyPoolWritesZerosAndPlaysTheLosingClip) {
-  TempDir dir;
+  TempDir dir("zolvane-settle");
   GameContext ctx;
   ctx.UserDataDir = dir.path;
   SettlementResult r = SettlePool(ctx);
@@ -97,7 +86,7 @@ TEST(Settlement, EmptyPoolWritesZerosAndPlaysTheLosingClip) {
 }
 
 TEST(Settlement, WritesPulaAndScoresByteForByte) {
-  TempDir dir;
+  TempDir dir("zolvane-settle");
   GameContext ctx;
   ctx.UserDataDir = dir.path;
   LoadKnownSheet(ctx.Pool);
@@ -189,7 +178,7 @@ TEST(CheatFile, ParsesUpToTheFirstError) {
 
 TEST(CheatFile, ReplacesFinalsInSinglePlayOnly) {
   for (uint8_t net : {0, 1}) {
-    TempDir dir;
+    TempDir dir("zolvane-settle");
     std::ofstream(dir.path / "cheat.txt") << "100\n200\n300\n";
     GameContext ctx;
     ctx.UserDataDir = dir.path;
@@ -309,7 +298,7 @@ TEST(ClosingClips, ScreenIsRedrawnAfterTheFirstOpponentsResultClip) {
 }
 
 TEST(Settlement, ARecordsFileThatCannotBeReadIsLeftAsItWas) {
-  TempDir dir;
+  TempDir dir("zolvane-settle");
   GameContext ctx;
   ctx.UserDataDir = dir.path;
   fs::create_directory(dir.path / "scores.dat");                   // cannot be read, nor must it be replaced
@@ -325,7 +314,7 @@ TEST(Settlement, ARecordsFileThatCannotBeReadIsLeftAsItWas) {
 }
 
 TEST(Settlement, ARecordsFileReadableAgainKeepsItsRecords) {
-  TempDir dir;
+  TempDir dir("zolvane-settle");
   GameContext ctx;
   ctx.UserDataDir = dir.path;
   // Unreadable at start-up (the defaults are in memory), put right since.
@@ -353,7 +342,7 @@ TEST(Settlement, ARecordsFileReadableAgainKeepsItsRecords) {
 // into a fresh table.
 TEST(Settlement, ADamagedRecordsFileIsSetAsideAndTheResultsGoToAFreshTable) {
   for (const bool beforeStartUp : {true, false}) {
-    TempDir dir;
+    TempDir dir("zolvane-settle");
     GameContext ctx;
     ctx.UserDataDir = dir.path;
     std::string damaged(1000, '\0');
@@ -380,7 +369,7 @@ TEST(Settlement, ADamagedRecordsFileIsSetAsideAndTheResultsGoToAFreshTable) {
 }
 
 TEST(Settlement, UnwritableFolderStillSettles) {
-  TempDir dir;
+  TempDir dir("zolvane-settle");
   std::ofstream(dir.path / "file") << "x";
   GameContext ctx;
   std::vector<std::string> diagnostics;

@@ -10,6 +10,7 @@
 // stops the build with a message naming it.
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
   // ---- sounds.res ----
   media::TResArchiveWriter sounds;
   std::vector<std::string> soundNames;
-  for (int n = 1; n <= 16; ++n) {
+  for (size_t n = 1; n <= std::size(kGameSounds); ++n) {
     fs::path file = args.sounds / "snd" / ("snd" + std::to_string(n) + ".wav");
     auto bytes = ReadWholeFile(file);
     if (!bytes) return Fail("cannot read " + file.string());

@@ -29,6 +29,7 @@
 #include "ai/entry.h"
 #include "ai/loader/ai_loader.h"
 #include "ai/search.h"
+#include "ai/tests/play_fixture.h"
 #include "game/contract_steps.h"
 #include "game/pool_driver.h"
 #include "game/scoring.h"
@@ -527,8 +528,8 @@ TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
 
 // The behaviour signature of each shard.
 constexpr uint64_t kSignatures[kShards] = {
-    0xc6581e78b94c5ae4ull, 0xdf1bad2ea70bbdddull, 0xcddad922c8cf6ffeull, 0x43643fd1bc413b7bull,
-    0x42f86f5b9e846a9aull, 0xf28c8d05e35da10eull, 0xc7a66c100622e6a1ull, 0x8c64bc20240b28a1ull,
+    0xc6581e78b94c5ae4ull, 0xdf1bad2ea70bbdddull, 0xa7d88a7f7e10a8c1ull, 0x43643fd1bc413b7bull,
+    0xd177fc1db645580bull, 0x45f2f66e5909ae57ull, 0x7be81e2c9eef6d75ull, 0x3ad96eeaf85469edull,
 };
 
 TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {
@@ -546,6 +547,67 @@ TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PoolSelfPlay, ::testing::Range(0, kShards));
+
+// The third-hand positions where a defender's rule looks for the cheapest
+// winner over a card of another suit than the one the defender must play:
+// a ruff while it holds the led suit, or the declarer's discard while it
+// must trump. It holds no winner it may play there, and plays as with none.
+// A declares, B plays just after it, C just before it; trick 8.
+struct OffSuitWinnerRow {
+  const char* name;
+  char mover;
+  int32_t roleC;  // 3 passer (closed play) or 4 open passer (open play)
+  char trump;
+  const char *a, *b, *c;     // hands after the table cards left them
+  const char *ta, *tb, *tc;  // table cards, "" for none
+  testing::Noise noise;      // both defenders' level and draws
+  const char* expected;
+};
+
+class ThirdHandOverOffSuitWinner : public ::testing::TestWithParam<OffSuitWinnerRow> {};
+
+TEST_P(ThirdHandOverOffSuitWinner, PlaysACardItMayPlay) {
+  const OffSuitWinnerRow& r = GetParam();
+  TDealRecord rec = testing::GameRecord(r.a, r.b, r.c, r.trump);
+  rec.TrickNo = 8;
+  rec.Mover = r.mover;
+  rec.Roles[2] = r.roleC;
+  rec.Levels[1] = rec.Levels[2] = r.noise.level;
+  testing::SetTable(rec, r.ta, r.tb, r.tc);
+  EXPECT_EQ(testing::ChosenCard(rec, r.noise.draws), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ThirdHandOverOffSuitWinner,
+                         ::testing::Values(
+                             // Diamonds trump: C leads CK, the declarer ruffs with D8, and B holds
+                             // four clubs beside D10. Closed, N = 2: B goes over the winning card,
+                             // but the ten is a trump it may not play: the lowest club.
+                             OffSuitWinnerRow{"ClosedBehindOverDeclarersRuff", 'B', kRolePasser, 'D', "DA S7",
+                                              "CQ987 D0", "CJ H8", "D8", "", "CK", testing::kN2, "C7"},
+                             // Spades trump: A leads H9 and the partner B ruffs with S8; C holds
+                             // HQ8 beside S9. N = 2, open and closed: the lowest heart, not the
+                             // trump over the partner's.
+                             OffSuitWinnerRow{"OpenAheadOverPartnersRuff", 'C', kRoleOpenPasser, 'S', "SA C7", "D7 D8",
+                                              "HQ8 S9 C8", "H9", "S8", "", testing::kN2, "H8"},
+                             OffSuitWinnerRow{"ClosedAheadOverPartnersRuff", 'C', kRolePasser, 'S', "SA C7", "D7 D8",
+                                              "HQ8 S9 C8", "H9", "S8", "", testing::kN2, "H8"},
+                             // Closed, N = 3: the top heart, since C holds a card above the
+                             // partner's trump (the S9); N = 0: the lowest heart under the
+                             // partner's winning card.
+                             OffSuitWinnerRow{"ClosedAheadOverPartnersRuffNoise3", 'C', kRolePasser, 'S', "SA C7",
+                                              "D7 D8", "HQ8 S9 C8", "H9", "S8", "", testing::kN3, "HQ"},
+                             OffSuitWinnerRow{"ClosedAheadUnderPartnersRuffQuiet", 'C', kRolePasser, 'S', "SA C7",
+                                              "D7 D8", "HQ8 S9 C8", "H9", "S8", "", testing::kN0, "H8"},
+                             // Spades trump: C leads H9, the declarer throws D7, and B, void in
+                             // hearts, holds S9 and D9. Open, N = 2: the diamond over the discard
+                             // is not a card B may play while it holds a trump: the lowest trump.
+                             // Without a trump B may throw anything, and the nine over the seven
+                             // goes.
+                             OffSuitWinnerRow{"OpenBehindOverDeclarersDiscard", 'B', kRoleOpenPasser, 'S', "C7 D8",
+                                              "S9 D9 C8", "HK CJ", "D7", "", "H9", testing::kN2, "S9"},
+                             OffSuitWinnerRow{"OpenBehindOverDiscardWithoutTrumps", 'B', kRoleOpenPasser, 'S', "C7 D8",
+                                              "D9 C8", "HK CJ", "D7", "", "H9", testing::kN2, "D9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::ai

@@ -6,7 +6,8 @@
 // to ten and that the sheet moved only as the scoring of that deal allows; at
 // the end of every pool that the final scores sum to zero and the balances
 // match the sheet. The program's fall-backs (a failed call, an unusable card
-// or discard) are counted and reported.
+// or discard) are counted and reported, and none may happen: no computer
+// seat ever leaves the program to play a card for it.
 //
 // The same pools played through the AI core linked into the test give the
 // library's behaviour signature: a hash of every answer the library gave
@@ -25,7 +26,6 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/choosers.h"
 #include "ai/entry.h"
 #include "ai/loader/ai_loader.h"
 #include "ai/search.h"
@@ -47,7 +47,6 @@ constexpr int kShards = 8;
 struct Counts {
   int64_t pools = 0, deals = 0, playedDeals = 0, cards = 0, decisions = 0;
   int64_t libraryFailures = 0;  // the library answered with one of its error codes
-  int64_t cardFailures = 0;     // ... of them when asked for a card
   int64_t foreignErrors = 0;    // anything else thrown through the port
   int64_t illegalCards = 0;     // a card the hand does not hold or may not play now
   int64_t badDiscards = 0;
@@ -170,7 +169,6 @@ class CountingAi : public IAi {
       call();
     } catch (const AiFailure& e) {
       ++n_.libraryFailures;
-      n_.cardFailures += phase == kPhaseTrickPlay;
       n_.failures.push_back(std::string("library failure at ") + PhaseName(phase) + ": " + e.what());
       if (sig_) {
         sig_->Add(-1);
@@ -297,57 +295,6 @@ std::vector<int32_t> List(const PoolState& p, char seat, int which) {
   return out;
 }
 
-// Which rule of the defenders' play named a card the duty to follow or to
-// trump forbids. Four rules of the third hand can, by design: the program's
-// fall-back plays for them. Anything else is a fault.
-enum IllegalRule {
-  kOpenAheadOverPartnersRuff,
-  kOpenBehindOverDiscard,
-  kClosedBehindOverRuff,
-  kClosedAheadOverPartnersRuff,
-  kOtherIllegal,
-  kIllegalRules
-};
-constexpr const char* kIllegalRuleNames[kIllegalRules] = {
-    "open defence ahead, third hand, over the partner's ruff",
-    "open defence behind, third hand, above the declarer's discard",
-    "closed defence behind, third hand, over the declarer's ruff",
-    "closed defence ahead, third hand, over the partner's ruff", "other"};
-
-IllegalRule ClassifyIllegal(const TDealRecord& r) {
-  const char m = r.Mover, d = r.Declarer;
-  if (!IsGameBid(r.Contract) || !IsSeat(m) || !IsSeat(d) || m == d) return kOtherIllegal;
-  AIState st;
-  for (int i = 0; i < 3; ++i) {
-    st.Roles[i] = r.Roles[i];
-    st.Levels[i] = r.Levels[i];
-  }
-  st.Mover = static_cast<uint8_t>(SeatIndex(m) + 1);
-  st.Declarer = SeatIndex(d) + 1;
-  st.Dealer = SeatIndex(r.Dealer) + 1;
-  st.TrickNo = r.TrickNo;
-  st.RuleBits = static_cast<int32_t>(r.RuleBits);
-  st.Contract = r.Contract;
-  const CardChooserKind kind = SelectChooser(st).Kind;
-  const bool behind = NextSeat(d) == m;
-  const char p = behind ? PrevSeat(d) : NextSeat(d);
-  const TCard &dc = r.TrickCards[SeatIndex(d)], &pc = r.TrickCards[SeatIndex(p)], &a = r.EngineCards[0];
-  if (!dc.Present() || !pc.Present()) return kOtherIllegal;  // only the third hand
-  const char led = behind ? pc.Suit : dc.Suit, trump = r.Trump;
-  const TCard* hand = r.Hands[SeatIndex(m)];
-  const bool holdsLed = SuitHeld(hand, led) > 0;
-  if (kind == CardChooserKind::DefendOpenBehind && !holdsLed && dc.Suit != led && dc.Suit != trump &&
-      SuitHeld(hand, trump) && a.Suit == dc.Suit)
-    return kOpenBehindOverDiscard;
-  if (kind == CardChooserKind::DefendClosedBehind && holdsLed && dc.Suit == trump && a.Suit == trump)
-    return kClosedBehindOverRuff;
-  if (!behind && holdsLed && pc.Suit == trump && led != trump && a.Suit == trump) {
-    if (kind == CardChooserKind::DefendOpenAhead) return kOpenAheadOverPartnersRuff;
-    if (kind == CardChooserKind::DefendClosedAhead) return kClosedAheadOverPartnersRuff;
-  }
-  return kOtherIllegal;
-}
-
 struct PoolCase {
   uint32_t seed;
   int32_t size;
@@ -385,7 +332,6 @@ TAiLibrary& Library() {
 // signature, every answer is hashed into it.
 void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig) {
   Counts n;
-  std::array<int64_t, kIllegalRules> byRule{};
   std::array<int64_t, 4> dealKinds{};  // games played, games not played, misère, all-pass
   for (const PoolCase& pc : Cases(shard)) {
     test::Table t;
@@ -464,7 +410,9 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
     };
     PlayPool(t.ctx);
     ++n.pools;
-    for (const TDealRecord& r : ai.illegal) ++byRule[ClassifyIllegal(r)];
+    for (const TDealRecord& r : ai.illegal)
+      ADD_FAILURE() << pool << " deal " << r.DealNo << " trick " << r.TrickNo << ": " << r.Mover << " named "
+                    << r.EngineCards[0].Rank << r.EngineCards[0].Suit << ", a card it may not play";
     EXPECT_EQ(dealNo, t.ctx.Deal.DealNo) << pool << ": the last deal was not seen to its end";
 
     const PoolState& p = t.ctx.Pool;
@@ -500,10 +448,6 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
   std::printf("  deals: %lld games played, %lld games not played, %lld misere, %lld all-pass\n",
               static_cast<long long>(dealKinds[0]), static_cast<long long>(dealKinds[1]),
               static_cast<long long>(dealKinds[2]), static_cast<long long>(dealKinds[3]));
-  for (int k = 0; k < kIllegalRules; ++k)
-    if (byRule[k])
-      std::printf("  illegal card by rule: %s: %lld\n", kIllegalRuleNames[k], static_cast<long long>(byRule[k]));
-  EXPECT_EQ(byRule[kOtherIllegal], 0) << "a card the play rules do not explain was illegal";
   for (const std::string& f : n.failures) std::printf("  %s\n", f.c_str());
   for (size_t i = 0; i < n.faults.size() && i < 20; ++i) ADD_FAILURE() << n.faults[i];
   EXPECT_TRUE(n.faults.empty()) << n.faults.size() << " faults";
@@ -511,10 +455,10 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
   EXPECT_EQ(n.cards, n.playedDeals * 30);
   EXPECT_EQ(n.foreignErrors, 0);
   EXPECT_EQ(n.badDiscards, 0);
-  // The program speaks once for every card it had to play for a seat.
-  EXPECT_EQ(n.foolishSpeech, n.illegalCards + n.cardFailures);
-  // Fall-backs stay rare: fewer than one card in two hundred.
-  EXPECT_LE((n.illegalCards + n.libraryFailures) * 200, n.cards);
+  EXPECT_EQ(n.illegalCards, 0);
+  EXPECT_EQ(n.libraryFailures, 0);
+  // The program speaks when it has to play a card for a seat.
+  EXPECT_EQ(n.foolishSpeech, 0);
 }
 
 class PoolSelfPlay : public ::testing::TestWithParam<int> {};

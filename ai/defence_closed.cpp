@@ -158,8 +158,8 @@ void Closed::BehindThird() {
   const bool declarerWins = CardBeats(pc, dc, trump) <= 0;
   const AICard& w = declarerWins ? dc : pc;
   if (Has(led)) {
-    // With noise the defender goes over the winning card even when that
-    // card is the declarer's trump; the program's check then plays for it.
+    // With noise the defender goes over the winning card whoever holds it;
+    // over the declarer's ruff it has no winner it may play and follows low.
     bool over = (declarerWins && dc.Suit == led) || noise >= 2;
     Play(over ? Or(Above(w), Lo(led)) : Lo(led));
     return;
@@ -249,8 +249,10 @@ void Closed::AheadThird() {
     return;
   }
   if (Has(led)) {
-    int x = Above(w);
-    Play(x >= 0 ? (noise <= 2 ? x : Hi(led)) : Lo(led));
+    // The noisiest seat plays its top card of the suit whenever it holds a
+    // card above the winning one, a trump over its partner's ruff included.
+    if (noise >= 3) Play(LowestCardAbove(H, w) >= 0 ? Hi(led) : Lo(led));
+    else Play(Or(Above(w), Lo(led)));
   } else if (LoTrump() >= 0) {
     Play(noise < 3 ? LoTrump() : HiTrump());
   } else {

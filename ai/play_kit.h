@@ -88,8 +88,14 @@ struct Mover {
   int SecondOrLowest(int suit) const { return Or(Second(suit), Lo(suit)); }
   int HiTrump() const { return TrumpGame() ? Hi(trump) : -1; }
   int LoTrump() const { return TrumpGame() ? Lo(trump) : -1; }
-  // The cheapest card of x's suit above x, and the highest below it.
-  int Above(const AICard& x) const { return LowestCardAbove(H, x); }
+  // The cheapest winner over x: the cheapest card of x's suit above x that
+  // the mover may play now. Over a ruff or a discard while the mover must
+  // follow the led suit (or must trump) there is none.
+  int Above(const AICard& x) const {
+    const int slot = LowestCardAbove(H, x);
+    return slot >= 0 && (H[slot].Flags & kLegal) ? slot : -1;
+  }
+  // The highest card of x's suit below x.
   int Below(const AICard& x) const { return HighestCardBelow(H, x); }
   // Below(x), else the mover's highest of x's suit.
   int BelowElseHighest(const AICard& x) const { return Or(Below(x), Hi(x.Suit)); }
@@ -97,9 +103,7 @@ struct Mover {
   const AICard& At(int slot) const { return H[slot]; }
 
   // Writes the card of the slot into EngineCards[0]. The card must be in
-  // the mover's hand; it need not be legal: a few rules of the game's play
-  // can name a card that breaks the duty to follow or to trump, and the
-  // program then plays its own fall-back card.
+  // the mover's hand.
   void Play(int slot) {
     if (slot < 0 || slot >= kSlots || !InHand(H[slot])) Fail("chooser named no card of the hand");
     CardToText(H[slot], call.Rec.EngineCards[0]);

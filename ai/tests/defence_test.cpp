@@ -45,10 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
         DefenceCase{"OpenThirdFollowsLow", "HA C7", "SAJ D7", "S8 HK", "C8", "", "S7", 'H', 4, 3, {0, 2}, "SJ"},
         // Closed, behind, second hand, no noise: the cheapest card over the lead.
         DefenceCase{"ClosedSecondCheapest", "SA C7", "HK8 C9", "S8 HQ D7", "H9", "", "", 'S', 3, 1, {}, "HK"},
-        // Closed, behind, third hand: with noise m goes over the declarer's
-        // ruff from the trumps although it holds the led suit; the program's
-        // own check plays for it.
-        DefenceCase{"ClosedThirdOverRuffNoise", "SA C7", "HA S9 D7", "HQ C8", "S8", "", "H7", 'S', 3, 3, {0, 2}, "S9"},
         // Closed, behind, third hand without noise: the lowest of the suit.
         DefenceCase{"ClosedThirdLow", "SA C7", "HA8 S9", "HQ C8", "H9", "", "HK", 'S', 3, 1, {}, "H8"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -46,37 +46,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, NoTrumpLeadLadder,
                              LeadRow{"MoverVoidNeverLeads", "HA SA", "H7 H8", "D8 C8", "H7"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Third hand ahead of the declarer (C, before A) after the partner ruffed
-// the declarer's lead: with noise 2 both the open and the closed chooser go
-// over the partner's trump although the mover holds the led suit. The rule
-// names a card the duty to follow forbids; the program's own check then
-// plays for the seat. Without noise the closed chooser follows low.
-struct RuffRow {
-  const char* name;
-  int32_t roleC;  // 4 open passer: open play; 3 passer: closed
-  int32_t level;
-  std::vector<int> draws;
-  const char* expected;
-};
-
-class ThirdHandOverPartnersRuff : public ::testing::TestWithParam<RuffRow> {};
-
-TEST_P(ThirdHandOverPartnersRuff, NamesTheRuleCard) {
-  const RuffRow& r = GetParam();
-  TDealRecord rec = GameRecord("SA C7", "D7 D8", "HQ S9 C8", 'S');
-  rec.TrickNo = 8;
-  rec.Mover = 'C';
-  rec.Roles[2] = r.roleC;
-  rec.Levels[1] = rec.Levels[2] = r.level;
-  SetTable(rec, "H9", "S8", "");
-  EXPECT_EQ(ChosenCard(rec, r.draws), r.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ThirdHandOverPartnersRuff,
-                         ::testing::Values(RuffRow{"OpenNoise2", kRoleOpenPasser, 3, {0, 2}, "S9"},
-                                           RuffRow{"ClosedNoise2", kRolePasser, 3, {0, 2}, "S9"},
-                                           RuffRow{"ClosedNoNoise", kRolePasser, 1, {}, "HQ"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace zolvane::ai

@@ -6,7 +6,8 @@
 // to ten and that the sheet moved only as the scoring of that deal allows; at
 // the end of every pool that the final scores sum to zero and the balances
 // match the sheet. The program's fall-backs (a failed call, an unusable card
-// or discard) are counted and reported.
+// or discard) are counted and reported, and none may happen: no computer
+// seat ever leaves the program to play a card for it.
 //
 // The same pools played through the AI core linked into the test give the
 // library's behaviour signature: a hash of every answer the library gave
@@ -25,10 +26,10 @@
 #include <vector>
 
 #include "ai/ai_state.h"
-#include "ai/choosers.h"
 #include "ai/entry.h"
 #include "ai/loader/ai_loader.h"
 #include "ai/search.h"
+#include "ai/tests/play_fixture.h"
 #include "game/contract_steps.h"
 #include "game/pool_driver.h"
 #include "game/scoring.h"
@@ -46,7 +47,6 @@ constexpr int kShards = 8;
 struct Counts {
   int64_t pools = 0, deals = 0, playedDeals = 0, cards = 0, decisions = 0;
   int64_t libraryFailures = 0;  // the library answered with one of its error codes
-  int64_t cardFailures = 0;     // ... of them when asked for a card
   int64_t foreignErrors = 0;    // anything else thrown through the port
   int64_t illegalCards = 0;     // a card the hand does not hold or may not play now
   int64_t badDiscards = 0;
@@ -169,7 +169,6 @@ class CountingAi : public IAi {
       call();
     } catch (const AiFailure& e) {
       ++n_.libraryFailures;
-      n_.cardFailures += phase == kPhaseTrickPlay;
       n_.failures.push_back(std::string("library failure at ") + PhaseName(phase) + ": " + e.what());
       if (sig_) {
         sig_->Add(-1);
@@ -296,57 +295,6 @@ std::vector<int32_t> List(const PoolState& p, char seat, int which) {
   return out;
 }
 
-// Which rule of the defenders' play named a card the duty to follow or to
-// trump forbids. Four rules of the third hand can, by design: the program's
-// fall-back plays for them. Anything else is a fault.
-enum IllegalRule {
-  kOpenAheadOverPartnersRuff,
-  kOpenBehindOverDiscard,
-  kClosedBehindOverRuff,
-  kClosedAheadOverPartnersRuff,
-  kOtherIllegal,
-  kIllegalRules
-};
-constexpr const char* kIllegalRuleNames[kIllegalRules] = {
-    "open defence ahead, third hand, over the partner's ruff",
-    "open defence behind, third hand, above the declarer's discard",
-    "closed defence behind, third hand, over the declarer's ruff",
-    "closed defence ahead, third hand, over the partner's ruff", "other"};
-
-IllegalRule ClassifyIllegal(const TDealRecord& r) {
-  const char m = r.Mover, d = r.Declarer;
-  if (!IsGameBid(r.Contract) || !IsSeat(m) || !IsSeat(d) || m == d) return kOtherIllegal;
-  AIState st;
-  for (int i = 0; i < 3; ++i) {
-    st.Roles[i] = r.Roles[i];
-    st.Levels[i] = r.Levels[i];
-  }
-  st.Mover = static_cast<uint8_t>(SeatIndex(m) + 1);
-  st.Declarer = SeatIndex(d) + 1;
-  st.Dealer = SeatIndex(r.Dealer) + 1;
-  st.TrickNo = r.TrickNo;
-  st.RuleBits = static_cast<int32_t>(r.RuleBits);
-  st.Contract = r.Contract;
-  const CardChooserKind kind = SelectChooser(st).Kind;
-  const bool behind = NextSeat(d) == m;
-  const char p = behind ? PrevSeat(d) : NextSeat(d);
-  const TCard &dc = r.TrickCards[SeatIndex(d)], &pc = r.TrickCards[SeatIndex(p)], &a = r.EngineCards[0];
-  if (!dc.Present() || !pc.Present()) return kOtherIllegal;  // only the third hand
-  const char led = behind ? pc.Suit : dc.Suit, trump = r.Trump;
-  const TCard* hand = r.Hands[SeatIndex(m)];
-  const bool holdsLed = SuitHeld(hand, led) > 0;
-  if (kind == CardChooserKind::DefendOpenBehind && !holdsLed && dc.Suit != led && dc.Suit != trump &&
-      SuitHeld(hand, trump) && a.Suit == dc.Suit)
-    return kOpenBehindOverDiscard;
-  if (kind == CardChooserKind::DefendClosedBehind && holdsLed && dc.Suit == trump && a.Suit == trump)
-    return kClosedBehindOverRuff;
-  if (!behind && holdsLed && pc.Suit == trump && led != trump && a.Suit == trump) {
-    if (kind == CardChooserKind::DefendOpenAhead) return kOpenAheadOverPartnersRuff;
-    if (kind == CardChooserKind::DefendClosedAhead) return kClosedAheadOverPartnersRuff;
-  }
-  return kOtherIllegal;
-}
-
 struct PoolCase {
   uint32_t seed;
   int32_t size;
@@ -384,7 +332,6 @@ TAiLibrary& Library() {
 // signature, every answer is hashed into it.
 void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig) {
   Counts n;
-  std::array<int64_t, kIllegalRules> byRule{};
   std::array<int64_t, 4> dealKinds{};  // games played, games not played, misère, all-pass
   for (const PoolCase& pc : Cases(shard)) {
     test::Table t;
@@ -463,7 +410,9 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
     };
     PlayPool(t.ctx);
     ++n.pools;
-    for (const TDealRecord& r : ai.illegal) ++byRule[ClassifyIllegal(r)];
+    for (const TDealRecord& r : ai.illegal)
+      ADD_FAILURE() << pool << " deal " << r.DealNo << " trick " << r.TrickNo << ": " << r.Mover << " named "
+                    << r.EngineCards[0].Rank << r.EngineCards[0].Suit << ", a card it may not play";
     EXPECT_EQ(dealNo, t.ctx.Deal.DealNo) << pool << ": the last deal was not seen to its end";
 
     const PoolState& p = t.ctx.Pool;
@@ -499,10 +448,6 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
   std::printf("  deals: %lld games played, %lld games not played, %lld misere, %lld all-pass\n",
               static_cast<long long>(dealKinds[0]), static_cast<long long>(dealKinds[1]),
               static_cast<long long>(dealKinds[2]), static_cast<long long>(dealKinds[3]));
-  for (int k = 0; k < kIllegalRules; ++k)
-    if (byRule[k])
-      std::printf("  illegal card by rule: %s: %lld\n", kIllegalRuleNames[k], static_cast<long long>(byRule[k]));
-  EXPECT_EQ(byRule[kOtherIllegal], 0) << "a card the play rules do not explain was illegal";
   for (const std::string& f : n.failures) std::printf("  %s\n", f.c_str());
   for (size_t i = 0; i < n.faults.size() && i < 20; ++i) ADD_FAILURE() << n.faults[i];
   EXPECT_TRUE(n.faults.empty()) << n.faults.size() << " faults";
@@ -510,10 +455,10 @@ void PlayShard(int shard, IAi& lib, void (*reset)(uint32_t seed), Signature* sig
   EXPECT_EQ(n.cards, n.playedDeals * 30);
   EXPECT_EQ(n.foreignErrors, 0);
   EXPECT_EQ(n.badDiscards, 0);
-  // The program speaks once for every card it had to play for a seat.
-  EXPECT_EQ(n.foolishSpeech, n.illegalCards + n.cardFailures);
-  // Fall-backs stay rare: fewer than one card in two hundred.
-  EXPECT_LE((n.illegalCards + n.libraryFailures) * 200, n.cards);
+  EXPECT_EQ(n.illegalCards, 0);
+  EXPECT_EQ(n.libraryFailures, 0);
+  // The program speaks when it has to play a card for a seat.
+  EXPECT_EQ(n.foolishSpeech, 0);
 }
 
 class PoolSelfPlay : public ::testing::TestWithParam<int> {};
@@ -527,8 +472,8 @@ TEST_P(PoolSelfPlay, ComputerSeatsPlayWholePoolsThroughTheLoadedLibrary) {
 
 // The behaviour signature of each shard.
 constexpr uint64_t kSignatures[kShards] = {
-    0xc6581e78b94c5ae4ull, 0xdf1bad2ea70bbdddull, 0xcddad922c8cf6ffeull, 0x43643fd1bc413b7bull,
-    0x42f86f5b9e846a9aull, 0xf28c8d05e35da10eull, 0xc7a66c100622e6a1ull, 0x8c64bc20240b28a1ull,
+    0xc6581e78b94c5ae4ull, 0xdf1bad2ea70bbdddull, 0xa7d88a7f7e10a8c1ull, 0x43643fd1bc413b7bull,
+    0xd177fc1db645580bull, 0x45f2f66e5909ae57ull, 0x7be81e2c9eef6d75ull, 0x3ad96eeaf85469edull,
 };
 
 TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {
@@ -546,6 +491,67 @@ TEST_P(PoolSelfPlay, BehaviourSignatureIsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PoolSelfPlay, ::testing::Range(0, kShards));
+
+// The third-hand positions where a defender's rule looks for the cheapest
+// winner over a card of another suit than the one the defender must play:
+// a ruff while it holds the led suit, or the declarer's discard while it
+// must trump. It holds no winner it may play there, and plays as with none.
+// A declares, B plays just after it, C just before it; trick 8.
+struct OffSuitWinnerRow {
+  const char* name;
+  char mover;
+  int32_t roleC;  // 3 passer (closed play) or 4 open passer (open play)
+  char trump;
+  const char *a, *b, *c;     // hands after the table cards left them
+  const char *ta, *tb, *tc;  // table cards, "" for none
+  testing::Noise noise;      // both defenders' level and draws
+  const char* expected;
+};
+
+class ThirdHandOverOffSuitWinner : public ::testing::TestWithParam<OffSuitWinnerRow> {};
+
+TEST_P(ThirdHandOverOffSuitWinner, PlaysACardItMayPlay) {
+  const OffSuitWinnerRow& r = GetParam();
+  TDealRecord rec = testing::GameRecord(r.a, r.b, r.c, r.trump);
+  rec.TrickNo = 8;
+  rec.Mover = r.mover;
+  rec.Roles[2] = r.roleC;
+  rec.Levels[1] = rec.Levels[2] = r.noise.level;
+  testing::SetTable(rec, r.ta, r.tb, r.tc);
+  EXPECT_EQ(testing::ChosenCard(rec, r.noise.draws), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ThirdHandOverOffSuitWinner,
+                         ::testing::Values(
+                             // Diamonds trump: C leads CK, the declarer ruffs with D8, and B holds
+                             // four clubs beside D10. Closed, N = 2: B goes over the winning card,
+                             // but the ten is a trump it may not play: the lowest club.
+                             OffSuitWinnerRow{"ClosedBehindOverDeclarersRuff", 'B', kRolePasser, 'D', "DA S7",
+                                              "CQ987 D0", "CJ H8", "D8", "", "CK", testing::kN2, "C7"},
+                             // Spades trump: A leads H9 and the partner B ruffs with S8; C holds
+                             // HQ8 beside S9. N = 2, open and closed: the lowest heart, not the
+                             // trump over the partner's.
+                             OffSuitWinnerRow{"OpenAheadOverPartnersRuff", 'C', kRoleOpenPasser, 'S', "SA C7", "D7 D8",
+                                              "HQ8 S9 C8", "H9", "S8", "", testing::kN2, "H8"},
+                             OffSuitWinnerRow{"ClosedAheadOverPartnersRuff", 'C', kRolePasser, 'S', "SA C7", "D7 D8",
+                                              "HQ8 S9 C8", "H9", "S8", "", testing::kN2, "H8"},
+                             // Closed, N = 3: the top heart, since C holds a card above the
+                             // partner's trump (the S9); N = 0: the lowest heart under the
+                             // partner's winning card.
+                             OffSuitWinnerRow{"ClosedAheadOverPartnersRuffNoise3", 'C', kRolePasser, 'S', "SA C7",
+                                              "D7 D8", "HQ8 S9 C8", "H9", "S8", "", testing::kN3, "HQ"},
+                             OffSuitWinnerRow{"ClosedAheadUnderPartnersRuffQuiet", 'C', kRolePasser, 'S', "SA C7",
+                                              "D7 D8", "HQ8 S9 C8", "H9", "S8", "", testing::kN0, "H8"},
+                             // Spades trump: C leads H9, the declarer throws D7, and B, void in
+                             // hearts, holds S9 and D9. Open, N = 2: the diamond over the discard
+                             // is not a card B may play while it holds a trump: the lowest trump.
+                             // Without a trump B may throw anything, and the nine over the seven
+                             // goes.
+                             OffSuitWinnerRow{"OpenBehindOverDeclarersDiscard", 'B', kRoleOpenPasser, 'S', "C7 D8",
+                                              "S9 D9 C8", "HK CJ", "D7", "", "H9", testing::kN2, "S9"},
+                             OffSuitWinnerRow{"OpenBehindOverDiscardWithoutTrumps", 'B', kRoleOpenPasser, 'S', "C7 D8",
+                                              "D9 C8", "HK CJ", "D7", "", "H9", testing::kN2, "D9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::ai

@@ -1,8 +1,7 @@
 // Self-play: many seeded random deals of every kind, three computer seats at
 // mixed levels, across rule-option combinations. Every answer must be a
-// card of the mover's hand; a card that breaks the duty to follow suit or to
-// trump is allowed only as the few rules of the play that name one (the
-// program's fall-back then plays), and is counted and reported.
+// card of the mover's hand that keeps the duty to follow suit or to trump;
+// anything else would leave the program's fall-back to play for the seat.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,12 +43,7 @@ TEST_P(SelfPlay, EveryCardComesFromTheHandAndTricksAddUp) {
   EXPECT_EQ(tally.NotInHand, 0);
   EXPECT_EQ(tally.FailCodes[1], 0) << "a record the harness built was refused";
   EXPECT_EQ(tally.FailCodes[2] + tally.FailCodes[3], 0) << "a chooser failed inside the library";
-  // Misère and all-pass choosers follow suit by construction.
-  if (GetParam().kind == DealKind::Misere || GetParam().kind == DealKind::AllPass) {
-    EXPECT_EQ(tally.Illegal, 0);
-  }
-  // Only a handful of rare rules may name a card that breaks the duty to trump.
-  EXPECT_LE(tally.Illegal * 100, tally.Cards);
+  EXPECT_EQ(tally.Illegal, 0) << "a chooser named a card its seat may not play";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SelfPlay,

@@ -114,8 +114,12 @@ void TScreen::DrawButton(std::string_view button) {
 }
 
 void TScreen::SetCursor(std::string_view name) {
+  // The name is read from where it is kept: it may have been a view of the
+  // cursor name it replaces.
   runtime_->CursorName = std::string(name);
-  host_->SetWindowCursor(CursorImageName(name).empty() ? name : CursorImageName(name));
+  const std::string& cursor = runtime_->CursorName;
+  const std::string image = CursorImageName(cursor);
+  host_->SetWindowCursor(image.empty() ? std::string_view(cursor) : std::string_view(image));
 }
 
 void TScreen::BuildHitMap() { hitMap_.Build(CardTableOf(game_)); }

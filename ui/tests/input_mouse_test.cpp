@@ -167,6 +167,23 @@ TEST_F(MouseTest, ThePointerShowsWhatAClickWouldDo) {
   EXPECT_EQ(screen->Scenes().CursorName, "curArrow");
 }
 
+// A cursor set again under the name it has keeps it, and the window is
+// given that name's picture (a name the data has no picture for as it is).
+TEST_F(MouseTest, ACursorSetUnderItsOwnNameKeepsIt) {
+  struct : IScreenHost {
+    void SetWindowCursor(std::string_view name) override { image = name; }
+    std::string image;
+  } window;
+  screen->SetHost(&window);
+  for (const char* name : {"curHand", "a cursor of no picture at all"}) {
+    screen->SetCursor(name);
+    screen->SetCursor(screen->Scenes().CursorName);
+    EXPECT_EQ(screen->Scenes().CursorName, name);
+    EXPECT_EQ(window.image, std::string_view(name) == "curHand" ? "HAND" : name);
+  }
+  screen->SetHost(nullptr);
+}
+
 TEST_F(MouseTest, TheCardUnderThePointerRisesWhileADecisionIsUp) {
   const char* cards[] = {"7S", "8S", "9S"};
   for (int i = 0; i < 3; ++i) game.Deal.Hands[2][i] = MakeCard(cards[i][0], cards[i][1], kCardPlayable);

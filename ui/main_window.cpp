@@ -419,6 +419,13 @@ void TForm1::SetWindowCursor(std::string_view image) {
   ApplyCursor();
 }
 
+std::optional<TScreenPoint> TForm1::PointerPosition() const {
+  const QPoint local = mapFromGlobal(QCursor::pos());
+  if (!ScreenRect().contains(local)) return std::nullopt;
+  const QPoint at = ToScreen(local);
+  return TScreenPoint{at.x(), at.y()};
+}
+
 void TForm1::ApplyCursor() {
   const QRect r = ScreenRect();
   const double scale = r.width() > 0 ? static_cast<double>(r.width()) / kScreenWidth : 1.0;

@@ -69,12 +69,14 @@ void TCommandInterpreter::JoinClub() {
   state_.TextEntryOn = true;
   state_.RegisterMode = true;
   state_.LoginField = 1;
+  // The name typed before is kept; a password never is: the new member's
+  // is the one typed on this form, not a failed login's with it.
+  state_.LoginPassword.clear();
   Close();
   game_.SceneStack = {"startscene", "enterscene"};
   Sync();
   Open();
   screen_.SetButtonEnabled("okenter", true);
-  // The name and password typed before are kept.
   Compose();
 }
 

@@ -65,11 +65,14 @@ void TScreen::SceneKey(uint8_t key) {
     RedrawScreen();
     return;
   }
-  // 1. Escape during a pool: the offer dialog is left, else the in-game
-  // menu opens or closes.
+  // 1. Escape during a pool: the offer dialog is left, the pool sheet
+  // closed (as its OK does), else the in-game menu opens or closes.
   if (key == kVkEscape && f.GameRunning) {
     if (SceneStacked("myscene")) {
       key = 'N';
+    } else if (SceneStacked("pylascene")) {
+      DoCommand("pylat");
+      return;
     } else {
       if (f.InGameMenu) LeaveStartMenu();
       else EnterStartMenu();

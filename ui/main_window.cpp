@@ -419,6 +419,13 @@ void TForm1::SetWindowCursor(std::string_view image) {
   ApplyCursor();
 }
 
+std::optional<TScreenPoint> TForm1::PointerPosition() const {
+  const QPoint local = mapFromGlobal(QCursor::pos());
+  if (!ScreenRect().contains(local)) return std::nullopt;
+  const QPoint at = ToScreen(local);
+  return TScreenPoint{at.x(), at.y()};
+}
+
 void TForm1::ApplyCursor() {
   const QRect r = ScreenRect();
   const double scale = r.width() > 0 ? static_cast<double>(r.width()) / kScreenWidth : 1.0;
@@ -498,14 +505,15 @@ void TForm1::FormKeyUp(uint8_t vk, Qt::KeyboardModifiers mods) {
   }
   if (!screen_) return;
   GameFlags& f = screen_->Game().Flags;
-  // The debug switches, in single play only: every hand open, and the next
-  // computer bid a misère, its next whist answer a half-whist or a pass.
-  if (f.NetGame) return;
-  const bool ca = CtrlAlt(mods);
-  if (vk == kVkDivide || (ca && vk == 'O')) f.ShowAllCards = !f.ShowAllCards;
-  else if (vk == kVkSubtract || (ca && vk == 'M')) f.DebugForceMisere = 1;
-  else if (vk == kVkNumpad0 + 8 || (ca && vk == 'H')) f.DebugForceHalfWhist = 1;
-  else if (vk == kVkF1 || (ca && vk == 'P')) f.DebugForcePass = 1;
+  // The debug switches, in single play only and on their Ctrl+Alt chords
+  // alone: every hand open, and the next computer bid a misère, its next
+  // whist answer a half-whist or a pass. A bare key is a player's key (F1
+  // the sheet, the keypad's digits a password's), never a switch.
+  if (f.NetGame || !CtrlAlt(mods)) return;
+  if (vk == 'O') f.ShowAllCards = !f.ShowAllCards;
+  else if (vk == 'M') f.DebugForceMisere = 1;
+  else if (vk == 'H') f.DebugForceHalfWhist = 1;
+  else if (vk == 'P') f.DebugForcePass = 1;
   else return;
   // Nothing is drawn before the game has started.
   if (f.GameReady) Guarded("Redraw", [&] { screen_->RedrawScreen(); });

@@ -169,6 +169,7 @@ class TForm1 : public QWidget, public IScreenHost {
   void Present() override;
   void PresentNow() override;
   void SetWindowCursor(std::string_view image) override;
+  std::optional<TScreenPoint> PointerPosition() const override;
   void SetIdleTimer(bool on) override;
   void StopCursorTimer() override;
   void Minimise() override;

@@ -216,11 +216,13 @@ void TReactions::PollTimers() {
 void TReactions::ShowSpeech(std::string_view text, char seat) {
   if (ctx_.Pool.PoolFinished || ctx_.Pool.SettlementRunning) return;
   if (Bubble* b = BubbleOf(seat)) {
+    // The bubble's own text may be what is shown again: it is read once,
+    // before it is replaced.
     b->text = std::string(text);
     b->running = true;
     b->startedMs = Now();
     b->dueMs = b->startedMs + b->interval;
-    screen_.SetBubbleText(seat, ToCp1251(text));
+    screen_.SetBubbleText(seat, ToCp1251(b->text));
   }
   if (!ctx_.Flags.InGameMenu) screen_.Redraw();
 }
@@ -238,12 +240,15 @@ void TReactions::ShowChatLine(std::string_view text, char seat) {
 
 void TReactions::ShowAndBroadcastSpeech(std::string_view text, char seat) {
   if (ctx_.Pool.PoolFinished || ctx_.Pool.SettlementRunning) return;
+  // A copy of its own: the text may be the chat line that is set anew for
+  // the broadcast.
+  const std::string line(text);
   if (ctx_.Flags.NetGame && ctx_.Flags.IsGameHost) {
-    ctx_.Offer.ChatLine = std::string(text);
+    ctx_.Offer.ChatLine = line;
     ctx_.Offer.Speaker = seat;
     if (ctx_.Net) ctx_.Net->BroadcastGameMessage(kMsgSpeechLine);
   }
-  ShowSpeech(text, seat);
+  ShowSpeech(line, seat);
 }
 
 void TReactions::SayPhrase(int32_t situation, char letter, char seat) {

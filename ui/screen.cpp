@@ -114,8 +114,22 @@ void TScreen::DrawButton(std::string_view button) {
 }
 
 void TScreen::SetCursor(std::string_view name) {
+  // The name is read from where it is kept: it may have been a view of the
+  // cursor name it replaces.
   runtime_->CursorName = std::string(name);
-  host_->SetWindowCursor(CursorImageName(name).empty() ? name : CursorImageName(name));
+  const std::string& cursor = runtime_->CursorName;
+  const std::string image = CursorImageName(cursor);
+  host_->SetWindowCursor(image.empty() ? std::string_view(cursor) : std::string_view(image));
+}
+
+void TScreen::HoverAtSavedMouse() {
+  // A wait for the player's card begins as a move of the mouse to where it
+  // rests would: the card under it rises. The pointer may have moved while
+  // input was held (a card's flight) without a move reaching the screen,
+  // so where the window finds it now is the saved place from here on.
+  if (!game_.Flags.GameReady || state_.Deactivated) return;
+  if (const std::optional<TScreenPoint> at = host_->PointerPosition()) state_.MousePos = *at;
+  SceneMouseMove(state_.MousePos.X, state_.MousePos.Y);
 }
 
 void TScreen::BuildHitMap() { hitMap_.Build(CardTableOf(game_)); }

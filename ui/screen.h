@@ -23,6 +23,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,9 @@ class IScreenHost {
   virtual void PresentNow() { Present(); }
   // The mouse pointer's image ("ARROW2", "HAND", "CLOCK").
   virtual void SetWindowCursor(std::string_view /*image*/) {}
+  // Where the mouse pointer is on the game's screen, in its pixels; none
+  // when it is off the screen or the window cannot tell.
+  virtual std::optional<TScreenPoint> PointerPosition() const { return std::nullopt; }
   virtual void SetIdleTimer(bool /*on*/) {}
   virtual void SetBubbleInterval(char /*seat*/, uint32_t /*ms*/) {}
   virtual void StopCursorTimer() {}
@@ -341,7 +345,7 @@ class TScreen : public ITablePort, public ISceneHost {
   void BuildHitMap() override;
   void SetIdleTimer(bool on) override;
   void SetBubbleInterval(char seat, uint32_t ms) override;
-  void HoverAtSavedMouse() override {}
+  void HoverAtSavedMouse() override;
   // A form asked by the game: shown as ShowMessageFormEx, and the screen
   // redrawn once it is answered.
   int32_t ShowMessageForm(int32_t size, uint32_t buttons, std::string_view text, std::string_view title,

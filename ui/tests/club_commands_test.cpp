@@ -76,6 +76,33 @@ TEST_F(ClubTest, AClubFileThatCannotBeWrittenShowsAnErrorAndKeepsNobody) {
   EXPECT_EQ(game.SceneStack, kStartMenu);
 }
 
+// The sign-up opens with an empty password, whatever a failed login left
+// in the field, so the new member's password is the one typed on it. The
+// name typed before stays, in sight.
+TEST_F(ClubTest, ASignUpAfterAFailedLoginRegistersThePasswordTyped) {
+  auto keys = [this](std::string_view typed) {
+    for (char k : typed) screen->SceneKey(static_cast<uint8_t>(k));
+  };
+  Run("start 1");
+  keys("IVAN1\tPW12");
+  player->answers.push_back("ok");  // no such member
+  keys("\r");
+  ASSERT_EQ(game.SceneStack, kStartMenu);
+  ASSERT_EQ(player->forms.size(), 1u);
+
+  Run("start 0");
+  EXPECT_EQ(screen->StateForTests().LoginName, "IVAN1");
+  EXPECT_EQ(screen->StateForTests().LoginPassword, "");
+  keys("\b\b\b\b\bPETR\tPW34");
+  EXPECT_EQ(screen->StateForTests().LoginPassword, "PW34");
+  player->answers.push_back("ok");
+  keys("\r");
+  EXPECT_EQ(LastForm().Text, "Пользователь с именем\n \"PETR\"\n успешно зарегистрирован.");
+  const ClubMembers stored = LoadClubFile(userDir);
+  EXPECT_TRUE(CheckClubLogin(stored, "petr", "pw34"));
+  EXPECT_FALSE(CheckClubLogin(stored, "petr", "pw12pw34"));
+}
+
 struct LoginRow {
   const char* name;
   const char* login;

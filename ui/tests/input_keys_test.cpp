@@ -326,6 +326,18 @@ INSTANTIATE_TEST_SUITE_P(
         TEscapeCase{"StartMenuAsksToLeave", kStartMenu, nullptr, kStartMenu, 0, {"start 5"}},
         TEscapeCase{"BareTableWithoutPool", {"mainscene"}, nullptr, kStartMenu, 0, {}},
         TEscapeCase{"SheetWithoutPoolCloses", {"mainscene", "pylascene"}, nullptr, {"mainscene"}, 0, {"pylat"}},
+        // During a pool the sheet closes as its OK closes it; the menu
+        // stays shut.
+        TEscapeCase{"PoolSheetCloses", {"mainscene", "pylascene"}, Pool, {"mainscene"}, 0, {"pylat"}},
+        TEscapeCase{"PoolSheetOverAPanelGoesBackToThePanel",
+                    {"mainscene", "pylascene"},
+                    [](GameContext& g, TScreen& s) {
+                      Pool(g, s);
+                      g.Play.PanelUnderSheet = "visttorgscene";
+                    },
+                    {"mainscene", "visttorgscene"},
+                    0,
+                    {"pylat"}},
         TEscapeCase{"ChooserFirstPageGoesToTheStartMenu", {"choosescene"}, nullptr, kStartMenu, 0, {}},
         TEscapeCase{"ChooserSecondPageGoesToTheFirst",
                     {"choosescene"},

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "game/fakes.h"
+#include "game/steps.h"
 #include "ui/tests/input_fixture.h"
 
 namespace zolvane {
@@ -167,6 +169,23 @@ TEST_F(MouseTest, ThePointerShowsWhatAClickWouldDo) {
   EXPECT_EQ(screen->Scenes().CursorName, "curArrow");
 }
 
+// A cursor set again under the name it has keeps it, and the window is
+// given that name's picture (a name the data has no picture for as it is).
+TEST_F(MouseTest, ACursorSetUnderItsOwnNameKeepsIt) {
+  struct : IScreenHost {
+    void SetWindowCursor(std::string_view name) override { image = name; }
+    std::string image;
+  } window;
+  screen->SetHost(&window);
+  for (const char* name : {"curHand", "a cursor of no picture at all"}) {
+    screen->SetCursor(name);
+    screen->SetCursor(screen->Scenes().CursorName);
+    EXPECT_EQ(screen->Scenes().CursorName, name);
+    EXPECT_EQ(window.image, std::string_view(name) == "curHand" ? "HAND" : name);
+  }
+  screen->SetHost(nullptr);
+}
+
 TEST_F(MouseTest, TheCardUnderThePointerRisesWhileADecisionIsUp) {
   const char* cards[] = {"7S", "8S", "9S"};
   for (int i = 0; i < 3; ++i) game.Deal.Hands[2][i] = MakeCard(cards[i][0], cards[i][1], kCardPlayable);
@@ -186,6 +205,64 @@ TEST_F(MouseTest, TheCardUnderThePointerRisesWhileADecisionIsUp) {
   Click(eight.X, eight.Y);
   EXPECT_TRUE(game.Play.ChosenCard.SameCard(MakeCard('8', 'S')));
   EXPECT_EQ(game.Waits.WaitCount, 0);
+}
+
+// The player's turn comes with the pointer resting over a card: the card is
+// up as the wait begins, as a move onto it would have raised it. Where the
+// window can tell where the pointer is, that counts: it may have moved
+// while input was held (a card's flight) without a move reaching the screen.
+TEST_F(MouseTest, ACardWaitBeginsWithTheCardUnderTheRestingPointerRaised) {
+  struct : IScreenHost {
+    std::optional<TScreenPoint> PointerPosition() const override { return at; }
+    std::optional<TScreenPoint> at;
+  } window;
+  screen->SetHost(&window);
+  const struct {
+    const char* what;
+    bool windowTells;  // the window tells where the pointer is: over the nine
+    char raised;
+  } rows[] = {{"where the screen last saw it", false, '8'}, {"moved while input was held", true, '9'}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const char* cards[] = {"7S", "8S", "9S"};
+    for (int i = 0; i < 3; ++i) game.Deal.Hands[2][i] = MakeCard(cards[i][0], cards[i][1], kCardPlayable);
+    game.Deal.Mover = 'C';
+    game.Flags.GameRunning = 1;
+    Show({"mainscene"});
+    const TScreenPoint eight = PointOfCard(MakeCard('8', 'S')), nine = PointOfCard(MakeCard('9', 'S'));
+    ASSERT_GE(eight.X, 0);
+    ASSERT_GE(nine.X, 0);
+    window.at.reset();
+    screen->SceneMouseMove(eight.X, eight.Y);  // before the turn nothing rises
+    ASSERT_EQ(game.Play.HoveredCard.Rank, 0);
+    if (row.windowTells) window.at = nine;
+    const TCard card = MakeCard(row.raised, 'S');
+    const TScreenPoint at = row.windowTells ? nine : eight;
+
+    // A strip of the screen down through the card, as the wait begins,
+    // with the pointer moved off the card and back onto it; then the card
+    // played.
+    const QRect strip(at.X - 5, 300, 10, 300);
+    TCard raised;
+    QImage shown, off, back;
+    ScriptedPump pump;
+    pump.Push([&] {
+      raised = game.Play.HoveredCard;
+      shown = PrimaryPicture().copy(strip);
+      screen->SceneMouseMove(5, 5);
+      off = PrimaryPicture().copy(strip);
+      screen->SceneMouseMove(at.X, at.Y);
+      back = PrimaryPicture().copy(strip);
+      Click(at.X, at.Y);
+    });
+    game.Pump = &pump;
+    MakeChooseCard(game, 'C');
+    EXPECT_TRUE(raised.SameCard(card)) << raised.Rank << raised.Suit;
+    EXPECT_TRUE(shown == back) << "the card as a move onto it raises it";
+    EXPECT_FALSE(shown == off) << "the card as it lies";
+    EXPECT_TRUE(game.Play.ChosenCard.SameCard(card));
+  }
+  screen->SetHost(nullptr);
 }
 
 // ---- What is over the table ---------------------------------------------------------

@@ -142,22 +142,70 @@ TEST_F(WindowInputTest, WhileTheResultClipPlaysTheKeysWorkTheClip) {
   EXPECT_EQ(game.Waits.WaitCount, 0);
 }
 
-TEST_F(WindowInputTest, DebugKeysWorkInSinglePlayOnly) {
+// The debug switches of single play: every hand open, the next computer
+// bid a misère, its next whist answer a half-whist or a pass.
+struct TDebugSwitches {
+  uint8_t showAll, misere, halfWhist, pass;
+  bool operator==(const TDebugSwitches&) const = default;
+};
+void PrintTo(const TDebugSwitches& s, std::ostream* os) {
+  *os << int(s.showAll) << int(s.misere) << int(s.halfWhist) << int(s.pass);
+}
+
+class DebugKeysTest : public WindowInputTest {
+ protected:
+  TDebugSwitches Switches() const {
+    const GameFlags& f = game.Flags;
+    return {f.ShowAllCards, f.DebugForceMisere, f.DebugForceHalfWhist, f.DebugForcePass};
+  }
+  void PressAndRelease(int key, QString text, Qt::KeyboardModifiers mods) {
+    Press(key, text, mods);
+    Release(key, mods);
+  }
+};
+
+// F1 and the keypad's '/', '-' and '8' are a player's keys wherever they
+// are pressed: the sheet key, a digit of a password, a panel's hot key.
+TEST_F(DebugKeysTest, BareKeysLeaveEverySwitchOff) {
+  const std::vector<std::string> places[] = {
+      {"startscene", "enterscene"}, {"mainscene"}, {"mainscene", "torg1scene"}, {"mainscene", "visttorgscene"}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.back());
+    const bool login = place.back() == "enterscene";
+    screen->StateForTests().TextEntryOn = login;
+    screen->StateForTests().LoginField = login ? 2 : -1;
+    screen->StateForTests().LoginPassword.clear();
+    Show(place);
+    PressAndRelease(Qt::Key_F1, {}, Qt::NoModifier);
+    PressAndRelease(Qt::Key_Slash, "/", Qt::KeypadModifier);
+    PressAndRelease(Qt::Key_Minus, "-", Qt::KeypadModifier);
+    PressAndRelease(Qt::Key_8, "8", Qt::KeypadModifier);
+    EXPECT_EQ(Switches(), (TDebugSwitches{0, 0, 0, 0}));
+    // The keypad's 8 is a digit of the password, and no more.
+    if (login) EXPECT_EQ(screen->StateForTests().LoginPassword, "8");
+  }
+}
+
+TEST_F(DebugKeysTest, TheCtrlAltChordsSetThemInSinglePlayOnly) {
   Show({"mainscene"});
-  Release(Qt::Key_F1);
-  EXPECT_EQ(game.Flags.DebugForcePass, 1);
-  Release(Qt::Key_Slash, Qt::KeypadModifier);
-  EXPECT_EQ(game.Flags.ShowAllCards, 1);
-  Release(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(game.Flags.ShowAllCards, 0);
-  Release(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(game.Flags.DebugForceMisere, 1);
-  game.Flags.NetGame = 1;
+  const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+  const struct {
+    int key;
+    TDebugSwitches after;
+  } rows[] = {{Qt::Key_O, {1, 0, 0, 0}},
+              {Qt::Key_M, {1, 1, 0, 0}},
+              {Qt::Key_H, {1, 1, 1, 0}},
+              {Qt::Key_P, {1, 1, 1, 1}},
+              {Qt::Key_O, {0, 1, 1, 1}}};  // every hand open is a toggle
+  for (const auto& r : rows) {
+    Release(r.key, chord);
+    EXPECT_EQ(Switches(), r.after) << r.key;
+  }
+  game.Flags.ShowAllCards = game.Flags.DebugForceMisere = game.Flags.DebugForceHalfWhist = 0;
   game.Flags.DebugForcePass = 0;
-  Release(Qt::Key_F1);
-  Release(Qt::Key_Slash, Qt::KeypadModifier);
-  EXPECT_EQ(game.Flags.DebugForcePass, 0);
-  EXPECT_EQ(game.Flags.ShowAllCards, 0);
+  game.Flags.NetGame = 1;
+  for (int key : {Qt::Key_O, Qt::Key_M, Qt::Key_H, Qt::Key_P}) Release(key, chord);
+  EXPECT_EQ(Switches(), (TDebugSwitches{0, 0, 0, 0}));
 }
 
 TEST_F(WindowInputTest, TheMouseIsMappedOntoTheScaledScreen) {

@@ -11,6 +11,8 @@
 #include "base/cp1251.h"
 #include "game/fakes.h"
 #include "game/net_kinds.h"
+#include "game/pool_driver.h"
+#include "game/tests/flow_fakes.h"
 #include "ui/reactions.h"
 
 namespace zolvane {
@@ -48,6 +50,7 @@ class FakeScreen : public IReactionScreen {
   void SetBubbleText(char seat, const std::string& text) override {
     bubble[seat == 'A' ? 0 : 1] = text;
     if (!text.empty()) lastShown = seat;
+    if (!text.empty()) shown.push_back(seat + (":" + FromCp1251(text)));
     events.push_back(std::string("bubble ") + seat + (text.empty() ? " off" : " on"));
   }
   void Redraw() override {
@@ -74,6 +77,8 @@ class FakeScreen : public IReactionScreen {
 
   std::string bubble[2];
   char lastShown = '-';
+  // Every text shown, as "seat:text" in UTF-8.
+  std::vector<std::string> shown;
   int redraws = 0;
   std::vector<std::string> events;
   std::vector<std::string> played;
@@ -393,6 +398,43 @@ TEST_F(ReactionsTest, AHostSendsTheLineToTheRemoteSeats) {
   reactions.ShowAndBroadcastSpeech("Предлагаю - все ваши.", 'A');
   EXPECT_EQ(net.sent.size(), 1u);
   EXPECT_EQ(screen.bubble[0], ToCp1251("Предлагаю - все ваши."));
+}
+
+// The text to show may be the very state that showing it sets anew: the
+// chat line a host broadcasts, or the bubble's own text.
+TEST_F(ReactionsTest, ATextThatIsTheReactionsOwnStateIsShownWhole) {
+  ctx.Flags.NetGame = 1;
+  ctx.Flags.IsGameHost = 1;
+  ctx.Offer.ChatLine = "В ЗАКРЫТУЮ .";
+  reactions.ShowAndBroadcastSpeech(ctx.Offer.ChatLine, 'B');
+  EXPECT_EQ(screen.bubble[1], ToCp1251("В ЗАКРЫТУЮ ."));
+  ASSERT_EQ(net.sent.size(), 1u);
+  EXPECT_EQ(net.sent[0].line, "В ЗАКРЫТУЮ .");
+  reactions.ShowSpeech("Первый ход - мой !", 'A');
+  reactions.ShowSpeech(reactions.BubbleText('A'), 'A');
+  EXPECT_EQ(screen.bubble[0], ToCp1251("Первый ход - мой !"));
+}
+
+// A lone whister's choice on a network host, through the pool driver with
+// these reactions: the whister's bubble says how it plays.
+TEST(ReactionsInADeal, ALoneWhistersChoiceOnANetworkHostShowsInItsBubble) {
+  test::Table t;
+  FakeScreen screen{t.clock};
+  TReactions reactions{t.ctx, screen};
+  t.ctx.Reactions = &reactions;
+  t.ctx.Flags.NetGame = 1;
+  t.ctx.Flags.IsGameHost = 1;
+  t.ctx.Seats.SeatKind[1] = kSeatRemote;
+  // A names six spades; B, remote, whists alone and plays open; C passes.
+  t.ctx.Deal.Dealer = 'C';
+  t.ctx.Deal.DealNo = 1;
+  t.ai.bids = {{5, 1}};
+  t.localWhist = "vistt pass";
+  ASSERT_TRUE(PlayOneDeal(t.ctx));
+  ASSERT_EQ(t.net.Count(kMsgAskOpenPlay, 'B'), 1u);
+  EXPECT_NE(std::find(screen.shown.begin(), screen.shown.end(), "B:В ОТКРЫТУЮ ."), screen.shown.end())
+      << ::testing::PrintToString(screen.shown);
+  EXPECT_EQ(t.net.Count(kMsgSpeechLine, '*'), 1u);
 }
 
 // --- Clips ------------------------------------------------------------------

@@ -145,4 +145,53 @@ inline std::vector<TOnset> FindSound(const std::vector<float>& rec, const std::v
   return out;
 }
 
+// Follows a recording as it grows and finds one sound's starts in what it
+// gained, so that a test can wait on what is heard.
+class TSoundWatch {
+ public:
+  TSoundWatch(const TRecording& rec, std::vector<float> wave, double gain)
+      : rec_(rec), wave_(std::move(wave)), gain_(gain) {}
+  // Reads on; the samples recorded so far.
+  int64_t Update() {
+    std::ifstream in(rec_.File(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(read_));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t whole = bytes.size() / (2 * kDeviceFrameBytes) * (2 * kDeviceFrameBytes);
+    for (size_t f = 0; f < whole; f += 2 * kDeviceFrameBytes) {
+      int16_t lr[2];
+      std::memcpy(lr, bytes.data() + f, sizeof lr);
+      samples_.push_back((static_cast<float>(lr[0]) + static_cast<float>(lr[1])) / 2.0f);
+    }
+    read_ += whole;
+    const int64_t from = std::max<int64_t>(scanned_ - static_cast<int64_t>(wave_.size()), 0);
+    for (const TOnset& o : FindSound(samples_, wave_, gain_, from, Samples())) {
+      if (!onsets_.empty() && o.At <= onsets_.back().At) continue;
+      if (!onsets_.empty() && o.At - onsets_.back().At < kWaveRate / 20) {
+        if (o.Share > onsets_.back().Share) onsets_.back() = o;
+        continue;
+      }
+      onsets_.push_back(o);
+    }
+    scanned_ = Samples();
+    return Samples();
+  }
+  int64_t Samples() const { return static_cast<int64_t>(samples_.size()); }
+  // The starts found at or after sample `from`.
+  std::vector<TOnset> OnsetsFrom(int64_t from) const {
+    std::vector<TOnset> out;
+    for (const TOnset& o : onsets_)
+      if (o.At >= from) out.push_back(o);
+    return out;
+  }
+
+ private:
+  const TRecording& rec_;
+  std::vector<float> wave_;
+  double gain_;
+  uint64_t read_ = 0;
+  int64_t scanned_ = 0;
+  std::vector<float> samples_;
+  std::vector<TOnset> onsets_;
+};
+
 }  // namespace zolvane::test

@@ -76,8 +76,7 @@ bool WatchUntil(TRecordedTable& table, std::vector<TSoundWatch>& watch, int i,
 TEST(NetGameSounds, AnotherPlayersTypingIsHeardWhileTheLineIsOpen) {
   TRecordedTable table;
   ASSERT_TRUE(table.Ready());
-  // The settings' eleven steps: (v div 2) * 5957 of the full 65535.
-  const double gain = kSoundVolume / 2 * 5957 / 65535.0;
+  const double gain = MixerGain(kSoundVolume);
   const std::vector<float> typing = GameWave(ZOLVANE_TEST_DATA_DIR, "snd\\snd7");
   const double loop = static_cast<double>(typing.size()) / kWaveRate;
   std::vector<TSoundWatch> watch;

@@ -42,6 +42,25 @@ inline int64_t WaveSampleAt(uint64_t deviceBytes) {
 }
 inline double SecondsAt(int64_t waveSample) { return static_cast<double>(waveSample) / kWaveRate; }
 
+// The level the mixer gives the game's sounds at a sound volume setting:
+// the settings' eleven steps, (v div 2) * 5957 of the full 65535.
+inline double MixerGain(int soundVolume) { return soundVolume / 2 * 5957 / 65535.0; }
+
+// Device bytes as mono samples at the waves' rate: the mean of both
+// channels, every other frame (the mixer's resampling keeps the wave's own
+// samples on the even frames). Returns the bytes taken, whole pairs of
+// frames only.
+inline size_t AppendWaveSamples(std::string_view bytes, std::vector<float>& out) {
+  constexpr size_t kPair = 2 * kDeviceFrameBytes;
+  const size_t whole = bytes.size() / kPair * kPair;
+  for (size_t f = 0; f < whole; f += kPair) {
+    int16_t lr[2];
+    std::memcpy(lr, bytes.data() + f, sizeof lr);
+    out.push_back((static_cast<float>(lr[0]) + static_cast<float>(lr[1])) / 2.0f);
+  }
+  return whole;
+}
+
 // The file the driver writes; its size is how far the recording has got.
 class TRecording {
  public:
@@ -61,20 +80,12 @@ class TRecording {
     }
     return false;
   }
-  // The whole recording so far, mono at the waves' rate: the mean of both
-  // channels, every other frame (the mixer's resampling keeps the wave's
-  // own samples on the even frames).
+  // The whole recording so far, mono at the waves' rate.
   std::vector<float> Samples() const {
     std::ifstream in(file_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t frames = bytes.size() / kDeviceFrameBytes;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> out;
-    out.reserve(frames / 2);
-    for (size_t f = 0; f + 1 < frames; f += 2) {
-      int16_t lr[2];
-      std::memcpy(lr, bytes.data() + f * kDeviceFrameBytes, sizeof lr);
-      out.push_back((static_cast<float>(lr[0]) + static_cast<float>(lr[1])) / 2.0f);
-    }
+    AppendWaveSamples(bytes, out);
     return out;
   }
 
@@ -155,14 +166,8 @@ class TSoundWatch {
   int64_t Update() {
     std::ifstream in(rec_.File(), std::ios::binary);
     in.seekg(static_cast<std::streamoff>(read_));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t whole = bytes.size() / (2 * kDeviceFrameBytes) * (2 * kDeviceFrameBytes);
-    for (size_t f = 0; f < whole; f += 2 * kDeviceFrameBytes) {
-      int16_t lr[2];
-      std::memcpy(lr, bytes.data() + f, sizeof lr);
-      samples_.push_back((static_cast<float>(lr[0]) + static_cast<float>(lr[1])) / 2.0f);
-    }
-    read_ += whole;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    read_ += AppendWaveSamples(bytes, samples_);
     const int64_t from = std::max<int64_t>(scanned_ - static_cast<int64_t>(wave_.size()), 0);
     for (const TOnset& o : FindSound(samples_, wave_, gain_, from, Samples())) {
       if (!onsets_.empty() && o.At <= onsets_.back().At) continue;

@@ -128,8 +128,7 @@ TEST_P(GameSoundsHeard, TheDealAndTheCardsWhereTheGamePlaysThem) {
     EXPECT_EQ(loud, heard.end()) << "heard at " << SecondsAt(loud - heard.begin()) << " s";
     return;
   }
-  // The settings' eleven steps: (v div 2) * 5957 of the full 65535.
-  const double gain = row.soundVolume / 2 * 5957 / 65535.0;
+  const double gain = MixerGain(row.soundVolume);
   const std::vector<TOnset> deal = FindSound(heard, GameWave(ZOLVANE_TEST_DATA_DIR, "snd\\snd4"), gain, 0, all);
   const std::vector<TOnset> first = FindSound(heard, GameWave(ZOLVANE_TEST_DATA_DIR, "snd\\snd1"), gain, 0, all);
   const std::vector<TOnset> next = FindSound(heard, GameWave(ZOLVANE_TEST_DATA_DIR, "snd\\snd2"), gain, 0, all);

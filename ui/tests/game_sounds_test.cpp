@@ -74,6 +74,19 @@ TEST_F(GameSoundsTest, NothingPlaysWithTheSoundSwitchedOff) {
   EXPECT_FALSE(Wave(kSoundTyping).Playing());
 }
 
+// The debug key D plays the typing sound once, also after another player's
+// typing played it in a loop and stopped.
+TEST_F(GameSoundsTest, TheDebugKeyPlaysTheTypingSoundOnce) {
+  const media::TVDWave& typing = Wave(kSoundTyping);
+  game.Sound->PlayLooped(kSoundTyping);
+  game.Sound->Stop(kSoundTyping);
+  game.UserDataDir.clear();
+  Show({"mainscene"});
+  screen->SceneKey('D');
+  EXPECT_TRUE(typing.Playing());
+  EXPECT_FALSE(typing.Looping);
+}
+
 // ---- The ticking of the player's card wait ----
 
 struct CardWaitRow {

@@ -1,8 +1,9 @@
 // The deal flow's sounds through the program's sound port, on the game's
 // built sounds with the dummy audio driver: each call plays in the mode it
-// asks for, under the sound switch; and the turn clock's ticking during
-// the player's card wait, which the clock's move and the wait both ask
-// for, is one sound that ticks over and over until the card is chosen.
+// asks for, under the sound switch, and a screen's own play of a sound the
+// game looped plays it once; the turn clock's ticking during the player's
+// card wait, which the clock's move and the wait both ask for, is one sound
+// that ticks over and over until the card is chosen.
 #include <gtest/gtest.h>
 
 #include "game/sounds.h"

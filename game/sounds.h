@@ -1,6 +1,7 @@
 // The game's sounds by meaning. They are the sixteen waves of "sounds.res",
-// named "snd\snd1" to "snd\snd16"; three of them (6, 8 and 10) are loaded
-// with the others but nothing plays them.
+// named "snd\snd1" to "snd\snd16". Three of them (6, 8 and 10) are the
+// buttons' hover ticks: the engine data's hover actions name them and the
+// scenes play them, so no code here names them.
 #pragma once
 
 #include <string_view>
@@ -22,7 +23,7 @@ inline constexpr std::string_view kSoundGood = "snd\\snd14";     // fewest trick
 inline constexpr std::string_view kSoundFailed = "snd\\snd15";   // a game or misère failed a little
 inline constexpr std::string_view kSoundBad = "snd\\snd16";      // most tricks in an all-pass; failed badly
 
-// Every sound in the order the start-up loads them, the unused ones too.
+// Every sound in the order the start-up loads them, the hover ticks too.
 inline constexpr std::string_view kGameSounds[16] = {
     kSoundFirstCard, kSoundNextCard, kSoundLevelSample, kSoundDeal,   kSoundMisereTrick, "snd\\snd6",
     kSoundTyping,    "snd\\snd8",    kSoundPoolSheet,   "snd\\snd10", kSoundClick,       kSoundClock,

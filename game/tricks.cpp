@@ -249,7 +249,9 @@ void MakeChooseCard(GameContext& ctx, char seat) {
   ctx.Waits.WaitCount = 1;
   HostTurnClock(ctx, seat);
   if (host && decider == 'C') {
-    ctx.Sound->Play(kSoundClock);
+    // The clock coming to the user ticks by itself; the user who plays
+    // another seat's cards hears it too, while the clock stands there.
+    if (seat != 'C') ctx.Sound->PlayLooped(kSoundClock);
     p.ClockTicking = 1;
   }
   ctx.Table->HideCursor();

@@ -73,6 +73,7 @@ TGameApp::TGameApp(IAi* ai, const TGameAppOptions& options) : options_(options) 
   game_.UserDataDir = media_.Res.PhotoFolder();
   game_.Ai = ai;
   game_.Pump = &pump_;
+  game_.Sound = &sounds_;
   if (options_.Fast) game_.Clock = &fastClock_;
   if (options_.Seed) {
     // Each shuffle takes the next seed, so that deals differ but every run
@@ -128,6 +129,7 @@ TGameApp::~TGameApp() {
   window_->SetScreen(nullptr);
   game_.Table = NullTablePort();
   game_.Reactions = NullReactionPort();
+  game_.Sound = NullSoundPort();
   screen_->SetReactions(nullptr);
   reactions_.reset();
   faces_.reset();

@@ -37,6 +37,7 @@
 #include "media/event_pump.h"
 #include "media/media.h"
 #include "media/music.h"
+#include "ui/game_sounds.h"
 #include "ui/main_window.h"
 #include "ui/reaction_screen.h"
 #include "ui/reactions.h"
@@ -165,6 +166,7 @@ class TGameApp {
   TEventGuard guard_;
   GameContext game_;
   media::TMediaContext media_;
+  TGameSounds sounds_{media_};
   TQtEventPump pump_;
   TFastClock fastClock_;
   std::unique_ptr<IRandom> seededRandom_;

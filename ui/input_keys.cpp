@@ -297,6 +297,8 @@ void TScreen::DeleteBugFile() {
     std::error_code ec;
     std::filesystem::remove(game_.UserDataDir / "bug.dat", ec);
   }
+  // Once, also after another player's typing has played it in a loop.
+  media_.SetSoundLooping(kSoundTyping, false);
   media_.PlaySound(kSoundTyping);
 }
 

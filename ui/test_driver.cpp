@@ -112,8 +112,10 @@ std::string StateLine(TGameApp& app) {
   o << " running=" << int(g.Flags.GameRunning) << " menu=" << int(g.Flags.InGameMenu)
     << " settle=" << int(g.Pool.SettlementRunning) << " done=" << int(g.Pool.PoolFinished);
   if (g.Flags.GameReady) {
-    o << " deal=" << g.Deal.DealNo << " phase=" << int(g.Deal.Phase) << " clock=" << Seat(g.Play.TurnClockSeat)
-      << " wait=" << int(g.Waits.WaitCount)
+    int onTable = 0;
+    for (const TCard& c : g.Deal.TrickCards) onTable += c.Present() ? 1 : 0;
+    o << " deal=" << g.Deal.DealNo << " phase=" << int(g.Deal.Phase) << " trick=" << g.Deal.TrickNo << ':' << onTable
+      << " clock=" << Seat(g.Play.TurnClockSeat) << " wait=" << int(g.Waits.WaitCount)
       << " click=" << int(g.Play.WaitClickMode && g.Play.ClickAwaited[SeatIndex('C')])
       << " choice=" << int(g.Play.CardChoiceMode) << " discard=" << int(g.Play.DiscardMode)
       << " decision=" << int(g.Flags.DecisionUp) << " control=" << Seat(g.Play.ControllableSeat)

@@ -450,9 +450,9 @@ inline std::optional<std::pair<int, int>> PlayersMove(const TState& s) {
   return std::nullopt;
 }
 
-// From the start menu: a new member joins the club and logs in, two
-// opponents are chosen and the pool begins.
-inline std::optional<TState> ToAPool(TGame& g, const TState& menu, const std::string& name = "IVAN") {
+// From the start menu: a new member joins the club and logs in, and the
+// first opponent is chosen; the chooser shows the second.
+inline std::optional<TState> ToTheSecondOpponent(TGame& g, const TState& menu, const std::string& name = "IVAN") {
   auto s = AfterPress(g, menu, "startbut0", [](const TState& t) { return TopIs(t, "enterscene"); });
   if (!s) return s;
   g.Send("type " + name);
@@ -467,7 +467,11 @@ inline std::optional<TState> ToAPool(TGame& g, const TState& menu, const std::st
   if (!s) return s;
   s = AfterPress(g, *s, "modalbut0", [](const TState& t) { return t.Is("stack", "choosescene"); });
   if (!s) return s;
-  s = AfterPress(g, *s, "chok", [](const TState& t) { return t.Is("stack", "choosescene") && t.Is("page", "2"); });
+  return AfterPress(g, *s, "chok", [](const TState& t) { return t.Is("stack", "choosescene") && t.Is("page", "2"); });
+}
+// The same, and the second opponent chosen: the pool begins.
+inline std::optional<TState> ToAPool(TGame& g, const TState& menu, const std::string& name = "IVAN") {
+  const std::optional<TState> s = ToTheSecondOpponent(g, menu, name);
   if (!s) return s;
   return AfterPress(g, *s, "chok", [](const TState& t) { return t.Is("running", "1"); });
 }

@@ -41,6 +41,7 @@ ai/engine.h|#include "media/media.h"|ai/engine.h:{n}: ai/ includes a header of m
 media/media.h|#include "net/net_game.h"|media/media.h:{n}: media/ includes a header of net/
 net/net_game.h|#include "ui/screen.h"|net/net_game.h:{n}: net/ includes a header of ui/
 net/tests/lobby_test.cpp|#include "ui/screen.h"|net/tests/lobby_test.cpp:{n}: net/ includes a header of ui/
+game/tests/settlement_test.cpp|#include "ui/tests/screen_fixture.h"|game/tests/settlement_test.cpp:{n}: game/ includes a header of ui/
 game/context.h|#include "../ui/screen.h"|game/context.h:{n}: game/ includes a header of ui/
 ui/screen.h|#include "tools/art/generator.h"|ui/screen.h:{n}: ui/ includes a header of tools/
 game/CMakeLists.txt|target_link_libraries(zolvane_game PUBLIC Qt6::Widgets)|game/CMakeLists.txt: zolvane_game (game/) links the platform library Qt6::Widgets

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "ai/loader/ai_loader.h"
 #include "ai/tests/deal_builder.h"
 #include "base/files.h"
+#include "base/tests/temp_dir.h"
 
 namespace zolvane::ai {
 
@@ -26,12 +26,8 @@ namespace fs = std::filesystem;
 
 // A fresh folder of the test's own, removed afterwards.
 struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string t = (fs::temp_directory_path() / "zolvane-ai-test-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
+  zolvane::test::TempDir dir{"zolvane-ai-test"};
+  const fs::path path = dir.Path();
   bool Empty() const { return fs::is_empty(path); }
 };
 

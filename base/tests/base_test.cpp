@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "base/bytes.h"
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/tests/temp_dir.h"
 
 using namespace zolvane;
 
@@ -69,7 +68,8 @@ TEST(Bytes, ShortReadsNeverPassTheEnd) {
 }
 
 TEST(Files, AtomicWriteReplacesAndReads) {
-  auto dir = std::filesystem::temp_directory_path() / ("zolvane-files-" + std::to_string(::getpid()));
+  const test::TempDir temp("zolvane-files");
+  const auto dir = temp.Path();
   auto path = dir / "sub" / "f.dat";
   ASSERT_TRUE(WriteFileAtomic(path, "first"));
   ASSERT_TRUE(WriteFileAtomic(path, "second"));
@@ -79,15 +79,14 @@ TEST(Files, AtomicWriteReplacesAndReads) {
   size_t files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir / "sub")) (void)e, ++files;
   EXPECT_EQ(files, 1u);  // no temporary left behind
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Files, AtomicWriteSetsTheModeExactly) {
-  auto dir = std::filesystem::temp_directory_path() / ("zolvane-mode-" + std::to_string(::getpid()));
+  const test::TempDir temp("zolvane-mode");
+  const auto dir = temp.Path();
   auto path = dir / "club.dat";
   ASSERT_TRUE(WriteFileAtomic(path, "x", 0600));
   auto perms = std::filesystem::status(path).permissions();
   EXPECT_EQ(perms & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::filesystem::remove_all(dir);
 }

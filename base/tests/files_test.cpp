@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/tests/temp_dir.h"
 
 using namespace zolvane;
 namespace fs = std::filesystem;
@@ -20,12 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Folder {
-  fs::path path;
-  Folder() {
-    std::string t = (fs::temp_directory_path() / "zolvane-files-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~Folder() { fs::remove_all(path); }
+  test::TempDir dir{"zolvane-files"};
+  const fs::path path = dir.Path();
   void Put(const std::string& name, const std::string& bytes) const {
     std::ofstream(path / name, std::ios::binary) << bytes;
   }

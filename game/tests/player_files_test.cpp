@@ -11,10 +11,10 @@
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/tests/temp_dir.h"
 #include "game/club_files.h"
 #include "game/player_record.h"
 #include "game/pool_sheet.h"
-#include "game/tests/temp_dir.h"
 
 using namespace zolvane;
 using zolvane::test::TempDir;
@@ -89,7 +89,7 @@ TEST(PlayerRecord, LengthBytesAboveCapacityAreCut) {
 
 TEST(RecordsFile, MissingFileGivesTheDefaults) {
   TempDir dir("zolvane-players");
-  RecordsLoad load = LoadRecordsTable(dir.path);
+  RecordsLoad load = LoadRecordsTable(dir.Path());
   EXPECT_FALSE(load.FileFound);
   const char* names[9] = {"Бублик", "Шулер", "Профи", "Любитель", "Ёжик", "Пончик", "Новичок", "Сухарик", "Кренделёк"};
   const int32_t scores[9] = {500, 400, 300, 250, 200, 150, 100, 50, 10};
@@ -106,9 +106,9 @@ TEST(RecordsFile, RoundTripsNineRecords) {
   TRecordsTable t = DefaultRecordsTable();
   t[0].Score = 9999;
   t[3].NewEntry = 0;
-  ASSERT_TRUE(SaveRecordsTable(dir.path, t));
-  EXPECT_EQ(fs::file_size(dir.path / "scores.dat"), 1512u);
-  RecordsLoad load = LoadRecordsTable(dir.path);
+  ASSERT_TRUE(SaveRecordsTable(dir.Path(), t));
+  EXPECT_EQ(fs::file_size(dir.Path() / "scores.dat"), 1512u);
+  RecordsLoad load = LoadRecordsTable(dir.Path());
   EXPECT_EQ(load.WholeRecords, 9u);
   EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(t));
 }
@@ -121,8 +121,8 @@ TEST(RecordsFile, TornFileKeepsWhatIsWhole) {
     SetRecordName(t[i], "P" + std::to_string(i));
   }
   // Five whole records and part of the sixth.
-  WriteBytes(dir.path / "scores.dat", EncodeRecordsTable(t).substr(0, 5 * 168 + 77));
-  RecordsLoad load = LoadRecordsTable(dir.path);
+  WriteBytes(dir.Path() / "scores.dat", EncodeRecordsTable(t).substr(0, 5 * 168 + 77));
+  RecordsLoad load = LoadRecordsTable(dir.Path());
   EXPECT_TRUE(load.FileFound);
   EXPECT_EQ(load.WholeRecords, 5u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(RecordName(load.Table[i]), "P" + std::to_string(i));
@@ -189,10 +189,10 @@ class DamagedRecordsFile : public testing::TestWithParam<DamagedRecords> {};
 TEST_P(DamagedRecordsFile, IsSetAsideWholeAndAFreshTableStarts) {
   const DamagedRecords& d = GetParam();
   TempDir dir("zolvane-players");
-  const fs::path scores = dir.path / "scores.dat";
-  const fs::path first = dir.path / "scores.dat.damaged-1";
+  const fs::path scores = dir.Path() / "scores.dat";
+  const fs::path first = dir.Path() / "scores.dat.damaged-1";
   WriteBytes(scores, d.bytes);
-  RecordsLoad load = LoadRecordsTable(dir.path);
+  RecordsLoad load = LoadRecordsTable(dir.Path());
   EXPECT_TRUE(load.Damaged);
   EXPECT_EQ(load.SetAsideAs, first);
   // Every byte of the old file is kept, under its new name.
@@ -212,12 +212,12 @@ TEST_P(DamagedRecordsFile, IsSetAsideWholeAndAFreshTableStarts) {
 
   // The fresh table is written; the next damaged file takes the next name
   // and the first copy stays as it was.
-  ASSERT_TRUE(SaveRecordsTable(dir.path, load.Table));
+  ASSERT_TRUE(SaveRecordsTable(dir.Path(), load.Table));
   EXPECT_EQ(ReadWholeFile(scores), table);
   WriteBytes(scores, d.bytes + "again");
-  EXPECT_EQ(LoadRecordsTable(dir.path).SetAsideAs, dir.path / "scores.dat.damaged-2");
+  EXPECT_EQ(LoadRecordsTable(dir.Path()).SetAsideAs, dir.Path() / "scores.dat.damaged-2");
   EXPECT_EQ(ReadWholeFile(first), d.bytes);
-  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat.damaged-2"), d.bytes + "again");
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "scores.dat.damaged-2"), d.bytes + "again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordsFile, testing::ValuesIn(kDamagedRecords),
@@ -231,42 +231,42 @@ TEST(RecordsFile, ASoundTableIsReadAsItIsAndStaysInPlace) {
   b[30] = 'z';      // past the name's length
   b[100] = '\x5A';  // the password area
   b[167] = '\x01';  // reserved
-  WriteBytes(dir.path / "scores.dat", b);
-  RecordsLoad load = LoadRecordsTable(dir.path);
+  WriteBytes(dir.Path() / "scores.dat", b);
+  RecordsLoad load = LoadRecordsTable(dir.Path());
   EXPECT_FALSE(load.Damaged);
   EXPECT_TRUE(load.SetAsideAs.empty());
   EXPECT_EQ(load.WholeRecords, 9u);
   EXPECT_EQ(EncodeRecordsTable(load.Table), b);
   EXPECT_EQ(RecordsDamageNotice(load), "");
-  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat"), b);
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "scores.dat"), b);
   size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(dir.path)) (void)e, ++entries;
+  for (const auto& e : fs::directory_iterator(dir.Path())) (void)e, ++entries;
   EXPECT_EQ(entries, 1u);
 }
 
 TEST(RecordsFile, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
   TempDir dir("zolvane-players");
   // Every name a copy could take is taken.
-  for (int n = 1; n <= 1000; ++n) WriteBytes(dir.path / ("scores.dat.damaged-" + std::to_string(n)), "old");
+  for (int n = 1; n <= 1000; ++n) WriteBytes(dir.Path() / ("scores.dat.damaged-" + std::to_string(n)), "old");
   const std::string bytes = RandomBytes(700, 3);
-  WriteBytes(dir.path / "scores.dat", bytes);
-  RecordsLoad load = LoadRecordsTable(dir.path);
+  WriteBytes(dir.Path() / "scores.dat", bytes);
+  RecordsLoad load = LoadRecordsTable(dir.Path());
   EXPECT_TRUE(load.Damaged);
   EXPECT_TRUE(load.SetAsideAs.empty());
   EXPECT_NE(RecordsDamageNotice(load).find("оставлен как был"), std::string::npos);
   EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(DefaultRecordsTable()));
-  EXPECT_FALSE(SaveRecordsTable(dir.path, load.Table));
-  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat"), bytes);
-  EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat.damaged-1000"), "old");
+  EXPECT_FALSE(SaveRecordsTable(dir.Path(), load.Table));
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "scores.dat"), bytes);
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "scores.dat.damaged-1000"), "old");
 }
 
 TEST(PlayerFiles, StartUpReadNeverFails) {
   TempDir dir("zolvane-players");
-  WriteBytes(dir.path / "scores.dat", std::string(100, '\xFF'));  // not even one record
-  WriteBytes(dir.path / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")) + "tail");
+  WriteBytes(dir.Path() / "scores.dat", std::string(100, '\xFF'));  // not even one record
+  WriteBytes(dir.Path() / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")) + "tail");
   PoolState pool;
   pool.RecordsTable[0].Score = 1;
-  PlayerFilesLoad load = LoadPlayerFiles(pool, dir.path);
+  PlayerFilesLoad load = LoadPlayerFiles(pool, dir.Path());
   EXPECT_EQ(load.Members, 1u);
   EXPECT_EQ(load.Records.WholeRecords, 0u);
   EXPECT_EQ(EncodeRecordsTable(pool.RecordsTable), EncodeRecordsTable(DefaultRecordsTable()));
@@ -286,16 +286,16 @@ TEST(Pbkdf2, KnownAnswer) {
 TEST(Club, RegisterThenLogIn) {
   TempDir dir("zolvane-players");
   ClubMembers members;
-  ASSERT_EQ(AddClubMember(members, dir.path, "Vasya", "qwerty", kTestRounds), ClubAdd::Added);
-  EXPECT_EQ(AddClubMember(members, dir.path, "VASYA", "other", kTestRounds), ClubAdd::Exists);
-  ClubMembers loaded = LoadClubFile(dir.path);
+  ASSERT_EQ(AddClubMember(members, dir.Path(), "Vasya", "qwerty", kTestRounds), ClubAdd::Added);
+  EXPECT_EQ(AddClubMember(members, dir.Path(), "VASYA", "other", kTestRounds), ClubAdd::Exists);
+  ClubMembers loaded = LoadClubFile(dir.Path());
   ASSERT_EQ(loaded.size(), 1u);
   const TPlayerRecord& r = loaded[0];
   EXPECT_TRUE(IsHashedRecord(r));
   EXPECT_EQ(r.PasswordLen, 0);
   EXPECT_EQ(r.PasswordRounds, kTestRounds);
   EXPECT_EQ(RecordName(r), "Vasya");
-  EXPECT_EQ(fs::status(dir.path / "club.dat").permissions() & fs::perms::all,
+  EXPECT_EQ(fs::status(dir.Path() / "club.dat").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
   struct Try {
@@ -332,14 +332,14 @@ TEST(Club, OldPlainFileMigratesOnTheNextWrite) {
   old += EncodePlayerRecord(PlainMember("bob", "b2"));
   old += EncodePlayerRecord(PlainMember("cid", "c3"));
   old += "x";  // a torn tail shorter than a record is ignored
-  WriteBytes(dir.path / "club.dat", old);
+  WriteBytes(dir.Path() / "club.dat", old);
 
-  ClubMembers members = LoadClubFile(dir.path);
+  ClubMembers members = LoadClubFile(dir.Path());
   ASSERT_EQ(members.size(), 3u);
   EXPECT_TRUE(CheckClubLogin(members, "bob", "B2"));  // the plain form still logs in
-  ASSERT_EQ(AddClubMember(members, dir.path, "dan", "d4", kTestRounds), ClubAdd::Added);
+  ASSERT_EQ(AddClubMember(members, dir.Path(), "dan", "d4", kTestRounds), ClubAdd::Added);
 
-  ClubMembers after = LoadClubFile(dir.path);
+  ClubMembers after = LoadClubFile(dir.Path());
   ASSERT_EQ(after.size(), 4u);
   const char* logins[4][2] = {{"ann", "a1"}, {"bob", "b2"}, {"cid", "c3"}, {"dan", "d4"}};
   for (int i = 0; i < 4; ++i) {
@@ -353,17 +353,17 @@ TEST(Club, OldPlainFileMigratesOnTheNextWrite) {
 
 TEST(Club, PlainMemberIsConvertedRightAfterLogin) {
   TempDir dir("zolvane-players");
-  WriteBytes(dir.path / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")));
-  ClubMembers members = LoadClubFile(dir.path);
-  EXPECT_FALSE(ClubLogin(members, dir.path, "ann", "zz", kTestRounds));
-  EXPECT_FALSE(IsHashedRecord(LoadClubFile(dir.path)[0]));  // a failed login writes nothing
-  EXPECT_TRUE(ClubLogin(members, dir.path, "ann", "a1", kTestRounds));
-  ClubMembers after = LoadClubFile(dir.path);
+  WriteBytes(dir.Path() / "club.dat", EncodePlayerRecord(PlainMember("ann", "a1")));
+  ClubMembers members = LoadClubFile(dir.Path());
+  EXPECT_FALSE(ClubLogin(members, dir.Path(), "ann", "zz", kTestRounds));
+  EXPECT_FALSE(IsHashedRecord(LoadClubFile(dir.Path())[0]));  // a failed login writes nothing
+  EXPECT_TRUE(ClubLogin(members, dir.Path(), "ann", "a1", kTestRounds));
+  ClubMembers after = LoadClubFile(dir.Path());
   EXPECT_TRUE(IsHashedRecord(after[0]));
   EXPECT_TRUE(CheckClubLogin(after, "ann", "a1"));
   // A later login asking for more rounds renews the hash.
-  EXPECT_TRUE(ClubLogin(after, dir.path, "ann", "a1", kTestRounds + 1));
-  EXPECT_EQ(LoadClubFile(dir.path)[0].PasswordRounds, kTestRounds + 1);
+  EXPECT_TRUE(ClubLogin(after, dir.Path(), "ann", "a1", kTestRounds + 1));
+  EXPECT_EQ(LoadClubFile(dir.Path())[0].PasswordRounds, kTestRounds + 1);
 }
 
 TEST(Club, RoundsFarFromOursMakeARecordDamaged) {
@@ -395,12 +395,12 @@ TEST(Club, RoundsFarFromOursMakeARecordDamaged) {
   TempDir dir("zolvane-players");
   TPlayerRecord damaged = good;
   damaged.PasswordRounds = 100000000;
-  WriteBytes(dir.path / "club.dat", EncodePlayerRecord(damaged));
-  ClubMembers members = LoadClubFile(dir.path);
-  EXPECT_FALSE(ClubLogin(members, dir.path, "max", "", kTestRounds));
-  EXPECT_EQ(AddClubMember(members, dir.path, "MAX", "x", kTestRounds), ClubAdd::Exists);
-  ASSERT_EQ(AddClubMember(members, dir.path, "ann", "a1", kTestRounds), ClubAdd::Added);
-  EXPECT_EQ(ReadWholeFile(dir.path / "club.dat")->substr(0, 168), EncodePlayerRecord(damaged));
+  WriteBytes(dir.Path() / "club.dat", EncodePlayerRecord(damaged));
+  ClubMembers members = LoadClubFile(dir.Path());
+  EXPECT_FALSE(ClubLogin(members, dir.Path(), "max", "", kTestRounds));
+  EXPECT_EQ(AddClubMember(members, dir.Path(), "MAX", "x", kTestRounds), ClubAdd::Exists);
+  ASSERT_EQ(AddClubMember(members, dir.Path(), "ann", "a1", kTestRounds), ClubAdd::Added);
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "club.dat")->substr(0, 168), EncodePlayerRecord(damaged));
 }
 
 // Ways a player file can stand there and still not be readable.
@@ -423,43 +423,43 @@ const Unreadable kUnreadable[] = {
 TEST(Club, AFileThatCannotBeReadIsNeverWrittenOver) {
   for (const Unreadable& u : kUnreadable) {
     TempDir dir("zolvane-players");
-    const fs::path club = dir.path / "club.dat";
+    const fs::path club = dir.Path() / "club.dat";
     u.make(club);
     const auto before = fs::symlink_status(club).type();
     const auto beforeSize = fs::is_regular_file(fs::symlink_status(club)) ? fs::file_size(club) : 0;
 
     PoolState pool;
-    PlayerFilesLoad load = LoadPlayerFiles(pool, dir.path);  // returns at once, even for a FIFO
+    PlayerFilesLoad load = LoadPlayerFiles(pool, dir.Path());  // returns at once, even for a FIFO
     EXPECT_EQ(load.Club, FileRead::Unreadable) << u.what;
     EXPECT_EQ(load.Members, 0u) << u.what;
     // Registration answers with the read failure, for the error form, and
     // writes nothing; neither does a login or a plain save.
-    EXPECT_EQ(AddClubMember(pool.ClubMembers, dir.path, "eve", "e5", kTestRounds), ClubAdd::ReadFailed) << u.what;
+    EXPECT_EQ(AddClubMember(pool.ClubMembers, dir.Path(), "eve", "e5", kTestRounds), ClubAdd::ReadFailed) << u.what;
     EXPECT_TRUE(pool.ClubMembers.empty()) << u.what;
     ClubMembers one = {PlainMember("bob", "b2")};
-    EXPECT_FALSE(SaveClubFile(dir.path, one, kTestRounds)) << u.what;
+    EXPECT_FALSE(SaveClubFile(dir.Path(), one, kTestRounds)) << u.what;
     EXPECT_EQ(fs::symlink_status(club).type(), before) << u.what;
     if (beforeSize) {
       EXPECT_EQ(fs::file_size(club), beforeSize) << u.what;
     }
     size_t entries = 0;
-    for (const auto& e : fs::directory_iterator(dir.path)) (void)e, ++entries;
+    for (const auto& e : fs::directory_iterator(dir.Path())) (void)e, ++entries;
     EXPECT_EQ(entries, 1u) << u.what;  // no temporary either
   }
 }
 
 TEST(Club, AFileReadableAgainAtRegistrationLosesNobody) {
   TempDir dir("zolvane-players");
-  const fs::path club = dir.path / "club.dat";
+  const fs::path club = dir.Path() / "club.dat";
   fs::create_directory(club);
   PoolState pool;
-  ASSERT_EQ(LoadPlayerFiles(pool, dir.path).Club, FileRead::Unreadable);
+  ASSERT_EQ(LoadPlayerFiles(pool, dir.Path()).Club, FileRead::Unreadable);
   // Put right while the program runs: the file has two members again.
   fs::remove(club);
   WriteBytes(club, EncodePlayerRecord(PlainMember("ann", "a1")) + EncodePlayerRecord(PlainMember("bob", "b2")));
-  EXPECT_EQ(AddClubMember(pool.ClubMembers, dir.path, "Bob", "x", kTestRounds), ClubAdd::Exists);
-  ASSERT_EQ(AddClubMember(pool.ClubMembers, dir.path, "cid", "c3", kTestRounds), ClubAdd::Added);
-  ClubMembers after = LoadClubFile(dir.path);
+  EXPECT_EQ(AddClubMember(pool.ClubMembers, dir.Path(), "Bob", "x", kTestRounds), ClubAdd::Exists);
+  ASSERT_EQ(AddClubMember(pool.ClubMembers, dir.Path(), "cid", "c3", kTestRounds), ClubAdd::Added);
+  ClubMembers after = LoadClubFile(dir.Path());
   ASSERT_EQ(after.size(), 3u);
   EXPECT_TRUE(CheckClubLogin(after, "ann", "a1"));
   EXPECT_TRUE(CheckClubLogin(after, "bob", "b2"));
@@ -470,13 +470,13 @@ TEST(Club, AFileReadableAgainAtRegistrationLosesNobody) {
 TEST(RecordsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
   for (const Unreadable& u : kUnreadable) {
     TempDir dir("zolvane-players");
-    const fs::path scores = dir.path / "scores.dat";
+    const fs::path scores = dir.Path() / "scores.dat";
     u.make(scores);
-    RecordsLoad load = LoadRecordsTable(dir.path);
+    RecordsLoad load = LoadRecordsTable(dir.Path());
     EXPECT_EQ(load.Status, FileRead::Unreadable) << u.what;
     EXPECT_FALSE(load.FileFound) << u.what;
     EXPECT_EQ(EncodeRecordsTable(load.Table), EncodeRecordsTable(DefaultRecordsTable())) << u.what;
-    EXPECT_FALSE(SaveRecordsTable(dir.path, DefaultRecordsTable())) << u.what;
+    EXPECT_FALSE(SaveRecordsTable(dir.Path(), DefaultRecordsTable())) << u.what;
   }
 }
 
@@ -516,7 +516,7 @@ class DamagedClubFile : public testing::TestWithParam<DamagedClub> {};
 TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
   const DamagedClub& d = GetParam();
   TempDir dir("zolvane-players");
-  const fs::path club = dir.path / "club.dat";
+  const fs::path club = dir.Path() / "club.dat";
   WriteBytes(club, d.bytes);
   const size_t records = d.bytes.size() / 168;
   const std::string tail = d.bytes.substr(records * 168);
@@ -525,7 +525,7 @@ TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
     if (!IsClubMemberRecord(d.bytes.data() + i * 168)) unreadable.push_back(i);
   EXPECT_EQ(unreadable.size() + d.logins.size(), records);
 
-  const ClubFileLoad load = ReadClubFile(dir.path);
+  const ClubFileLoad load = ReadClubFile(dir.Path());
   EXPECT_EQ(load.UnreadableRecords, unreadable.size());
   EXPECT_EQ(load.Damaged(), !unreadable.empty());
   std::vector<std::string> logins;
@@ -539,7 +539,7 @@ TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
     ASSERT_EQ(now.size(), (unreadable.size() + members.size()) * 168 + tail.size()) << when;
     for (size_t i : unreadable) EXPECT_EQ(now.substr(i * 168, 168), d.bytes.substr(i * 168, 168)) << when << i;
     EXPECT_EQ(now.substr(now.size() - tail.size()), tail) << when;
-    const ClubFileLoad after = ReadClubFile(dir.path);
+    const ClubFileLoad after = ReadClubFile(dir.Path());
     EXPECT_EQ(after.UnreadableRecords, unreadable.size()) << when;
     std::vector<std::string> got;
     for (const TPlayerRecord& r : after.Members) {
@@ -550,15 +550,15 @@ TEST_P(DamagedClubFile, RewritesKeepWhatCannotBeRead) {
   };
 
   ClubMembers members = load.Members;
-  ASSERT_EQ(AddClubMember(members, dir.path, "dan", "d4", kTestRounds), ClubAdd::Added);
+  ASSERT_EQ(AddClubMember(members, dir.Path(), "dan", "d4", kTestRounds), ClubAdd::Added);
   std::vector<std::string> withDan = d.logins;
   withDan.push_back("dan");
   expectKept(withDan, "registration");
-  EXPECT_TRUE(CheckClubLogin(LoadClubFile(dir.path), "dan", "d4"));
+  EXPECT_TRUE(CheckClubLogin(LoadClubFile(dir.Path()), "dan", "d4"));
   // A login that renews the hash rewrites the file once more.
-  ASSERT_TRUE(ClubLogin(members, dir.path, "dan", "d4", kTestRounds + 1));
+  ASSERT_TRUE(ClubLogin(members, dir.Path(), "dan", "d4", kTestRounds + 1));
   expectKept(withDan, "login");
-  EXPECT_EQ(LoadClubFile(dir.path).back().PasswordRounds, kTestRounds + 1);
+  EXPECT_EQ(LoadClubFile(dir.Path()).back().PasswordRounds, kTestRounds + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedClubFile, testing::ValuesIn(kDamagedClubs),
@@ -579,7 +579,7 @@ TEST(Club, AFailedPasswordRewriteIsTriedAgainAtTheNextLogin) {
   };
   for (const Row& r : rows) {
     TempDir dir("zolvane-players");
-    const fs::path players = dir.path / "players";
+    const fs::path players = dir.Path() / "players";
     WriteBytes(players, "not a folder");  // nothing can be written below it
     ClubMembers members = {r.rec};
     const ClubLoginResult failed = ClubLogin(members, players, "bob", "b2", r.rounds);
@@ -602,14 +602,14 @@ TEST(Club, AFailedPasswordRewriteIsTriedAgainAtTheNextLogin) {
     EXPECT_TRUE(CheckClubLogin(stored, "bob", "B2")) << r.what;
     EXPECT_EQ(EncodePlayerRecord(members[0]), EncodePlayerRecord(stored[0])) << r.what;
     // Nothing is left to do at the next login.
-    EXPECT_FALSE(ClubLogin(members, dir.path / "elsewhere", "bob", "b2", r.rounds).RewriteFailed) << r.what;
+    EXPECT_FALSE(ClubLogin(members, dir.Path() / "elsewhere", "bob", "b2", r.rounds).RewriteFailed) << r.what;
   }
 }
 
 TEST(Club, FailedWriteKeepsMemoryAndFileInStep) {
   TempDir dir("zolvane-players");
-  WriteBytes(dir.path / "file", "x");
-  const fs::path bad = dir.path / "file" / "sub";
+  WriteBytes(dir.Path() / "file", "x");
+  const fs::path bad = dir.Path() / "file" / "sub";
   ClubMembers members;
   EXPECT_EQ(AddClubMember(members, bad, "eve", "e5", kTestRounds), ClubAdd::WriteFailed);
   EXPECT_TRUE(members.empty());

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/tests/temp_dir.h"
 #include "game/pool_driver.h"
 #include "game/proposals.h"
 #include "game/steps.h"
 #include "game/tests/flow_fakes.h"
-#include "game/tests/temp_dir.h"
 
 using namespace zolvane;
 using namespace zolvane::test;
@@ -371,7 +371,7 @@ TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
 
 TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
   const TempDir temp("zolvane-pool-records");
-  const std::filesystem::path& dir = temp.path;
+  const std::filesystem::path& dir = temp.Path();
   Table t;
   t.ctx.UserDataDir = dir;
   for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/tests/temp_dir.h"
 #include "game/club_files.h"
 #include "game/scoring.h"
 #include "game/settlement.h"
-#include "game/tests/temp_dir.h"
 
 using namespace zolvane;
 using zolvane::test::TempDir;
@@ -70,10 +70,10 @@ TEST(Settlement, MountainsCountTruncatedThirds) {
 TEST(Settlement, EmptyPoolWritesZerosAndPlaysTheLosingClip) {
   TempDir dir("zolvane-settle");
   GameContext ctx;
-  ctx.UserDataDir = dir.path;
+  ctx.UserDataDir = dir.Path();
   SettlementResult r = SettlePool(ctx);
   EXPECT_TRUE(r.PulaWritten);
-  EXPECT_EQ(ReadWholeFile(dir.path / "pula.txt"), "0+0+0+0-0-0-0\r\n0+0+0+0-0-0-0\r\n0+0+0+0-0-0-0\r\n");
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "pula.txt"), "0+0+0+0-0-0-0\r\n0+0+0+0-0-0-0\r\n0+0+0+0-0-0-0\r\n");
   EXPECT_EQ(ctx.Pool.RecordsTable[8].Score, 10);  // nothing entered
   EXPECT_EQ(ctx.Pool.SettlementRunning, 1);
   auto clips = ClosingClips(ctx.Pool);
@@ -88,18 +88,18 @@ TEST(Settlement, EmptyPoolWritesZerosAndPlaysTheLosingClip) {
 TEST(Settlement, WritesPulaAndScoresByteForByte) {
   TempDir dir("zolvane-settle");
   GameContext ctx;
-  ctx.UserDataDir = dir.path;
+  ctx.UserDataDir = dir.Path();
   LoadKnownSheet(ctx.Pool);
   SetRecordNameUtf8(ctx.Pool.SeatRecords[2], "Игрок");
   SettlementResult r = SettlePool(ctx);
   EXPECT_TRUE(r.PulaWritten);
   EXPECT_TRUE(r.ScoresSaved);
-  EXPECT_EQ(ReadWholeFile(dir.path / "pula.txt"), kKnownPula);
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "pula.txt"), kKnownPula);
   // C's 21 beats only the last entry, 10, and takes its place.
   EXPECT_EQ(ctx.Pool.SeatRecords[2].Score, 21);
   EXPECT_EQ(RecordNameUtf8(ctx.Pool.RecordsTable[8]), "Игрок");
   EXPECT_EQ(ctx.Pool.RecordsTable[8].Score, 21);
-  auto bytes = ReadWholeFile(dir.path / "scores.dat");
+  auto bytes = ReadWholeFile(dir.Path() / "scores.dat");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(*bytes, EncodeRecordsTable(ctx.Pool.RecordsTable));
   EXPECT_EQ(bytes->size(), 1512u);
@@ -179,9 +179,9 @@ TEST(CheatFile, ParsesUpToTheFirstError) {
 TEST(CheatFile, ReplacesFinalsInSinglePlayOnly) {
   for (uint8_t net : {0, 1}) {
     TempDir dir("zolvane-settle");
-    std::ofstream(dir.path / "cheat.txt") << "100\n200\n300\n";
+    std::ofstream(dir.Path() / "cheat.txt") << "100\n200\n300\n";
     GameContext ctx;
-    ctx.UserDataDir = dir.path;
+    ctx.UserDataDir = dir.Path();
     ctx.Flags.NetGame = net;
     LoadKnownSheet(ctx.Pool);
     SettlementResult r = SettlePool(ctx);
@@ -300,23 +300,23 @@ TEST(ClosingClips, ScreenIsRedrawnAfterTheFirstOpponentsResultClip) {
 TEST(Settlement, ARecordsFileThatCannotBeReadIsLeftAsItWas) {
   TempDir dir("zolvane-settle");
   GameContext ctx;
-  ctx.UserDataDir = dir.path;
-  fs::create_directory(dir.path / "scores.dat");                   // cannot be read, nor must it be replaced
-  ASSERT_EQ(::mkfifo((dir.path / "cheat.txt").c_str(), 0600), 0);  // read without waiting
+  ctx.UserDataDir = dir.Path();
+  fs::create_directory(dir.Path() / "scores.dat");                   // cannot be read, nor must it be replaced
+  ASSERT_EQ(::mkfifo((dir.Path() / "cheat.txt").c_str(), 0600), 0);  // read without waiting
   LoadKnownSheet(ctx.Pool);
   SettlementResult r = SettlePool(ctx);
   EXPECT_TRUE(r.ScoresUnreadable);
   EXPECT_TRUE(r.ScoresFailed);
   EXPECT_FALSE(r.ScoresSaved);
   EXPECT_EQ(r.CheatValues, 0);
-  EXPECT_TRUE(fs::is_directory(dir.path / "scores.dat"));
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "scores.dat"));
   EXPECT_EQ(ctx.Pool.RecordsTable[8].Score, 21);  // the result still shows in this run
 }
 
 TEST(Settlement, ARecordsFileReadableAgainKeepsItsRecords) {
   TempDir dir("zolvane-settle");
   GameContext ctx;
-  ctx.UserDataDir = dir.path;
+  ctx.UserDataDir = dir.Path();
   // Unreadable at start-up (the defaults are in memory), put right since.
   TRecordsTable onDisk = DefaultRecordsTable();
   for (int i = 0; i < 9; ++i) {
@@ -324,12 +324,12 @@ TEST(Settlement, ARecordsFileReadableAgainKeepsItsRecords) {
     SetRecordName(onDisk[i], "R" + std::to_string(i));
     onDisk[i].NewEntry = 0;
   }
-  ASSERT_TRUE(SaveRecordsTable(dir.path, onDisk));
+  ASSERT_TRUE(SaveRecordsTable(dir.Path(), onDisk));
   LoadKnownSheet(ctx.Pool);  // C ends with 21
   SettlementResult r = SettlePool(ctx);
   EXPECT_TRUE(r.ScoresSaved);
   EXPECT_FALSE(r.ScoresUnreadable);
-  RecordsLoad back = LoadRecordsTable(dir.path);
+  RecordsLoad back = LoadRecordsTable(dir.Path());
   // 90 ... 30, then C's 21, then 20; the old 10 falls off.
   EXPECT_EQ(RecordName(back.Table[0]), "R0");
   EXPECT_EQ(back.Table[7].Score, 21);
@@ -344,21 +344,21 @@ TEST(Settlement, ADamagedRecordsFileIsSetAsideAndTheResultsGoToAFreshTable) {
   for (const bool beforeStartUp : {true, false}) {
     TempDir dir("zolvane-settle");
     GameContext ctx;
-    ctx.UserDataDir = dir.path;
+    ctx.UserDataDir = dir.Path();
     std::string damaged(1000, '\0');
     std::mt19937 gen(7);
     for (char& c : damaged) c = static_cast<char>(gen() & 0xFF);
-    if (beforeStartUp) std::ofstream(dir.path / "scores.dat", std::ios::binary) << damaged;
-    LoadPlayerFiles(ctx.Pool, dir.path);
+    if (beforeStartUp) std::ofstream(dir.Path() / "scores.dat", std::ios::binary) << damaged;
+    LoadPlayerFiles(ctx.Pool, dir.Path());
     EXPECT_EQ(ctx.Pool.RecordsNotice.empty(), !beforeStartUp);
-    if (!beforeStartUp) std::ofstream(dir.path / "scores.dat", std::ios::binary) << damaged;
+    if (!beforeStartUp) std::ofstream(dir.Path() / "scores.dat", std::ios::binary) << damaged;
     LoadKnownSheet(ctx.Pool);  // C ends with 21
     SettlementResult r = SettlePool(ctx);
     EXPECT_TRUE(r.ScoresSaved) << beforeStartUp;
     EXPECT_FALSE(r.ScoresFailed) << beforeStartUp;
-    EXPECT_EQ(ReadWholeFile(dir.path / "scores.dat.damaged-1"), damaged) << beforeStartUp;
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "scores.dat.damaged-1"), damaged) << beforeStartUp;
     EXPECT_NE(ctx.Pool.RecordsNotice.find("scores.dat.damaged-1"), std::string::npos) << beforeStartUp;
-    const std::optional<std::string> fresh = ReadWholeFile(dir.path / "scores.dat");
+    const std::optional<std::string> fresh = ReadWholeFile(dir.Path() / "scores.dat");
     ASSERT_TRUE(fresh) << beforeStartUp;
     ASSERT_TRUE(IsRecordsTableFile(*fresh)) << beforeStartUp;
     TRecordsTable want = DefaultRecordsTable();
@@ -370,11 +370,11 @@ TEST(Settlement, ADamagedRecordsFileIsSetAsideAndTheResultsGoToAFreshTable) {
 
 TEST(Settlement, UnwritableFolderStillSettles) {
   TempDir dir("zolvane-settle");
-  std::ofstream(dir.path / "file") << "x";
+  std::ofstream(dir.Path() / "file") << "x";
   GameContext ctx;
   std::vector<std::string> diagnostics;
   ctx.Diagnostic = [&](std::string_view line) { diagnostics.emplace_back(line); };
-  ctx.UserDataDir = dir.path / "file" / "sub";  // a folder below a plain file cannot exist
+  ctx.UserDataDir = dir.Path() / "file" / "sub";  // a folder below a plain file cannot exist
   LoadKnownSheet(ctx.Pool);
   SettlementResult r = SettlePool(ctx);
   EXPECT_FALSE(r.PulaWritten);

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <thread>
 
+#include "base/tests/temp_dir.h"
 #include "media/music.h"
 
 namespace zolvane::media {
@@ -37,15 +37,6 @@ std::string ShortMidi() {
 
 class MusicTest : public ::testing::Test {
  protected:
-  MusicTest() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("zolvane_music_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~MusicTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
     auto p = dir_ / name;
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -57,7 +48,8 @@ class MusicTest : public ::testing::Test {
   std::vector<std::string> log_;
   TMusicPlayer music_{
       {[this] { return now_; }, [this] { return clipPlaying_; }, [this](std::string_view l) { log_.emplace_back(l); }}};
-  std::filesystem::path dir_;
+  const zolvane::test::TempDir temp_{"zolvane-music"};
+  const std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(MusicTest, TheGamesTunePlaysPausesAndGoesOn) {

@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "base/tests/temp_dir.h"
 #include "clip_writer.h"
 #include "media/video.h"
 
@@ -27,19 +27,10 @@ const bool kHeadless = [] {
 
 class Scratch {
  public:
-  Scratch() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("zolvane_clip_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const { return dir_.Path() / name; }
 
  private:
-  std::filesystem::path path_;
+  zolvane::test::TempDir dir_{"zolvane-clip"};
 };
 
 std::string ReadAll(const std::filesystem::path& p) {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "base/bytes.h"
+#include "base/tests/temp_dir.h"
 #include "media/bmp_format.h"
 #include "media/wave_format.h"
 
@@ -35,24 +35,15 @@ inline void EnsureGuiApp() {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("zolvane_media_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return dir_.Path(); }
   void Write(const std::filesystem::path& rel, std::string_view bytes) const {
-    auto p = path_ / rel;
+    auto p = Path() / rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
  private:
-  std::filesystem::path path_;
+  zolvane::test::TempDir dir_{"zolvane-media"};
 };
 
 // A w x h picture: top-left pixel key (magenta), the rest filled by

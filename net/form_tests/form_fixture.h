@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/tests/temp_dir.h"
 #include "media/res_archive.h"
 #include "net/lobby_messages.h"
 #include "net/net_form.h"
@@ -53,21 +54,7 @@ inline bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000) 
 }
 
 // A fresh folder, removed afterwards.
-class TTempDir {
- public:
-  TTempDir() {
-    char tmpl[] = "/tmp/zolvane-lobby-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TTempDir = zolvane::test::TempDir;
 
 // Every file under a folder, relative to it.
 inline std::vector<std::string> FilesUnder(const std::filesystem::path& root) {

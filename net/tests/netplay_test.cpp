@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "base/tests/temp_dir.h"
 #include "game/deal_record.h"
 #include "game/player_record.h"
 #include "net/tests/net_test_support.h"
@@ -136,7 +136,7 @@ class TNetGameRun {
     if (o.clients >= 2) boris = join("boris", "Boris", o.seed + 2, o.borisExtra);
   }
 
-  fs::path Dir(const char* who) const { return fs::path(root_.path().toStdString()) / who; }
+  fs::path Dir(const char* who) const { return root_.Path() / who; }
   TResult Result(const char* who) const { return ReadResult(Dir(who) / "result.txt"); }
   bool RecordsKept(const char* who) const { return FileBytes(Dir(who) / "scores.dat") == records_.at(who); }
   qint64 ElapsedMs() const { return clock_.elapsed(); }
@@ -144,7 +144,7 @@ class TNetGameRun {
   std::unique_ptr<TPeer> host, anna, boris;
 
  private:
-  QTemporaryDir root_;
+  test::TempDir root_{"zolvane-netplay"};
   QElapsedTimer clock_;
   std::map<std::string, std::string> records_;
 };

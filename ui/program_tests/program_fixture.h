@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/temp_dir.h"
 #include "net/tests/output_lines.h"
 
 namespace zolvane::test {
@@ -51,19 +52,14 @@ inline constexpr int kDamagedData = 3;
 inline constexpr int kNoAi = 4;
 inline constexpr int kAlreadyRunning = 6;
 
-// A player's folders, made fresh under the build tree.
+// A player's folders, made fresh under the build tree and removed with the
+// home.
 class THome {
  public:
-  explicit THome(const std::string& name) {
-    root_ = fs::path(ZOLVANE_TEST_DATA_DIR).parent_path() / "program-homes" /
-            (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
-    fs::remove_all(root_);
+  explicit THome(const std::string& name)
+      : dir_(name, fs::path(ZOLVANE_TEST_DATA_DIR).parent_path() / "program-homes") {
     for (const char* sub : {"config/tabloskop", "data", "run", "cwd"}) fs::create_directories(root_ / sub);
     fs::permissions(root_ / "run", fs::perms::owner_all);
-  }
-  ~THome() {
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(root_, ec);
   }
   const fs::path& Root() const { return root_; }
   fs::path SettingsFile() const { return root_ / "config/tabloskop/zolvane.ini"; }
@@ -79,11 +75,8 @@ class THome {
   }
 
  private:
-  static int& Serial() {
-    static int n = 0;
-    return n;
-  }
-  fs::path root_;
+  const TempDir dir_;
+  const fs::path root_ = dir_.Path();
 };
 
 // One state line of the program, field by field.

@@ -4,13 +4,13 @@
 // (answers taken from a queue; a form nobody expected fails the test).
 #pragma once
 
-#include <QTemporaryDir>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/tests/temp_dir.h"
 #include "game/club_files.h"
 #include "media/event_pump.h"
 #include "ui/commands.h"
@@ -87,10 +87,9 @@ class CommandFixture : public ScreenFixture {
   using ScreenFixture::Show;
   void SetUp() override {
     ScreenFixture::SetUp();
-    ASSERT_TRUE(tmp.isValid());
-    userDir = std::filesystem::path(tmp.path().toStdString()) / "user";
+    userDir = tmp.Path() / "user";
     std::filesystem::create_directories(userDir);
-    settingsFile = std::filesystem::path(tmp.path().toStdString()) / "zolvane.ini";
+    settingsFile = tmp.Path() / "zolvane.ini";
     settings = std::make_unique<TSettingsStore>(settingsFile);
     screen->SettingsStore = settings.get();
     game.UserDataDir = userDir;
@@ -123,7 +122,7 @@ class CommandFixture : public ScreenFixture {
     screen->StateForTests().LoginPassword = ToCp1251(password);
   }
 
-  QTemporaryDir tmp;
+  TempDir tmp{"zolvane-commands"};
   std::filesystem::path userDir;
   std::filesystem::path settingsFile;
   std::unique_ptr<TSettingsStore> settings;

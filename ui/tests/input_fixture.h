@@ -5,12 +5,11 @@
 // point, a button or a card.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/tests/temp_dir.h"
 #include "game/deal_commands.h"
 #include "media/event_pump.h"
 #include "ui/keys.h"
@@ -24,23 +23,11 @@ class InputFixture : public ScreenFixture {
     ScreenFixture::SetUp();
     game.Clock = &clock;
     game.Flags.GameReady = 1;
-    userDir = std::filesystem::temp_directory_path() /
-              ("zolvane-input-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
-    std::filesystem::create_directories(userDir);
     game.UserDataDir = userDir;
     screen->SetCommandHandler([this](const std::string& line) {
       commands.push_back(line);
       RunDealCommand(game, line);
     });
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(userDir, ec);
-    ScreenFixture::TearDown();
-  }
-  static int& Serial() {
-    static int n = 0;
-    return n;
   }
 
   TGEButton& Button(std::string_view name) {
@@ -91,7 +78,8 @@ class InputFixture : public ScreenFixture {
 
   TFastClock clock;
   std::vector<std::string> commands;
-  std::filesystem::path userDir;
+  const TempDir user{"zolvane-input"};
+  const std::filesystem::path userDir = user.Path();
 };
 
 }  // namespace zolvane::test

@@ -6,9 +6,9 @@
 
 #include <deque>
 #include <fstream>
-#include <random>
 
 #include "base/cp1251.h"
+#include "base/tests/temp_dir.h"
 #include "game/fakes.h"
 #include "game/net_kinds.h"
 #include "game/pool_driver.h"
@@ -115,9 +115,6 @@ class FakeNet : public INetPort {
 class ReactionsTest : public ::testing::Test {
  protected:
   ReactionsTest() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("zolvane_reactions_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir_);
     ctx.Clock = &clock;
     ctx.Pump = &pump;
     ctx.Random = &random;
@@ -125,10 +122,6 @@ class ReactionsTest : public ::testing::Test {
     ctx.SceneStack = {"mainscene"};
     ctx.Flags.GameRunning = 1;
     reactions.SetDataFolder(dir_);
-  }
-  ~ReactionsTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // An (empty) clip file in a character's folder; the fake screen never
   // opens it.
@@ -150,7 +143,8 @@ class ReactionsTest : public ::testing::Test {
   FakeNet net{ctx};
   FakeScreen screen{clock};
   TReactions reactions{ctx, screen};
-  fs::path dir_;
+  const test::TempDir temp_{"zolvane-reactions"};
+  const fs::path dir_ = temp_.Path();
 };
 
 // --- The phrase tables -----------------------------------------------------

@@ -3,11 +3,11 @@
 // volumes and the last name that the screens keep in them.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <fstream>
 #include <functional>
 
 #include "base/cp1251.h"
+#include "base/tests/temp_dir.h"
 #include "media/media_log.h"
 #include "ui/reaction_screen.h"
 #include "ui/settings.h"
@@ -20,11 +20,10 @@ class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureApp();
-    ASSERT_TRUE(dir.isValid());
-    file = std::filesystem::path(dir.path().toStdString()) / "zolvane.ini";
+    file = dir.Path() / "zolvane.ini";
   }
   void Write(const std::string& text) { std::ofstream(file) << "[General]\n" << text; }
-  QTemporaryDir dir;
+  test::TempDir dir{"zolvane-settings"};
   std::filesystem::path file;
 };
 
@@ -60,7 +59,7 @@ TEST_F(SettingsFile, WrittenValuesReadBack) {
 
 // A value that cannot be put on disk is noted in the log; the game goes on.
 TEST_F(SettingsFile, AWriteThatCannotBeSavedIsNoted) {
-  const std::filesystem::path blocker = std::filesystem::path(dir.path().toStdString()) / "blocker";
+  const std::filesystem::path blocker = dir.Path() / "blocker";
   std::ofstream(blocker) << "not a folder";
   std::vector<std::string> log;
   media::SetLogSink([&](std::string_view line) { log.emplace_back(line); });

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -17,6 +16,7 @@
 #include <fstream>
 
 #include "base/cp1251.h"
+#include "base/tests/temp_dir.h"
 #include "game/net_kinds.h"
 #include "game/player_record.h"
 #include "media/media_log.h"
@@ -95,8 +95,6 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureApp();
-    root =
-        fs::temp_directory_path() / ("zolvane-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
     fs::create_directories(root / "user");
     options.DataDir = test::DataDir();
     options.UserDataDir = root / "user";
@@ -104,15 +102,7 @@ class ShellTest : public ::testing::Test {
     options.Fast = true;
     options.ShowWindow = false;
   }
-  void TearDown() override {
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  static int& Serial() {
-    static int n = 0;
-    return n;
-  }
+  void TearDown() override { app.reset(); }
   TGameApp& Make() {
     app = std::make_unique<TGameApp>(nullptr, options);
     app->ExitProcess = [this](int status) { exits.push_back(status); };
@@ -158,7 +148,8 @@ class ShellTest : public ::testing::Test {
     return false;
   }
 
-  fs::path root;
+  const test::TempDir temp{"zolvane-shell"};
+  const fs::path root = temp.Path();
   TGameAppOptions options;
   std::unique_ptr<TGameApp> app;
   std::vector<int> exits;

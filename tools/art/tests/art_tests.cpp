@@ -15,6 +15,7 @@
 
 #include "base/bytes.h"
 #include "base/files.h"
+#include "base/tests/temp_dir.h"
 #include "tools/art/bmp_file.h"
 #include "tools/art/generator.h"
 #include "tools/art/picture_table.h"
@@ -284,13 +285,10 @@ TEST_F(GeneratedArt, RunsAreByteForByteRepeatable) {
 TEST(Generator, StopsWithAMessageWhenAFileCannotBeWritten) {
   EnsureApp();
   // A plain file where the output folder should be: nothing can go under it.
-  // A name of this run's own: builds of other checkouts run beside it.
-  std::string folder = (std::filesystem::temp_directory_path() / "zolvane-art-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-  const auto blocker = std::filesystem::path(folder) / "blocker";
+  const zolvane::test::TempDir folder("zolvane-art");
+  const auto blocker = folder.Path() / "blocker";
   ASSERT_TRUE(WriteFileAtomic(blocker, "x"));
   std::string error;
   EXPECT_EQ(GenerateAll(blocker / "out", &error), -1);
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-  std::filesystem::remove_all(folder);
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
 #include <set>
 
+#include "base/tests/temp_dir.h"
 #include "media/canvas.h"
 #include "media/media.h"
 #include "scene/engine_data.h"
@@ -25,14 +25,10 @@ class SheetsTest : public ::testing::Test {
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
   }
-  void SetUp() override {
-    tmp_ = std::filesystem::temp_directory_path() / ("zolvane-sheets-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(tmp_);
-  }
-  void TearDown() override { std::filesystem::remove_all(tmp_); }
 
-  std::filesystem::path tmp_;
+  // The sheets' folder does not exist yet: writing them makes it.
+  const zolvane::test::TempDir temp_{"zolvane-sheets"};
+  const std::filesystem::path tmp_ = temp_.Path() / "sheets";
 };
 
 TEST_F(SheetsTest, WritesOneScreenSizedSheetThatIsNotBlank) {

@@ -18,7 +18,8 @@
 // The end of the game (a player left, cleanly or not): every wait unwinds,
 // the start screen comes back and a notice says that a player left; once it
 // is answered the program is asked to close. The host tells every client at
-// once, so nobody waits for the host's own notice to be answered.
+// once and ends its session before its own notice waits, so nobody waits
+// for the host's player to answer it.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,9 @@ class INetDispatchHost {
   virtual void WakeActions() {}
   // A client: the host has greeted; its player is the session's host.
   virtual void HostGreeted() {}
+  // The host: the game is over and every client has been told; the
+  // session ends (before the notice here waits for its player).
+  virtual void EndSession() {}
   // The game is over (or the host declined a new pool): the program closes
   // through its close handler, which tells the others that it leaves.
   virtual void CloseProgram() {}

@@ -362,3 +362,77 @@ INSTANTIATE_TEST_SUITE_P(Ways, NetStartLeave,
 
 }  // namespace
 }  // namespace zolvane::test
+
+namespace zolvane::test {
+namespace {
+
+// A player who leaves by the in-game menu in the middle of a deal, right
+// after another has sent a chat line: the menu, "Покинуть партию" and the
+// Yes of the question that follows, each once the screen shows it, while
+// the question's wait is open. The leaver's program ends, and so does
+// every other's once its player has read the notice.
+struct TMenuLeaveRow {
+  const char* name;
+  int leaver;   // 0 the host, 1 Anna
+  int chatter;  // who sends the chat line just before
+};
+
+class NetMenuLeave : public ::testing::TestWithParam<TMenuLeaveRow> {};
+
+bool LeaveByTheMenu(TGame& g) {
+  const size_t n = g.Lines();
+  g.Send("key Escape");
+  std::optional<TState> s = g.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
+  if (!s) return false;
+  s = AfterPress(g, *s, "gmleave", [](const TState& t) { return t.Is("form", "Выход_из_игры"); });
+  return s && Press(g, *s, "modalbut0");
+}
+
+TEST_P(NetMenuLeave, EveryProgramEndsCleanly) {
+  const TMenuLeaveRow& row = GetParam();
+  TNetTable table;
+  ASSERT_TRUE(table.Ready());
+  table.Start();
+  TPlayer players[3];
+  for (int i = 0; i < 3; ++i) {
+    players[i].game = table.games[i].get();
+    ASSERT_TRUE(table.games[i]->WaitLine("STARTED", 0, 30000)) << kNames[i];
+  }
+  TGame& leaver = *table.games[row.leaver];
+  TGame& chatter = *table.games[row.chatter];
+  // Played into the third deal, until the leaver's turn with the chatter's
+  // table free for a chat line.
+  const auto moment = [&] {
+    const TState l = leaver.State(), c = chatter.State();
+    return std::atoi(l["deal"].c_str()) >= 3 && l.Is("running", "1") && l.Idle() && l.Is("clock", "C") &&
+           l.Is("menu", "0") && l["form"].empty() && c.Idle() && c.Is("menu", "0") && c["form"].empty() &&
+           c["stack"].rfind("mainscene", 0) == 0;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
+  while (!moment()) {
+    for (int i = 0; i < 3; ++i) players[i].Play(i == 0);
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no turn of the leaver: " << leaver.State().Line;
+  }
+  for (const char* c : {"key Return", "type hello", "key Return"}) chatter.Send(c);
+  ASSERT_TRUE(LeaveByTheMenu(leaver));
+  EXPECT_EQ(leaver.WaitExit(), kQuit) << leaver.Errors();
+  for (int i = 0; i < 3; ++i) {
+    if (i == row.leaver) continue;
+    TGame& g = *table.games[i];
+    const std::optional<TState> notice = g.WaitState([](const TState& s) { return s.Is("form", kGameOver); });
+    ASSERT_TRUE(notice) << kNames[i];
+    ASSERT_TRUE(Press(g, *notice, "modalbut2"));
+    EXPECT_EQ(g.WaitExit(), kQuit) << kNames[i] << g.Errors();
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(table.Home(i).LockFile())) << kNames[i];
+  // The leaver said goodbye: the host saw no connection drop.
+  EXPECT_EQ(LogOf(table.Home(0)).find("dropped player"), std::string::npos) << LogOf(table.Home(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetMenuLeave,
+                         ::testing::Values(TMenuLeaveRow{"AClientRightAfterTheHostsChatLine", 1, 0},
+                                           TMenuLeaveRow{"TheHostRightAfterAClientsChatLine", 0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane::test

@@ -89,10 +89,10 @@ class TNetDispatch {
   // A client after its game start-up: a fresh table, and the host is told
   // that this player is ready.
   void StartClient();
-  // The host after its game start-up: a fresh table, the clients are let
-  // out of their set-up dialog, and the host waits until every remote seat
-  // is ready (or a player left: false, the game is over). Then the clients
-  // are greeted and the game runs.
+  // The host after its game start-up: the clients are let out of their
+  // set-up dialog, a fresh table, and the host waits until every remote
+  // seat is ready (or a player left: false, the game is over). Then the
+  // clients are greeted and the game runs.
   bool StartHost();
   // The host: pool after pool, asking whether to start another after each;
   // the answer no closes the program. Returns when the program is to close.

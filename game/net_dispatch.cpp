@@ -515,12 +515,15 @@ void TNetDispatch::StartClient() {
 }
 
 bool TNetDispatch::StartHost() {
+  // Each remote seat is awaited before any of them can answer.
+  for (int i = 0; i < 2; ++i) startAwaited_[i] = ctx_.Seats.SeatKind[i] == kSeatRemote && ctx_.Seats.SeatPresent[i];
+  // The seated players leave their lobby first, before anything here lets
+  // the session's events in: a player who left as the game started then
+  // ends a game that every other player is in, and each one hears of it.
+  Broadcast(ctx_, kMsgLobbyStart);
   ctx_.Waits.WaitCount = 0;
   ResetPoolAndTable(ctx_);
   ctx_.Table->Redraw();
-  // Each remote seat is awaited before any of them can answer.
-  for (int i = 0; i < 2; ++i) startAwaited_[i] = ctx_.Seats.SeatKind[i] == kSeatRemote && ctx_.Seats.SeatPresent[i];
-  Broadcast(ctx_, kMsgLobbyStart);
   WaitWhile(ctx_, [this] { return !ending_ && AwaitingStart(); });
   if (ending_) return false;
   Broadcast(ctx_, kMsgHostHello);
@@ -581,8 +584,13 @@ void TNetDispatch::EndGame() {
   endPending_ = false;
   queue_.clear();
   EndTyping();
-  // The clients learn of it at once, not only once the notice here is read.
-  if (IsHost(ctx_)) Broadcast(ctx_, kMsgGameAborted);
+  // The clients learn of it at once, not only once the notice here is read,
+  // and the host's session ends with it: nobody is left in a session of a
+  // game that is over while a notice waits for its player.
+  if (IsHost(ctx_)) {
+    Broadcast(ctx_, kMsgGameAborted);
+    host_.EndSession();
+  }
   ctx_.SceneStack = {"startscene"};
   ctx_.Flags.GameRunning = 0;
   ctx_.Flags.InGameMenu = 0;

@@ -18,7 +18,8 @@
 // The end of the game (a player left, cleanly or not): every wait unwinds,
 // the start screen comes back and a notice says that a player left; once it
 // is answered the program is asked to close. The host tells every client at
-// once, so nobody waits for the host's own notice to be answered.
+// once and ends its session before its own notice waits, so nobody waits
+// for the host's player to answer it.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,9 @@ class INetDispatchHost {
   virtual void WakeActions() {}
   // A client: the host has greeted; its player is the session's host.
   virtual void HostGreeted() {}
+  // The host: the game is over and every client has been told; the
+  // session ends (before the notice here waits for its player).
+  virtual void EndSession() {}
   // The game is over (or the host declined a new pool): the program closes
   // through its close handler, which tells the others that it leaves.
   virtual void CloseProgram() {}
@@ -85,10 +89,10 @@ class TNetDispatch {
   // A client after its game start-up: a fresh table, and the host is told
   // that this player is ready.
   void StartClient();
-  // The host after its game start-up: a fresh table, the clients are let
-  // out of their set-up dialog, and the host waits until every remote seat
-  // is ready (or a player left: false, the game is over). Then the clients
-  // are greeted and the game runs.
+  // The host after its game start-up: the clients are let out of their
+  // set-up dialog, a fresh table, and the host waits until every remote
+  // seat is ready (or a player left: false, the game is over). Then the
+  // clients are greeted and the game runs.
   bool StartHost();
   // The host: pool after pool, asking whether to start another after each;
   // the answer no closes the program. Returns when the program is to close.

@@ -137,9 +137,22 @@ void TNetFormAutopilot::ReadInput() {
 }
 
 void TNetFormAutopilot::RunQueued() {
-  // One command at a time: a command that waits in a nested loop (a search,
-  // a join) finishes before the next one starts.
-  if (running_ || queue_.empty()) return;
+  if (queue_.empty()) return;
+  if (!form_) {
+    // The game's commands: each on a call of its own, so that one that
+    // waits in a nested wait of the game (a form, the chat line, an offer)
+    // leaves the timer free to hand on the next, as a player's next click
+    // comes while a form is up. (A timer is not run again while its own
+    // call waits.)
+    const std::string line = queue_.front();
+    queue_.pop_front();
+    QMetaObject::invokeMethod(
+        this, [this, line] { Run(line); }, Qt::QueuedConnection);
+    return;
+  }
+  // The dialog's commands one at a time: a command that waits in a nested
+  // loop (a search, a join) finishes before the next one starts.
+  if (running_) return;
   running_ = true;
   const std::string line = queue_.front();
   queue_.pop_front();

@@ -55,7 +55,10 @@ class TNetFormAutopilot : public QObject {
   static void Print(const std::string& line);
   // Stops watching the dialog (it is about to go); commands still run
   // "quit" and "echo", and every other line goes to Afterwards (the game's
-  // own test commands) when it is set.
+  // own test commands) when it is set. From then on each command runs as
+  // it comes, also while an earlier one waits in a nested wait of the game
+  // (a form, an offer, the chat line): as for a player, the next click
+  // answers what the last one opened.
   void Detach();
   // Runs a command line once the dialog is gone; false refuses it.
   std::function<bool(const std::string&)> Afterwards;

@@ -412,6 +412,10 @@ void TNetForm::NextButClick() {
           DXPlay1.Expel(p.Id);
         }
       DXPlay1.SetLobbyOpen(false);
+      // What the session hears from here on is the game's (a player who
+      // leaves as the game starts): it waits for the game instead of going
+      // to a lobby that is over.
+      DXPlay1.HoldEvents(true);
       LobbyActive = false;
       done(1);
       return;

@@ -434,6 +434,9 @@ void TNetForm::LobbyMessage(const TNetPlayer& sender, std::string_view bytes) {
       break;
     case kLobbyStart:
       if (!Seated(Seats, sender.Id)) return Drop(sender, kind, "this machine has no seat");
+      // The game has begun: what the host says next (that a player has
+      // already left it) waits for this machine's game.
+      DXPlay1.HoldEvents(true);
       StartTime->start();
       break;
     case kLobbyPhotoRequest: AnswerPhotoRequest(sender); break;

@@ -118,6 +118,8 @@ void TNetGame::HostGreeted() {
   if (role_ == TRole::Client) hostPlayerId_ = session_.HostId();
 }
 
+void TNetGame::EndSession() { session_.Close(); }
+
 void TNetGame::CloseProgram() {
   if (CloseRequested) CloseRequested();
 }

@@ -75,6 +75,7 @@ class TNetGame : public INetDispatchHost {
   // INetDispatchHost
   void WakeActions() override;
   void HostGreeted() override;
+  void EndSession() override;
   void CloseProgram() override;
 
   // The sender as the dispatch names it: a seat on the host, 'S' for the

@@ -344,6 +344,8 @@ void TNetSession::Close() {
   ResetTransport();
   queue_.clear();
   shown_ = TShown{};
+  // A hold was on this session's events; the next one starts free.
+  held_ = false;
 }
 
 // ---- Sends -----------------------------------------------------------------

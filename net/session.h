@@ -146,7 +146,7 @@ class TNetSession : public QObject {
   bool SendToAll(std::string_view payload) { return SendTo(kAllPlayers, payload); }
 
   // While held, events wait in the queue (the connections stop being read
-  // once a few thousand wait).
+  // once a few thousand wait). Close ends a hold.
   void HoldEvents(bool hold);
   size_t PendingEvents() const { return queue_.size(); }
 

@@ -205,6 +205,10 @@ int RunNetworkGame(TGameApp& app) {
   for (int s = 0; s < 3; ++s) game.SetSeatPlayer(SeatLetter(s), port.SeatPlayers[s]);
   game.CloseRequested = [&app] { app.Window().close(); };
   gameEvents = [&game](const net::TNetEvent& e) { game.HandleEvent(e); };
+  // What the session heard since the dialog's start (held there, so that
+  // nothing reached a lobby that was over or a game not yet there) comes
+  // to the game now, from its first wait on.
+  session.HoldEvents(false);
   app.Screen().Commands().HostPoolLoop = [&game] { game.PlayPools(); };
   struct TLeave {
     net::TNetGame& Game;

@@ -1,10 +1,12 @@
 // The network road of the program's start-up: in a network installation the
 // set-up dialog runs before the game's window; once it ends with the game's
 // start the window and the game start up, the lobby's outcome goes into the
-// game, and host and clients meet at the start: the host clears its table,
-// tells the seated players to leave their lobby and waits until each one
+// game, and host and clients meet at the start: the host tells the seated
+// players to leave their lobby, clears its table and waits until each one
 // has started its game; a client clears its table and tells the host it has
-// started.
+// started. From the host's start on, whatever the session hears waits for
+// the game on each machine, so that a player who leaves at that moment
+// ends a game that everyone hears of.
 //
 // Command-line switches for a network run: --net-port <n> (the port to host
 // on or to ask; 0 lets a host take any free port), --net-bind <address> (the

@@ -36,16 +36,19 @@ class NoticeTable : public RecordingTable {
                           bool overCurrent) override {
     if (buttons != kFormOk) return RecordingTable::ShowMessageForm(size, buttons, text, title, overCurrent);
     notices.emplace_back(title);
+    if (onNotice) onNotice();
     return kAnswerOk;
   }
   std::vector<std::string> notices;
+  std::function<void()> onNotice;  // as the notice waits for its player
 };
 
 struct RecordingDispatchHost : INetDispatchHost {
   void WakeActions() override { ++wakes; }
   void HostGreeted() override { ++greetings; }
+  void EndSession() override { ++sessionEnds; }
   void CloseProgram() override { ++closes; }
-  int wakes = 0, greetings = 0, closes = 0;
+  int wakes = 0, greetings = 0, sessionEnds = 0, closes = 0;
 };
 
 int32_t KindOf(const Msg& m) {
@@ -314,7 +317,8 @@ TEST(HostStart, WaitsForEveryRemoteSeatOnceThenGreets) {
 }
 
 // A seat's player gone, or its leave message: the game ends at once on the
-// host, the other client is told, every wait unwinds.
+// host, the other client is told and the session ends before the host's
+// notice waits for its player, every wait unwinds.
 struct LeaveRow {
   const char* name;
   bool message;  // kind 30, else the session lost the player
@@ -330,16 +334,24 @@ TEST_P(HostSeatLeaves, DuringTheBarrierOrAQuestionTheGameEnds) {
       if (GetParam().message) host.From('A', Ints({30}));
       else host.dispatch.PlayerLeft('A');
     });
+    host.ui.onNotice = [&] {
+      EXPECT_EQ(host.SentTo('B', kMsgGameAborted).size(), 1u) << "the other client is told at once";
+      EXPECT_EQ(host.host.sessionEnds, 1) << "and nobody stays in the session";
+    };
     if (barrier) EXPECT_FALSE(host.dispatch.StartHost());
     else RunCard(c);
+    // At the start the other client left its lobby before it heard of the end.
+    if (barrier) {
+      EXPECT_EQ(host.KindsTo('B'), (std::vector<int32_t>{kMsgLobbyStart, kMsgGameAborted}));
+    }
     EXPECT_TRUE(Abandoned(c)) << "the waits unwind";
     EXPECT_EQ(c.SceneStack, std::vector<std::string>{"startscene"});
     EXPECT_EQ(host.ui.notices, std::vector<std::string>{std::string(kGameOverTitle)});
     EXPECT_EQ(host.host.closes, 1);
-    EXPECT_EQ(host.SentTo('B', kMsgGameAborted).size(), 1u) << "the other client is told at once";
     host.From('B', Ints({30}));
     host.dispatch.PlayerLeft('B');
     EXPECT_EQ(host.ui.notices.size(), 1u) << "the end comes once";
+    EXPECT_EQ(host.host.sessionEnds, 1);
   }
 }
 

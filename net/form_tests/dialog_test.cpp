@@ -180,6 +180,13 @@ TEST(SetupDialog, HostAndPlayerMeetInTheLobby) {
   EXPECT_FALSE(host.F().LobbyActive);
   host.Session.SendTo(player.Session.LocalId(), WriteLobbyBare(kLobbyStart));
   ASSERT_TRUE(PumpUntil([&] { return player.F().result() == 1; }));
+  // From its start on, what a machine's session hears is its game's (that
+  // the game is over already): it waits for the game, and the lobby that
+  // is over takes none of it.
+  const std::string gameOver("\x1e\0\0\0", 4);
+  player.Session.SendToHost(gameOver);
+  host.Session.SendTo(player.Session.LocalId(), gameOver);
+  ASSERT_TRUE(PumpUntil([&] { return host.Session.PendingEvents() == 1 && player.Session.PendingEvents() == 1; }));
 
   // Each side's game: the same rules and pool, the seats in its own view.
   GameContext hg, pg;
@@ -367,6 +374,8 @@ TEST(SetupDialog, TheStartSendsTheUnseatedAway) {
   ASSERT_EQ(host.F().result(), 1);
   EXPECT_FALSE(host.Session.LobbyOpen()) << "no late joins";
   ASSERT_TRUE(PumpUntil([&] { return q.F().Page == 0; }));
+  // Her leaving waits for the host's game, which takes it as nobody's.
+  host.Session.HoldEvents(false);
   EXPECT_TRUE(PumpUntil([&] { return host.Session.Players().size() == 2; }));
   EXPECT_EQ(p.F().Page, 2) << "the seated player waits for the host's start";
 }

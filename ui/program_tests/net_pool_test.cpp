@@ -5,7 +5,16 @@
 // a whole pool to the settlement, after which every machine holds the same
 // sheet, scores and balances, each in its own letters. A player who goes
 // between the lobby's start and the game's start ends the start for the
-// others with the notice that the game is over; nobody waits for ever.
+// others: each is told at once, while no notice has been answered yet.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "ui/program_tests/program_fixture.h"
 
 namespace zolvane::test {
@@ -16,11 +25,100 @@ constexpr const char* kNames[3] = {"Host", "Anna", "Boris"};
 constexpr const char* kGameOver = "ИГРА_ПРЕРВАНА";
 constexpr const char* kNewPool = "Новая_игра";
 
+// A TCP relay on loopback between a player and the host: every connection
+// made to its port is joined to the host's port, until the test cuts them
+// all at once, as a network that goes down would (each end sees its
+// connection broken, and nobody said goodbye).
+class TRelay {
+ public:
+  explicit TRelay(int to) : to_(to) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    socklen_t n = sizeof a;
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 8) != 0 ||
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~TRelay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    Cut();
+    ::close(listen_);
+  }
+  int Port() const { return port_; }
+  // Every connection through the relay breaks at once.
+  void Cut() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int fd : fds_) {
+      const linger reset{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      // At once, also while the relay's thread still polls it.
+      ::shutdown(fd, SHUT_RDWR);
+      ::close(fd);
+    }
+    fds_.clear();
+  }
+
+ private:
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+  }
+  void Run() {
+    while (!stop_) {
+      std::vector<pollfd> polls{{listen_, POLLIN, 0}};
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int fd : fds_) polls.push_back({fd, POLLIN, 0});
+      }
+      if (::poll(polls.data(), polls.size(), 20) <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (polls[0].revents & POLLIN) {
+        const int in = ::accept(listen_, nullptr, nullptr);
+        const int out = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in host = Loopback(to_);
+        if (in >= 0 && out >= 0 && ::connect(out, reinterpret_cast<const sockaddr*>(&host), sizeof host) == 0) {
+          fds_.push_back(in);
+          fds_.push_back(out);
+        } else {
+          for (int fd : {in, out})
+            if (fd >= 0) ::close(fd);
+        }
+      }
+      // The two ends of a connection stand side by side: 2k and 2k + 1.
+      for (size_t i = 1; i < polls.size(); ++i) {
+        if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const auto at = std::find(fds_.begin(), fds_.end(), polls[i].fd);
+        if (at == fds_.end()) continue;
+        const size_t k = static_cast<size_t>(at - fds_.begin());
+        const int from = fds_[k], to = fds_[k ^ 1];
+        char buf[65536];
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n > 0 && ::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL) == n) continue;
+        // One end has closed: so does the other.
+        ::close(from);
+        ::close(to);
+        fds_.erase(fds_.begin() + static_cast<long>(k & ~size_t{1}), fds_.begin() + static_cast<long>(k | 1) + 1);
+      }
+    }
+  }
+  int to_ = 0, port_ = 0, listen_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<int> fds_;
+  std::thread thread_;
+};
+
 // The host and its two players in their lobby, ready to start: Anna at the
-// host's seat A, Boris at B.
+// host's seat A, Boris at B. Anna's connection may go through a relay.
 class TNetTable {
  public:
-  TNetTable() {
+  explicit TNetTable(bool annaThroughARelay = false) {
     for (int i = 0; i < 3; ++i) {
       homes_[i] = std::make_unique<THome>(std::string("net-") + kNames[i]);
       homes_[i]->WriteSettings("multiplay=1\n");
@@ -28,7 +126,8 @@ class TNetTable {
     games[0] = Launch(0, "0");
     const std::optional<std::string> port = HostASession(*games[0]);
     if (!port) return;
-    games[1] = Launch(1, *port);
+    if (annaThroughARelay) relay = std::make_unique<TRelay>(std::stoi(*port));
+    games[1] = Launch(1, relay ? std::to_string(relay->Port()) : *port);
     if (!JoinTheSession(*games[1], kNames[1]) || !games[0]->WaitLine("PLAYERS Host:0,Anna:0")) return;
     // Anna takes seat A; seat B waits for the next network player.
     games[0]->Send("seat 1 net Anna");
@@ -43,6 +142,7 @@ class TNetTable {
   // The host presses "Начать игру".
   void Start() { games[0]->Send("next"); }
 
+  std::unique_ptr<TRelay> relay;
   std::unique_ptr<TGame> games[3];
 
  private:
@@ -178,63 +278,160 @@ TEST(NetGamePrograms, ThreeProgramsPlayAPoolToTheSettlementAndAgree) {
 }
 
 // A player gone between the lobby's start and the game's start: killed
-// outright or closed by a signal, as soon as a program (the host, or the
-// leaver itself) has left its dialog for the game.
+// outright, closed by a signal, or cut off by the network, as soon as a
+// program (the host, or the leaver itself) has left its dialog for the game.
+enum class EGone { Killed, Closed, CutOff };
+
 struct TLeaveRow {
   const char* name;
   int leaver;  // 0 the host, 1 Anna
-  int signo;
+  EGone way;
   int watched;  // whose leaving of the dialog is the moment
 };
 
+// Whether the machine's session has ended: the host ended it, or the
+// connection to the host is gone.
+bool SessionEnded(const THome& home) {
+  const std::string log = LogOf(home);
+  return log.find("Net: the host closed the session") != std::string::npos ||
+         log.find("Net: connection to the host closed") != std::string::npos;
+}
+
 class NetStartLeave : public ::testing::TestWithParam<TLeaveRow> {};
 
-TEST_P(NetStartLeave, EveryOtherProgramEndsItsStart) {
+TEST_P(NetStartLeave, EveryOtherProgramIsToldAtOnceWhileNoNoticeIsAnswered) {
   const TLeaveRow& row = GetParam();
-  TNetTable table;
+  TNetTable table(row.way == EGone::CutOff);
   ASSERT_TRUE(table.Ready());
   size_t from[3];
   for (int i = 0; i < 3; ++i) from[i] = table.games[i]->OutputLines();
   table.Start();
   ASSERT_TRUE(table.games[row.watched]->WaitLine("RESULT 1", from[row.watched], 30000));
-  table.games[row.leaver]->Signal(row.signo);
-  // Each of the others either was in its game (it tells its player that the
-  // game is over, and ends once the notice is read) or was still in its
-  // lobby (it is back on the dialog's first page, where a player may quit).
-  TPlayer players[3];
-  bool noticed[3] = {}, backInLobby[3] = {};
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000);
-  for (bool running = true; running && std::chrono::steady_clock::now() < end;) {
-    running = false;
-    for (int i = 0; i < 3; ++i) {
-      TGame& g = *table.games[i];
-      if (i == row.leaver || !g.Running()) continue;
-      running = true;
-      players[i].game = &g;
-      players[i].Play(false);
-      if (g.State().Is("form", kGameOver)) noticed[i] = true;
-      if (noticed[i] || backInLobby[i]) continue;
-      backInLobby[i] = g.HasLine("PAGE 0", from[i]);
-      if (backInLobby[i]) g.Send("quit");
+  switch (row.way) {
+    case EGone::Killed: table.games[row.leaver]->Signal(SIGKILL); break;
+    case EGone::Closed: table.games[row.leaver]->Signal(SIGTERM); break;
+    case EGone::CutOff: table.relay->Cut(); break;
+  }
+  // Nobody answers anything. A player who leaves ends the game for the
+  // others: the host and the other player show the notice that the game is
+  // over, and the host's session has ended. Whoever loses the host instead
+  // (its program went, or the network to it) shows the notice when its
+  // game had begun, or is back on the dialog's first page, told in the
+  // lobby, when the host's start had not reached it.
+  const bool hostGone = row.leaver == 0;
+  const bool cut = row.way == EGone::CutOff;
+  for (int i = 0; i < 3; ++i) {
+    if (i == row.leaver && !cut) continue;
+    TGame& g = *table.games[i];
+    const bool losesTheHost = i != 0 && (hostGone || (cut && i == row.leaver));
+    const auto told = [&] {
+      if (g.State().Is("form", kGameOver)) return true;
+      return losesTheHost && !g.HasLine("RESULT 1", from[i]) && g.HasLine("PAGE 0", from[i]) &&
+             g.HasLine("CHAT Сервер отключился", from[i]);
+    };
+    // (A guard against a hang, never a measure of speed.)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!told() && g.Running() && std::chrono::steady_clock::now() < end) g.Poll(20);
+    EXPECT_TRUE(told()) << kNames[i] << " was not told: " << g.State().Line << "\n" << g.Errors();
+    if (i != 0) {
+      EXPECT_TRUE(SessionEnded(table.Home(i))) << kNames[i] << ":\n" << LogOf(table.Home(i));
     }
   }
+  if (!hostGone) {
+    EXPECT_TRUE(table.games[0]->Running() && table.games[0]->State().Is("form", kGameOver))
+        << "the host's notice waits for its player: " << table.games[0]->State().Line;
+  }
+  // Then each one's player closes its game.
   for (int i = 0; i < 3; ++i) {
-    if (i == row.leaver) continue;
-    TGame& g = *table.games[i];
-    const bool inGame = g.HasLine("RESULT 1", from[i]);
-    if (inGame) EXPECT_TRUE(noticed[i]) << kNames[i] << " left its dialog for the game: " << g.State().Line;
-    else EXPECT_TRUE(backInLobby[i]) << kNames[i] << ": " << g.State().Line;
-    EXPECT_EQ(g.WaitExit(5000), kQuit) << kNames[i] << " did not end\n" << g.Errors();
+    if (i == row.leaver && !cut) continue;
+    table.games[i]->Send("quit");
+    EXPECT_EQ(table.games[i]->WaitExit(), kQuit) << kNames[i] << " did not end\n" << table.games[i]->Errors();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NetStartLeave,
-                         ::testing::Values(TLeaveRow{"AClientKilledAsTheHostStarts", 1, SIGKILL, 0},
-                                           TLeaveRow{"AClientKilledAsItStarts", 1, SIGKILL, 1},
-                                           TLeaveRow{"AClientClosedAsItStarts", 1, SIGTERM, 1},
-                                           TLeaveRow{"TheHostKilledAsItStarts", 0, SIGKILL, 0},
-                                           TLeaveRow{"TheHostKilledAsAClientStarts", 0, SIGKILL, 1},
-                                           TLeaveRow{"TheHostClosedAsAClientStarts", 0, SIGTERM, 1}),
+                         ::testing::Values(TLeaveRow{"AClientKilledAsTheHostStarts", 1, EGone::Killed, 0},
+                                           TLeaveRow{"AClientClosedAsTheHostStarts", 1, EGone::Closed, 0},
+                                           TLeaveRow{"AClientCutOffAsTheHostStarts", 1, EGone::CutOff, 0},
+                                           TLeaveRow{"AClientKilledAsItStarts", 1, EGone::Killed, 1},
+                                           TLeaveRow{"AClientClosedAsItStarts", 1, EGone::Closed, 1},
+                                           TLeaveRow{"TheHostKilledAsItStarts", 0, EGone::Killed, 0},
+                                           TLeaveRow{"TheHostKilledAsAClientStarts", 0, EGone::Killed, 1},
+                                           TLeaveRow{"TheHostClosedAsAClientStarts", 0, EGone::Closed, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane::test
+
+namespace zolvane::test {
+namespace {
+
+// A player who leaves by the in-game menu in the middle of a deal, right
+// after another has sent a chat line: the menu, "Покинуть партию" and the
+// Yes of the question that follows, each once the screen shows it, while
+// the question's wait is open. The leaver's program ends, and so does
+// every other's once its player has read the notice.
+struct TMenuLeaveRow {
+  const char* name;
+  int leaver;   // 0 the host, 1 Anna
+  int chatter;  // who sends the chat line just before
+};
+
+class NetMenuLeave : public ::testing::TestWithParam<TMenuLeaveRow> {};
+
+bool LeaveByTheMenu(TGame& g) {
+  const size_t n = g.Lines();
+  g.Send("key Escape");
+  std::optional<TState> s = g.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
+  if (!s) return false;
+  s = AfterPress(g, *s, "gmleave", [](const TState& t) { return t.Is("form", "Выход_из_игры"); });
+  return s && Press(g, *s, "modalbut0");
+}
+
+TEST_P(NetMenuLeave, EveryProgramEndsCleanly) {
+  const TMenuLeaveRow& row = GetParam();
+  TNetTable table;
+  ASSERT_TRUE(table.Ready());
+  table.Start();
+  TPlayer players[3];
+  for (int i = 0; i < 3; ++i) {
+    players[i].game = table.games[i].get();
+    ASSERT_TRUE(table.games[i]->WaitLine("STARTED", 0, 30000)) << kNames[i];
+  }
+  TGame& leaver = *table.games[row.leaver];
+  TGame& chatter = *table.games[row.chatter];
+  // Played into the third deal, until the leaver's turn with the chatter's
+  // table free for a chat line.
+  const auto moment = [&] {
+    const TState l = leaver.State(), c = chatter.State();
+    return std::atoi(l["deal"].c_str()) >= 3 && l.Is("running", "1") && l.Idle() && l.Is("clock", "C") &&
+           l.Is("menu", "0") && l["form"].empty() && c.Idle() && c.Is("menu", "0") && c["form"].empty() &&
+           c["stack"].rfind("mainscene", 0) == 0;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
+  while (!moment()) {
+    for (int i = 0; i < 3; ++i) players[i].Play(i == 0);
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no turn of the leaver: " << leaver.State().Line;
+  }
+  for (const char* c : {"key Return", "type hello", "key Return"}) chatter.Send(c);
+  ASSERT_TRUE(LeaveByTheMenu(leaver));
+  EXPECT_EQ(leaver.WaitExit(), kQuit) << leaver.Errors();
+  for (int i = 0; i < 3; ++i) {
+    if (i == row.leaver) continue;
+    TGame& g = *table.games[i];
+    const std::optional<TState> notice = g.WaitState([](const TState& s) { return s.Is("form", kGameOver); });
+    ASSERT_TRUE(notice) << kNames[i];
+    ASSERT_TRUE(Press(g, *notice, "modalbut2"));
+    EXPECT_EQ(g.WaitExit(), kQuit) << kNames[i] << g.Errors();
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(table.Home(i).LockFile())) << kNames[i];
+  // The leaver said goodbye: the host saw no connection drop.
+  EXPECT_EQ(LogOf(table.Home(0)).find("dropped player"), std::string::npos) << LogOf(table.Home(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetMenuLeave,
+                         ::testing::Values(TMenuLeaveRow{"AClientRightAfterTheHostsChatLine", 1, 0},
+                                           TMenuLeaveRow{"TheHostRightAfterAClientsChatLine", 0, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

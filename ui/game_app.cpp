@@ -199,7 +199,6 @@ void TGameApp::Start() {
   if (options_.ShowWindow) window_->SetVideoMode();
   // No intro: the intro's timer would only find the game started.
   window_->SkipIntro();
-  window_->BeforeIntro = false;
   InitGame();
 }
 
@@ -208,7 +207,6 @@ void TGameApp::InitGame() {
   // an open menu.
   if (!game_.Flags.InGameMenu) game_.SavedSceneStack.clear();
   game_.Random->Reseed();
-  window_->BeforeIntro = false;
   screen_->LeaveTextEntryAndSetup();
   if (game_.Flags.GameReady) return;
 

@@ -79,15 +79,15 @@ TEST_P(StartupFailure, GivesItsMessageAndStatus) {
     ASSERT_TRUE(AtSplash(game));
     game.Send("key Space");
   }
-  // A lone host can start against two computer players; the library is
-  // loaded before the dialog, so its failure comes first.
-  if (r.network && !r.badAi) {
-    ASSERT_TRUE(HostASession(game));
-    game.Send("next");
-  }
-  // No message box waits under the fast switch: the program ends.
+  // No message box waits under the fast switch: the program ends. A
+  // network installation ends before its set-up dialog, which would wait
+  // for its player (standard input stays open).
   EXPECT_EQ(game.WaitExit(), r.status);
   EXPECT_NE(game.Errors().find(r.message), std::string::npos) << game.Errors();
+  if (r.network) {
+    EXPECT_FALSE(game.HasLine("PAGE 0", 0));
+    EXPECT_NE(LogOf(home).find("Start-up failed"), std::string::npos);
+  }
   // Whatever the start-up took is given back, the player's folders kept
   // clean.
   EXPECT_FALSE(fs::exists(home.LockFile()));

@@ -175,11 +175,7 @@ void TGameApp::FormCreate() {
   media_.MediaWindow = window_.get();
 
   window_->RestartIntro();
-  try {
-    media_.Res.OpenResFile("graphics.res");
-  } catch (const std::exception& e) {
-    throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what(), kExitDamagedData);
-  }
+  OpenPictureArchive();
 }
 
 void TGameApp::StartSinglePlay() {
@@ -195,13 +191,11 @@ void TGameApp::StartSinglePlay() {
 }
 
 void TGameApp::Start() {
-  FormCreate();
   window_->LockSystem(true);
   window_->InstallSwitchHandlers();
   if (options_.ShowWindow) window_->SetVideoMode();
   // No intro: the intro's timer would only find the game started.
   window_->SkipIntro();
-  window_->BeforeIntro = false;
   InitGame();
 }
 
@@ -210,7 +204,6 @@ void TGameApp::InitGame() {
   // an open menu.
   if (!game_.Flags.InGameMenu) game_.SavedSceneStack.clear();
   game_.Random->Reseed();
-  window_->BeforeIntro = false;
   screen_->LeaveTextEntryAndSetup();
   if (game_.Flags.GameReady) return;
 
@@ -218,11 +211,7 @@ void TGameApp::InitGame() {
   LoadPlayerFiles(game_.Pool, game_.UserDataDir);
 
   media_.NoSound = game_.Options.Options[GameOptions::kSound] == 0;
-  try {
-    screen_->LoadEngineData();
-  } catch (const std::exception& e) {
-    throw StartupError(std::string("Данные игры повреждены (engine.res): ") + e.what(), kExitDamagedData);
-  }
+  LoadEngineData();
   game_.SceneStack.clear();
   screen_->Scenes().CursorName = "curArrow";
   screen_->ClearFormLines();
@@ -245,11 +234,7 @@ void TGameApp::InitGame() {
     media_.NoSound = true;
   }
   screen_->SaveSoundVolume();
-  try {
-    media_.Res.OpenResFile("graphics.res");
-  } catch (const std::exception& e) {
-    throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what(), kExitDamagedData);
-  }
+  OpenPictureArchive();
 
   game_.Flags.GameReady = 1;
   const QPoint mouse = window_->ToScreen(window_->mapFromGlobal(QCursor::pos()));
@@ -268,12 +253,32 @@ void TGameApp::InitGame() {
     QTimer::singleShot(0, window_.get(), [this] { guard_.Run("Records notice", [this] { TellRecordsNotice(); }); });
 }
 
+void TGameApp::LoadEngineData() {
+  if (engineLoaded_) return;
+  try {
+    screen_->LoadEngineData();
+  } catch (const std::exception& e) {
+    throw StartupError(std::string("Данные игры повреждены (engine.res): ") + e.what(), kExitDamagedData);
+  }
+  engineLoaded_ = true;
+  OpenPictureArchive();
+}
+
+void TGameApp::OpenPictureArchive() {
+  try {
+    media_.Res.OpenResFile("graphics.res");
+  } catch (const std::exception& e) {
+    throw StartupError(std::string("Данные игры повреждены (graphics.res): ") + e.what(), kExitDamagedData);
+  }
+}
+
 void TGameApp::TellRecordsNotice() {
   if (!closed_) ::zolvane::TellRecordsNotice(game_);
 }
 
 void TGameApp::DoneGame() {
   screen_->Scenes().FreeEngineData();
+  engineLoaded_ = false;
   screen_->ClearFormLines();
   media_.DoneMedia();
 }

@@ -7,8 +7,10 @@
 // window, whose intro then runs in the event loop (logo clip, splash, music,
 // the wait for the player) and ends in InitGame() (the player files, the
 // engine data, the screen's surfaces, the sixteen sounds, the start menu).
-// The network road (ui/net_startup.h) takes Start(): the same without the
-// intro, at once.
+// The network road (ui/net_startup.h) runs the create handler and reads the
+// engine data before its set-up dialog, so that an installation without its
+// data ends there as single play does, and takes Start() once the players
+// have agreed: the rest without the intro, at once.
 //
 // Every end of the program goes through the window's Quit(status) and so
 // through FormClose(status): the menus' quit, Alt+F4, the desktop's close,
@@ -104,8 +106,8 @@ class TGameApp {
   // Single play: the create handler and the window shown; the intro goes
   // on in the event loop. A failure is reported and ends the program.
   void StartSinglePlay();
-  // Everything up to a ready game at once, without the intro (the network
-  // road). Throws StartupError.
+  // After FormCreate(), everything up to a ready game at once, without the
+  // intro (the network road). Throws StartupError.
   void Start();
   // The create handler: the window's cursors and caption, the settings,
   // the volumes, the font, the rule options, the picture archive. Throws
@@ -117,6 +119,10 @@ class TGameApp {
   // screen and the sounds and, in single play, shows the start menu.
   // Throws StartupError.
   void InitGame();
+  // The engine data of "engine.res", read once (by the game's start-up, or
+  // before it on the network road); the picture archive is open again
+  // afterwards. Throws StartupError.
+  void LoadEngineData();
   // Tells the player, once, what the start-up found wrong with the records
   // file (a form over the start menu); nothing when all was well.
   void TellRecordsNotice();
@@ -161,6 +167,8 @@ class TGameApp {
 
  private:
   void Released(std::string what);
+  // "graphics.res" open as the archive of the pictures. Throws StartupError.
+  void OpenPictureArchive();
 
   TGameAppOptions options_;
   TEventGuard guard_;
@@ -183,6 +191,7 @@ class TGameApp {
   std::vector<THeld> held_;
   std::vector<std::string> releaseLog_;
   int fontId_ = -1;
+  bool engineLoaded_ = false;
   bool closed_ = false;
   int exitStatus_ = kExitQuit;
 };

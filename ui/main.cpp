@@ -1,5 +1,6 @@
-// Zolvane: the three-handed card game. Start-up: one copy only, the AI
-// library, then the game's window, its intro and its start menu.
+// Zolvane: the three-handed card game. Start-up: a screen, one copy only,
+// the AI library, then the game's window, its intro and its start menu (in
+// a network installation its set-up dialog before them).
 //
 // Switches for the tests of the whole program (never needed in play):
 //   --report-state      the game's state on standard output, commands on
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -23,6 +25,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ai/loader/ai_loader.h"
@@ -50,6 +54,52 @@ std::unique_ptr<ai::TAiLibrary> LoadAi() {
   return ai::LoadAiLibraryFrom(bytes, {ai::kPackedAiDigest, 32});
 }
 
+// The platforms Qt tries in turn, as it chooses them: QT_QPA_PLATFORM's
+// list, or else the desktop session's (Wayland first in a Wayland session,
+// then X11).
+std::string ChosenPlatforms() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen && *chosen) return chosen;
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  return session && std::string_view(session) == "wayland" ? "wayland;xcb" : "xcb";
+}
+
+// Whether a platform of the list (names with or without their ":options")
+// is the one that came up.
+bool PlatformChosen(const std::string& list, const QString& platform) {
+  for (const QString& entry : QString::fromStdString(list).split(';', Qt::SkipEmptyParts))
+    if (entry.section(':', 0, 0).trimmed().compare(platform, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// Qt ends the program (abort) when none of its platforms can connect to a
+// display. The screenless platform is put last in the list, so that the
+// program comes up on it instead, and finds it has no screen; the list is
+// given back as it was once the platform is chosen.
+class TScreenlessFallback {
+ public:
+  TScreenlessFallback() : chosen_(ChosenPlatforms()) {
+    if (const char* set = std::getenv("QT_QPA_PLATFORM")) previous_ = set;
+    setenv("QT_QPA_PLATFORM", (chosen_ + ";offscreen").c_str(), 1);
+  }
+  void Restore() const {
+    if (previous_) setenv("QT_QPA_PLATFORM", previous_->c_str(), 1);
+    else unsetenv("QT_QPA_PLATFORM");
+  }
+  // Whether the platform that came up is one that was asked for.
+  bool ScreenOpened() const { return PlatformChosen(chosen_, QGuiApplication::platformName()); }
+  // Why there is no screen, for the player.
+  std::string NoScreenText() const {
+    const char* display = std::getenv("DISPLAY");
+    const std::string where = display && *display ? std::string("DISPLAY=") + display : "DISPLAY не задан";
+    return "Не удалось открыть экран: нет доступного дисплея (" + chosen_ + ", " + where + ").";
+  }
+
+ private:
+  std::string chosen_;
+  std::optional<std::string> previous_;
+};
+
 std::optional<uint32_t> SeedSwitch() {
   const char* v = std::getenv("ZOLVANE_SEED");
   if (!v || !*v) return std::nullopt;
@@ -65,10 +115,16 @@ int main(int argc, char** argv) {
   // The sound library would take SIGTERM and SIGINT for itself (and then
   // ignore them): the game ends in order on them instead.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const TScreenlessFallback screenless;
   QApplication app(argc, argv);
+  screenless.Restore();
   QApplication::setOrganizationName("tabloskop");
   QApplication::setApplicationName("zolvane");
   media::LogFromEnvironment();
+  if (!screenless.ScreenOpened()) {
+    ReportStartupFailure(screenless.NoScreenText());
+    return kExitNoDisplay;
+  }
   TQuitSignals quitSignals;
 
   // One copy only. The lock is held for the whole run; a lock left by a

@@ -128,7 +128,7 @@ void TForm1::IntroStep() {
   switch (introState_) {
     case TIntroState::NotBegun:
       switchHandlers_ = restoreHandler_ = true;
-      BeforeIntro = false;
+      beforeIntro_ = false;
       if (single) SetVideoMode();
       introState_ = TIntroState::LogoPlaying;
       introSurface_->Fill(0);
@@ -173,7 +173,10 @@ void TForm1::IntroStep() {
       break;
     case TIntroState::SplashShown: break;
     case TIntroState::GameStarted:
+      // A click during the logo skips the intro's first step: the game's
+      // start-up ends the time before the intro all the same.
       timer3_.stop();
+      beforeIntro_ = false;
       if (parts_.InitGame) parts_.InitGame();
       break;
     default: break;
@@ -227,7 +230,7 @@ void TForm1::OnApplicationState(Qt::ApplicationState state) {
   Guarded("Switch", [&] {
     if (state == Qt::ApplicationActive) {
       if (restoreHandler_) AppRestore();
-    } else if (switchHandlers_ && !deactivated_ && !BeforeIntro && isVisible() && !isMinimized()) {
+    } else if (switchHandlers_ && !deactivated_ && !beforeIntro_ && isVisible() && !isMinimized()) {
       // Another program's window took the focus.
       AppDeactivate();
     }

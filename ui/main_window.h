@@ -85,9 +85,13 @@ class TForm1 : public QWidget, public IScreenHost {
   // The intro is to run from its first step (the game's create handler).
   void RestartIntro() { introState_ = TIntroState::NotBegun; }
   // No intro: the game is taken as started (the network road).
-  void SkipIntro() { introState_ = TIntroState::GameStarted; }
+  void SkipIntro() {
+    introState_ = TIntroState::GameStarted;
+    beforeIntro_ = false;
+  }
   void SetIntroStateForTest(TIntroState state) { introState_ = state; }
-  bool BeforeIntro = true;  // the intro has not begun
+  // The intro has not begun: its first step, or the game's start-up, ends this.
+  bool BeforeIntro() const { return beforeIntro_; }
   // The close has begun: no event is handled any more.
   bool Closing() const { return closing_; }
   void BeginClosing() { closing_ = true; }
@@ -216,6 +220,7 @@ class TForm1 : public QWidget, public IScreenHost {
   bool restoreHandler_ = false;  // AppRestore is installed
   bool closed_ = false;          // the close ran
   TIntroState introState_ = TIntroState::NotBegun;
+  bool beforeIntro_ = true;   // the intro has not begun
   bool closing_ = false;      // the close has begun
   bool quitAllowed_ = false;  // a close request is taken
   bool paintFailed_ = false;  // a repaint raised

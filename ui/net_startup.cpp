@@ -50,17 +50,12 @@ TNetArgs ParseArgs() {
   return a;
 }
 
-// A picture of the open archive (or its loose file) for the dialog.
+// A picture of the open picture archive for the dialog.
 QImage DialogPicture(const media::TResArchive& res, std::string_view name) {
   try {
-    std::string bytes;
-    if (res.ArchiveOpen) {
-      const int index = res.FindResEntry(media::LowerResName(name));
-      if (index < 0) return {};
-      bytes = res.ReadResEntry(index);
-    } else {
-      bytes = media::ReadLooseFile(res.ProgramFolder(), std::string(name) + ".bmp");
-    }
+    const int index = res.FindResEntry(media::LowerResName(name));
+    if (index < 0) return {};
+    const std::string bytes = res.ReadResEntry(index);
     return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP");
   } catch (const std::exception&) {
     return {};
@@ -93,6 +88,19 @@ int RunNetworkGame(TGameApp& app) {
   GameContext& ctx = app.Game();
   media::TMediaContext& media = app.Media();
 
+  // The create handler and the game's data come before the dialog: an
+  // installation that cannot play ends here, as single play does at its
+  // start, before a host gathers players for a game it cannot start or a
+  // client takes a seat it cannot play. The dialog's pictures come from the
+  // picture archive, left open by this while the dialog runs.
+  try {
+    app.FormCreate();
+    app.LoadEngineData();
+  } catch (const StartupError& e) {
+    app.FailStartup(e);
+    return e.Status();
+  }
+
   net::TNetSession session;
   session.SetDiagnostic([](std::string_view line) { media::Log("Net: " + std::string(line)); });
   net::TSessionNetPort port(ctx, session, [&ctx](int32_t kind, char seat) {
@@ -114,12 +122,6 @@ int RunNetworkGame(TGameApp& app) {
     ~TForget() { App.LeaveNetworkGame = nullptr; }
   } forget{app};
 
-  // The dialog's pictures come from the picture archive, open while it runs.
-  try {
-    media.Res.OpenResFile("graphics.res");
-  } catch (const std::exception& e) {
-    media::Log(std::string("Net: the dialog's pictures: ") + e.what());
-  }
   net::TNetFormOptions options;
   options.Picture = [&media](std::string_view name) { return DialogPicture(media.Res, name); };
   options.PhotoFolder = media.Res.PhotoFolder();
@@ -174,8 +176,8 @@ int RunNetworkGame(TGameApp& app) {
   ctx.Flags.IsNetClient = host ? 0 : 1;
   ctx.Net = &port;
 
-  // The game's start-up (settings, media, engine data, sounds, the window);
-  // the lobby's outcome comes after it, so that nothing read at start-up
+  // The rest of the game's start-up (media, sounds, the window); the
+  // lobby's outcome comes after it, so that nothing read at start-up
   // overrides what the players agreed. A failure ends the program as in
   // single play, the session closed on the way.
   try {

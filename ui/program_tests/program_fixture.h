@@ -50,6 +50,7 @@ inline constexpr int kQuit = 0;
 inline constexpr int kNoData = 2;
 inline constexpr int kDamagedData = 3;
 inline constexpr int kNoAi = 4;
+inline constexpr int kNoDisplay = 5;
 inline constexpr int kAlreadyRunning = 6;
 
 // A player's folders, made fresh under the build tree and removed with the
@@ -140,23 +141,26 @@ inline TState ParseState(const std::string& line) {
 class TGame {
  public:
   struct TLaunch {
-    std::string Platform = "offscreen";  // or "xcb" with Display
+    std::string Platform = "offscreen";  // or "xcb" with Display; empty: Qt's own choice
     std::string Display;
     std::string Seed = "1";
     bool Fast = true;
     std::string AudioDriver = "dummy";
     fs::path Program = ZOLVANE_PROGRAM;
     std::map<std::string, std::string> Env;
+    std::vector<std::string> Unset;  // of the tests' own environment, left out (before the rest is set)
     std::vector<std::string> Args{"--report-state"};
   };
 
   TGame(const THome& home, TLaunch launch) : home_(home) {
     EnsureCoreApp();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const std::string& k : launch.Unset) env.remove(QString::fromStdString(k));
     env.insert("XDG_CONFIG_HOME", Q(home.Root() / "config"));
     env.insert("XDG_DATA_HOME", Q(home.Root() / "data"));
     env.insert("XDG_RUNTIME_DIR", Q(home.Root() / "run"));
-    env.insert("QT_QPA_PLATFORM", QString::fromStdString(launch.Platform));
+    if (launch.Platform.empty()) env.remove("QT_QPA_PLATFORM");
+    else env.insert("QT_QPA_PLATFORM", QString::fromStdString(launch.Platform));
     if (!launch.Display.empty()) env.insert("DISPLAY", QString::fromStdString(launch.Display));
     env.insert("SDL_AUDIODRIVER", QString::fromStdString(launch.AudioDriver));
     if (launch.Fast) env.insert("ZOLVANE_FAST", "1");

@@ -79,15 +79,15 @@ TEST_P(StartupFailure, GivesItsMessageAndStatus) {
     ASSERT_TRUE(AtSplash(game));
     game.Send("key Space");
   }
-  // A lone host can start against two computer players; the library is
-  // loaded before the dialog, so its failure comes first.
-  if (r.network && !r.badAi) {
-    ASSERT_TRUE(HostASession(game));
-    game.Send("next");
-  }
-  // No message box waits under the fast switch: the program ends.
+  // No message box waits under the fast switch: the program ends. A
+  // network installation ends before its set-up dialog, which would wait
+  // for its player (standard input stays open).
   EXPECT_EQ(game.WaitExit(), r.status);
   EXPECT_NE(game.Errors().find(r.message), std::string::npos) << game.Errors();
+  if (r.network) {
+    EXPECT_FALSE(game.HasLine("PAGE 0", 0));
+    EXPECT_NE(LogOf(home).find("Start-up failed"), std::string::npos);
+  }
   // Whatever the start-up took is given back, the player's folders kept
   // clean.
   EXPECT_FALSE(fs::exists(home.LockFile()));
@@ -111,6 +111,48 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureRow{"NetworkDamagedAiBlock", true, "", true, false, kNoAi,
                     "Не удалось загрузить модуль игроков-компьютеров", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- No screen ----------------------------------------------------------------
+
+// A display number no X server has taken on this machine.
+std::string DisplayWithoutAServer() {
+  for (int n = 90;; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      return ":" + std::to_string(n);
+}
+
+struct TNoScreenRow {
+  const char* name;
+  const char* platform;  // QT_QPA_PLATFORM; empty: not set
+  bool display;          // DISPLAY names a display without a server (else it is not set)
+};
+
+class NoScreen : public ::testing::TestWithParam<TNoScreenRow> {};
+
+TEST_P(NoScreen, EndsWithItsStatusAndLine) {
+  const TNoScreenRow& r = GetParam();
+  THome home(r.name);
+  TGame::TLaunch launch;
+  launch.Platform = r.platform;
+  launch.Unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+  if (r.display) launch.Display = DisplayWithoutAServer();
+  // Without the fast switch: no message box may wait for a click all the same.
+  launch.Fast = false;
+  TGame game(home, launch);
+  ASSERT_TRUE(game.Started());
+  EXPECT_EQ(game.WaitExit(), kNoDisplay) << game.Errors();
+  EXPECT_NE(game.Errors().find("Зольван: Не удалось открыть экран"), std::string::npos) << game.Errors();
+  // It ends before anything else: no lock taken, no state shown.
+  EXPECT_FALSE(fs::exists(home.LockFile()));
+  EXPECT_EQ(game.Lines(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoScreen,
+                         ::testing::Values(TNoScreenRow{"NoDisplayAtAll", "", false},
+                                           TNoScreenRow{"ADisplayWithoutAServer", "", true},
+                                           TNoScreenRow{"X11AskedForWithoutAServer", "xcb", true},
+                                           TNoScreenRow{"WaylandOrX11WithNeither", "wayland;xcb", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, WithoutASoundDeviceTheGameRunsSilent) {
   THome home("nosound");

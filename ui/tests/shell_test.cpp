@@ -86,6 +86,10 @@ TEST(IntroSteps, FollowTheTicksAndThePlayersInput) {
     EXPECT_EQ(w.IntroState(), r.to);
     // Only the tick in the started state starts the game.
     EXPECT_EQ(starts, r.from == S::GameStarted && r.event == E::Tick ? 1 : 0);
+    // The time before the intro ends with its first step, or with the
+    // game's start-up when a click skipped that step.
+    const bool ended = r.event == E::Tick && (r.from == S::NotBegun || r.from == S::GameStarted);
+    EXPECT_EQ(w.BeforeIntro(), !ended);
   }
 }
 

@@ -211,18 +211,28 @@ std::vector<std::string> Parts(const std::string& value, const std::string& seps
   return out;
 }
 
+// The host starts the pool: true once every program is at its table, each
+// with its player.
+bool StartAtTheTable(TNetTable& table, TPlayer (&players)[3]) {
+  table.Start();
+  for (int i = 0; i < 3; ++i) {
+    players[i].game = table.games[i].get();
+    if (!table.games[i]->WaitLine("STARTED", 0, 30000)) {
+      ADD_FAILURE() << kNames[i] << " did not start";
+      return false;
+    }
+  }
+  return true;
+}
+
 // The host's seat of a client's letter x, for the client at host seat r.
 int WorldIndex(int r, int x) { return (x + r - 2 + 3) % 3; }
 
 TEST(NetGamePrograms, ThreeProgramsPlayAPoolToTheSettlementAndAgree) {
   TNetTable table;
   ASSERT_TRUE(table.Ready());
-  table.Start();
   TPlayer players[3];
-  for (int i = 0; i < 3; ++i) {
-    players[i].game = table.games[i].get();
-    ASSERT_TRUE(table.games[i]->WaitLine("STARTED", 0, 30000)) << kNames[i];
-  }
+  ASSERT_TRUE(StartAtTheTable(table, players));
   // Played until every program has ended: the host after its no to a new
   // pool, each client after the notice that the host has gone.
   bool notice[3] = {};
@@ -392,12 +402,8 @@ TEST_P(NetMenuLeave, EveryProgramEndsCleanly) {
   const TMenuLeaveRow& row = GetParam();
   TNetTable table;
   ASSERT_TRUE(table.Ready());
-  table.Start();
   TPlayer players[3];
-  for (int i = 0; i < 3; ++i) {
-    players[i].game = table.games[i].get();
-    ASSERT_TRUE(table.games[i]->WaitLine("STARTED", 0, 30000)) << kNames[i];
-  }
+  ASSERT_TRUE(StartAtTheTable(table, players));
   TGame& leaver = *table.games[row.leaver];
   TGame& chatter = *table.games[row.chatter];
   // Played into the third deal, until the leaver's turn with the chatter's

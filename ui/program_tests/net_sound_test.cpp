@@ -65,12 +65,14 @@ class TRecordedTable {
 bool WatchUntil(TRecordedTable& table, std::vector<TSoundWatch>& watch, int i,
                 const std::function<bool(const TSoundWatch&)>& done) {
   const int64_t end = watch[i].Update() + kGuard;
-  while (watch[i].Update() < end) {
+  for (;;) {
+    // What was read last is judged too, however far it reached.
+    const int64_t reached = watch[i].Update();
     if (done(watch[i])) return true;
+    if (reached >= end) return false;
     for (auto& g : table.games) g->Poll(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
 }
 
 TEST(NetGameSounds, AnotherPlayersTypingIsHeardWhileTheLineIsOpen) {

@@ -131,18 +131,28 @@ inline std::vector<TOnset> FindSound(const std::vector<float>& rec, const std::v
   if (n == 0 || rec.size() < n) return out;
   double waveEnergy = 0;
   for (size_t i = 0; i < n; ++i) waveEnergy += static_cast<double>(wave[i]) * wave[i];
-  // Sliding energy of the recording, for the share and to pass over
-  // stretches too quiet to hold the wave at that gain.
-  std::vector<double> energy(rec.size() + 1, 0.0);
-  for (size_t i = 0; i < rec.size(); ++i) energy[i + 1] = energy[i] + static_cast<double>(rec[i]) * rec[i];
+  const int64_t first = std::max<int64_t>(from, 0);
   const int64_t last = std::min<int64_t>(to, static_cast<int64_t>(rec.size() - n) + 1);
+  if (first >= last) return out;
+  // Sliding energy of the stretch looked at (a growing recording is read on
+  // piece by piece), for the share and to pass over stretches too quiet to
+  // hold the wave at that gain.
+  std::vector<double> energy(static_cast<size_t>(last - first) + n, 0.0);
+  for (size_t i = 0; i + 1 < energy.size(); ++i) {
+    const double s = rec[static_cast<size_t>(first) + i];
+    energy[i + 1] = energy[i] + s * s;
+  }
   const double needed = 0.25 * gain * gain * waveEnergy;
-  for (int64_t at = std::max<int64_t>(from, 0); at < last; ++at) {
-    const double e = energy[static_cast<size_t>(at) + n] - energy[static_cast<size_t>(at)];
+  for (int64_t at = first; at < last; ++at) {
+    const size_t k = static_cast<size_t>(at - first);
+    const double e = energy[k + n] - energy[k];
     if (e < needed) continue;
+    // Plain pointers: the loop runs for most samples of a loud recording,
+    // and the sanitizers' unoptimised build would call an accessor each time.
     const float* r = rec.data() + at;
+    const float* w = wave.data();
     double dot = 0;
-    for (size_t i = 0; i < n; ++i) dot += static_cast<double>(wave[i]) * r[i];
+    for (size_t i = 0; i < n; ++i) dot += static_cast<double>(w[i]) * r[i];
     const double g = dot / waveEnergy;
     const double share = dot / std::sqrt(waveEnergy * e);
     if (std::fabs(g / gain - 1.0) > tolerance || share < kMinShare) continue;

@@ -146,6 +146,18 @@ TEST_F(PlayTest, APoolPlayedWithTheMouseAndTheKeys) {
         },
         20000);
     ASSERT_TRUE(s);
+    if (Moment(*s) == acted) {
+      // The move seems lost. A slow program (the sanitizers' build on a busy
+      // machine) may only not have come to it: the program is asked where
+      // it stands once it hands events on again, and the move is made again
+      // only if it still stands there, so that a late click's next screen
+      // never takes the repeated one.
+      const size_t n = game.Lines();
+      game.Send("state");
+      s = game.WaitState([](const TState&) { return true; }, 20000, n);
+      ASSERT_TRUE(s);
+      if (!s->Idle() || Moment(*s) != acted) continue;
+    }
     if (s->Is("stack", "startscene,startmenuscene") && s->Is("running", "0")) break;
     acted = Moment(*s);
     actedAt = std::chrono::steady_clock::now();

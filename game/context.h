@@ -99,6 +99,11 @@ struct WaitFlags {
   int32_t BidWait = 0;    // the auction's wait for a bid
   int32_t ProposalPending = 0;
   int32_t ModalAnswer = 0;  // 6 yes, 7 no, 1 ok
+  // The waits that a network game's queued actions wait for (TActionHold,
+  // game/steps.h): message forms waiting for their answer, and timed
+  // effects holding input off while they run.
+  int32_t FormsWaiting = 0;
+  int32_t EffectsRunning = 0;
 };
 
 // Trick play, the talon and the decisions between the auction and the play.
@@ -180,6 +185,10 @@ struct GameContext {
   // The diagnostic log, for the media layer's log sink or a test;
   // lines are plain ASCII. Empty: the lines go nowhere.
   std::function<void(std::string_view)> Diagnostic;
+  // Called whenever a form or an effect of WaitFlags ends: a network game
+  // wakes its queued actions with it once nothing holds them. Empty outside
+  // a network game.
+  std::function<void()> HoldEnded;
 
   // Ports; the defaults are the real clock and generator, an idle pump and
   // no AI. Tests and the program replace them.

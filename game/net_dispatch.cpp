@@ -407,10 +407,10 @@ void TNetDispatch::Reply(int32_t kind) {
 
 void TNetDispatch::Tick() {
   if (endPending_) {
-    EndGame();
+    if (!EffectRunning()) EndGame();
     return;
   }
-  if (running_ || queue_.empty() || ending_) return;
+  if (running_ || ActionsHeld() || queue_.empty() || ending_) return;
   const Action a = queue_.front();
   queue_.pop_front();
   // A question of a deal that is over is not answered; the sheet between

@@ -15,6 +15,14 @@
 // inside a running action, which then unwinds without answering. On the
 // host only an early-end offer is queued.
 //
+// Nor does an action start inside a wait that its player's input cannot
+// end while the action waits: a message form waiting for its answer (the
+// in-game menu's questions, a notice), or an effect that holds input off
+// (a fold, a wipe, a card's flight). The queue waits for these as it waits
+// for a running action, and goes on in order once the last is over. The
+// end of the game waits only for an effect, which ends by itself: its
+// notice then takes the place of a form that is up.
+//
 // The end of the game (a player left, cleanly or not): every wait unwinds,
 // the start screen comes back and a notice says that a player left; once it
 // is answered the program is asked to close. The host tells every client at
@@ -77,9 +85,9 @@ class TNetDispatch {
   void PlayerLeft(char seat);
 
   // ---- The deferred actions ----
-  // Whether the timer should tick: an action waits and none runs, or the
-  // end of the game waits.
-  bool WantsTick() const { return endPending_ || (!running_ && !queue_.empty()); }
+  // Whether the timer should tick: an action waits and nothing holds it,
+  // or the end of the game waits and no effect runs.
+  bool WantsTick() const { return endPending_ ? !EffectRunning() : !running_ && !ActionsHeld() && !queue_.empty(); }
   // One tick of the timer: the end of the game, or the next action.
   void Tick();
   size_t QueuedActions() const { return queue_.size(); }
@@ -114,6 +122,9 @@ class TNetDispatch {
     uint32_t Deal = 0;  // the deal it was asked in
   };
 
+  // The waits of TActionHold (game/steps.h) that hold the queue back.
+  bool ActionsHeld() const { return ctx_.Waits.FormsWaiting > 0 || EffectRunning(); }
+  bool EffectRunning() const { return ctx_.Waits.EffectsRunning > 0; }
   void ReceiveOnClient(const GameMessage& m);
   void ReceiveOnHost(char from, const GameMessage& m, std::string_view senderName);
   void Queue(int32_t kind, char seat = kNoSeat, int32_t value = 0);

@@ -101,6 +101,17 @@ void PumpWait(GameContext& ctx, uint32_t ms) {
 
 void GameEmptyHook() {}
 
+TActionHold::TActionHold(GameContext& ctx, EKind kind) : ctx_(ctx), kind_(kind) { ++Count(); }
+
+TActionHold::~TActionHold() {
+  --Count();
+  if (ctx_.HoldEnded) ctx_.HoldEnded();
+}
+
+int32_t& TActionHold::Count() const {
+  return kind_ == EKind::Form ? ctx_.Waits.FormsWaiting : ctx_.Waits.EffectsRunning;
+}
+
 bool WaitWhile(GameContext& ctx, const std::function<bool()>& pending) {
   ctx.Flags.AbortLatch = ctx.Flags.GameRunning;
   // Whatever ends the wait comes with an event (input, a timer, the

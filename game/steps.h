@@ -42,6 +42,26 @@ void GameEmptyHook();
 // until the next one. Returns false when the wait ended by abandonment.
 bool WaitWhile(GameContext& ctx, const std::function<bool()>& pending);
 
+// A message form waiting for its player's answer, or a timed effect that
+// holds input off, for as long as one of these lives. A network game's
+// queued actions wait meanwhile: an action started inside such a wait would
+// wait in its turn for the player, whose input reaches only the form (or
+// nothing, during an effect), and the outer wait could not end before it.
+// Each one that ends wakes the queued actions, which run once none is left.
+class TActionHold {
+ public:
+  enum class EKind { Form, Effect };
+  TActionHold(GameContext& ctx, EKind kind);
+  ~TActionHold();
+  TActionHold(const TActionHold&) = delete;
+  TActionHold& operator=(const TActionHold&) = delete;
+
+ private:
+  int32_t& Count() const;
+  GameContext& ctx_;
+  EKind kind_;
+};
+
 // True when a game that was running when the current wait began has been
 // abandoned: the test every caller makes after a step.
 inline bool Abandoned(const GameContext& ctx) { return ctx.Flags.GameRunning == 0 && ctx.Flags.AbortLatch == 1; }

@@ -34,6 +34,10 @@ TNetGame::TNetGame(GameContext& ctx, TNetSession& session, TRole role)
   dispatch_.SetRole(role == TRole::Host);
   ownGuard_.SetFailure([this](const std::string& line) { Diagnose(ctx_, line); });
   ctx_.Net = &sender_;
+  // A form answered or an effect over may let the queued actions go on.
+  ctx_.HoldEnded = [this] {
+    if (dispatch_.WantsTick()) WakeActions();
+  };
   // Seat C's name in a network pool; the set-up dialog may give another.
   if (const TNetPlayer* self = session_.FindPlayer(session_.LocalId())) ctx_.LocalNetName = FromCp1251(self->Name);
 }
@@ -61,6 +65,7 @@ void TNetGame::StartClient() {
 
 TNetGame::~TNetGame() {
   if (ctx_.Net == &sender_) ctx_.Net = nullptr;
+  ctx_.HoldEnded = nullptr;
 }
 
 void TNetGame::SetSeatPlayer(char seat, PlayerId id) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/context.h"
+#include "game/steps.h"
 
 namespace zolvane {
 
@@ -27,10 +28,14 @@ void RunEffectSteps(GameContext& game, int steps, uint64_t periodMs,
                     const std::function<void(int first, int last)>& show);
 
 // Holds input off while an effect that pumps events runs, and gives back
-// whatever was there before.
+// whatever was there before. A network game's queued actions wait for the
+// effect too (game/steps.h).
 class THoldInput {
  public:
-  explicit THoldInput(GameContext& game) : flag_(game.Flags.InputBusy), before_(flag_) { flag_ = 1; }
+  explicit THoldInput(GameContext& game)
+      : flag_(game.Flags.InputBusy), before_(flag_), actions_(game, TActionHold::EKind::Effect) {
+    flag_ = 1;
+  }
   ~THoldInput() { flag_ = before_; }
   THoldInput(const THoldInput&) = delete;
   THoldInput& operator=(const THoldInput&) = delete;
@@ -38,19 +43,24 @@ class THoldInput {
  private:
   uint8_t& flag_;
   uint8_t before_;
+  TActionHold actions_;
 };
 
 // Holds input off for an effect that ends by letting input in again, even
-// when the effect is left by an exception.
+// when the effect is left by an exception; the queued actions wait as for
+// THoldInput.
 class TBusyUntilDone {
  public:
-  explicit TBusyUntilDone(GameContext& game) : flag_(game.Flags.InputBusy) { flag_ = 1; }
+  explicit TBusyUntilDone(GameContext& game) : flag_(game.Flags.InputBusy), actions_(game, TActionHold::EKind::Effect) {
+    flag_ = 1;
+  }
   ~TBusyUntilDone() { flag_ = 0; }
   TBusyUntilDone(const TBusyUntilDone&) = delete;
   TBusyUntilDone& operator=(const TBusyUntilDone&) = delete;
 
  private:
   uint8_t& flag_;
+  TActionHold actions_;
 };
 
 }  // namespace zolvane

@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "game/steps.h"
+#include "ui/effects.h"
 #include "ui/screen.h"
 
 namespace zolvane {
@@ -112,6 +113,9 @@ int32_t TScreen::ShowMessageFormEx(int32_t size, uint32_t buttons, std::string_v
   // A question about the game itself is asked over the game's screen: the
   // in-game menu closes first, so the answer finds the table as it was.
   if (!overCurrent && game_.Flags.InGameMenu) LeaveStartMenu();
+  // Until the form is gone a network game's questions wait: asked under it,
+  // they could not be answered, nor the form before them.
+  const TActionHold waiting(game_, TActionHold::EKind::Form);
   std::string overlay;
   // Without its scene the form cannot be shown or answered: take it as read.
   if (!BeginMessageForm(size, buttons, textUtf8, titleUtf8, overlay)) return kAnswerOk;
@@ -181,12 +185,7 @@ void TScreen::FoldTopScene(bool opening) {
     BltClipped(Back(), Primary(), area, false);
     host_->Present();
   };
-  struct TInputHeld {
-    uint8_t& busy;
-    uint8_t was;
-    ~TInputHeld() { busy = was; }
-  } held{game_.Flags.InputBusy, game_.Flags.InputBusy};
-  game_.Flags.InputBusy = 1;
+  const THoldInput held(game_);
   const uint64_t start = game_.Clock->NowMs();
   for (int shown = -1;;) {
     // A late frame is skipped: the fold keeps to its time and always ends

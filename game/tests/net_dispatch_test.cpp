@@ -358,11 +358,9 @@ TEST_P(HostSeatLeaves, DuringTheBarrierOrAQuestionTheGameEnds) {
 INSTANTIATE_TEST_SUITE_P(Ways, HostSeatLeaves, testing::Values(LeaveRow{"LeaveMessage", true}, LeaveRow{"Lost", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An offer made on the proposer's own card choice: its card, arriving while
-// the answer is asked of the declarer, counts once the offer is refused.
-TEST(HostOffer, TheProposersCardWhileTheAnswerIsAwaitedCountsAfterARefusal) {
-  NetSide host(true);
-  GameContext& c = host.ctx();
+// B's open game whisted by A alone, A to play from 7S 8S 0H (host letters):
+// A may offer the rest of the deal.
+void LayAnOpenGameForAnOffer(GameContext& c) {
   TDealRecord& d = c.Deal;
   d.Phase = kPhaseTrickPlay;
   d.Declarer = 'B';
@@ -376,6 +374,14 @@ TEST(HostOffer, TheProposersCardWhileTheAnswerIsAwaitedCountsAfterARefusal) {
   SetHand(c, 'A', "7S 8S 0H");
   d.Mover = 'A';
   MarkLegalCards(d, 'A');
+}
+
+// An offer made on the proposer's own card choice: its card, arriving while
+// the answer is asked of the declarer, counts once the offer is refused.
+TEST(HostOffer, TheProposersCardWhileTheAnswerIsAwaitedCountsAfterARefusal) {
+  NetSide host(true);
+  GameContext& c = host.ctx();
+  LayAnOpenGameForAnOffer(c);
   host.t.pump.script = {[&] {
                           host.From('A', Ints({kMsgProposal, kOfferAllYours}));
                         },
@@ -393,6 +399,38 @@ TEST(HostOffer, TheProposersCardWhileTheAnswerIsAwaitedCountsAfterARefusal) {
   EXPECT_EQ(c.Offer.ProposalAccepted, 0);
   EXPECT_TRUE(c.Play.ChosenCard.SameCard(CardOf("8S")));
   EXPECT_TRUE(host.log.empty()) << host.log.front();
+}
+
+// The host's player has a form up (the in-game menu's, say) when the offer
+// comes: the offer waits until the form is answered, and the card wait goes
+// on from there.
+TEST(HostOffer, AnOfferUnderTheHostsFormWaitsForItsAnswer) {
+  NetSide host(true);
+  GameContext& c = host.ctx();
+  LayAnOpenGameForAnOffer(c);
+  std::optional<TActionHold> form;
+  host.t.pump.script = {[&] {
+                          form.emplace(c, TActionHold::EKind::Form);
+                          host.From('A', Ints({kMsgProposal, kOfferAllYours}));
+                        },
+                        [&] {
+                          host.dispatch.Tick();  // a tick already on its way
+                          EXPECT_TRUE(host.SentTo('B', kMsgProposal).empty()) << "asked under the form";
+                          EXPECT_FALSE(host.dispatch.WantsTick());
+                        },
+                        [&] {
+                          form.reset();  // answered
+                          ASSERT_TRUE(host.dispatch.WantsTick());
+                          host.dispatch.Tick();
+                        },
+                        [&] {
+                          host.From('B', Ints({kMsgProposalAnswer, 7}));
+                        },
+                        [&] { host.From('A', CardMsg(kMsgAskCard, "8S")); }};
+  MakeChooseCard(c, 'A');
+  EXPECT_EQ(host.SentTo('B', kMsgProposal).size(), 1u) << "the declarer was asked once the form was gone";
+  EXPECT_EQ(host.SentTo('A', kMsgProposalDone).size(), 1u);
+  EXPECT_TRUE(c.Play.ChosenCard.SameCard(CardOf("8S")));
 }
 
 TEST(HostPool, SeatCIsNamedAfterTheLocalPlayer) {
@@ -459,6 +497,59 @@ TEST(ClientQueue, QuestionsWaitForTheTimerWhileShortActionsRunAtOnce) {
   client.RunQueue();
   EXPECT_EQ(client.SentTo(kHostSeat, kMsgAskCard), std::vector<Msg>{CardMsg(kMsgAskCard, "8S")});
 }
+
+// A form waiting for its answer, or an effect holding input off, on a
+// client: the questions wait for it and are asked, in order, once it is
+// over; the end of the game runs under a form (its notice takes the form's
+// place) but waits for an effect, which ends by itself.
+struct HoldRow {
+  const char* name;
+  TActionHold::EKind kind;
+  bool endWaits;
+};
+class ClientHold : public testing::TestWithParam<HoldRow> {};
+
+TEST_P(ClientHold, TheQuestionsWaitForItAndGoOnInOrderOnceItIsOver) {
+  ClientSide client;
+  HostTable host;
+  int ended = 0;
+  client.ctx().HoldEnded = [&] { ++ended; };
+  {
+    const TActionHold hold(client.ctx(), GetParam().kind);
+    client.FromHost(host.To(kMsgGameDeal));
+    client.FromHost(host.To(kMsgAskCard));
+    client.FromHost(host.To(kMsgScoreSheet));
+    EXPECT_FALSE(client.dispatch.WantsTick());
+    client.dispatch.Tick();  // a tick already on its way
+    EXPECT_EQ(client.dispatch.QueuedActions(), 2u);
+    EXPECT_EQ(client.ctx().Play.CardChoiceMode, 0) << "the card asked under it";
+    EXPECT_TRUE(client.link.sent.empty());
+  }
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(client.dispatch.WantsTick());
+  client.RunQueue();
+  EXPECT_EQ(client.KindsTo(kHostSeat), (std::vector<int32_t>{kMsgAskCard, kMsgScoreSheetClosed}));
+}
+
+TEST_P(ClientHold, TheEndOfTheGameRunsUnderAFormAndAfterAnEffect) {
+  ClientSide client;
+  const bool waits = GetParam().endWaits;
+  {
+    const TActionHold hold(client.ctx(), GetParam().kind);
+    client.FromHost(Ints({kMsgGameAborted}));
+    EXPECT_EQ(client.dispatch.WantsTick(), !waits);
+    client.dispatch.Tick();
+    EXPECT_EQ(client.ui.notices.size(), waits ? 0u : 1u);
+  }
+  client.RunQueue();
+  EXPECT_EQ(client.ui.notices, std::vector<std::string>{std::string(kGameOverTitle)});
+  EXPECT_EQ(client.host.closes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ClientHold,
+                         testing::Values(HoldRow{"AForm", TActionHold::EKind::Form, false},
+                                         HoldRow{"AnEffect", TActionHold::EKind::Effect, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each question of the host, answered from the queue by the local user.
 struct AnswerRow {

@@ -26,6 +26,7 @@ struct TSeenForm {
   std::string Text;   // UTF-8, lines joined by "\n"
   uint32_t TextColor = 0;
   std::vector<std::string> Stack;  // the scene stack under it
+  int32_t FormsWaiting = 0;        // the forms waiting for their answer
 };
 
 // Answers forms: "yes", "no", "ok" press the form's buttons; "esc" answers
@@ -47,6 +48,7 @@ class FormPlayer : public IEventPump {
     TSeenForm seen;
     seen.Scene = stack.back();
     seen.Stack = stack;
+    seen.FormsWaiting = game_.Waits.FormsWaiting;
     const std::vector<std::string>& lines = screen_.StateForTests().FormLines;
     if (!lines.empty()) seen.Title = FromCp1251(lines[0]);
     for (size_t i = 1; i < lines.size(); ++i) seen.Text += (i > 1 ? "\n" : "") + FromCp1251(lines[i]);

@@ -212,17 +212,20 @@ int RunNetworkGame(TGameApp& app) {
   // to the game now, from its first wait on.
   session.HoldEvents(false);
   app.Screen().Commands().HostPoolLoop = [&game] { game.PlayPools(); };
+  if (driver) driver->QueuedActions = [&game] { return game.Dispatch().QueuedActions(); };
   struct TLeave {
     net::TNetGame& Game;
     TGameApp& App;
     std::function<void(const net::TNetEvent&)>& Events;
+    TTestDriver* Driver;
     ~TLeave() {
       App.LeaveNetworkGame = nullptr;
       App.Screen().Commands().HostPoolLoop = nullptr;
+      if (Driver) Driver->QueuedActions = nullptr;
       Game.Leave();
       Events = nullptr;
     }
-  } leave{game, app, gameEvents};
+  } leave{game, app, gameEvents, driver.get()};
   // Every other way out (a signal, a failure) tells the others too.
   app.LeaveNetworkGame = [&game] { game.Leave(); };
   // Closing the window ends this player's game first: the others are told,

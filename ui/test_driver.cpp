@@ -144,6 +144,7 @@ TTestDriver::~TTestDriver() = default;
 void TTestDriver::Report(bool always) {
   if (app_.Closed()) return;
   std::string line = StateLine(app_);
+  if (QueuedActions && app_.Game().Flags.GameReady) line += " queued=" + std::to_string(QueuedActions());
   if (!always && line == last_) return;
   last_ = line;
   std::fputs(("STATE " + line + "\n").c_str(), stdout);

@@ -20,6 +20,8 @@
 //   login page volumes        login field:name, the chooser's page, the
 //                             music and sound volumes
 //   form cursor               the form's title, the window's cursor
+//   queued                    in a network game: its questions and other
+//                             actions that wait to run
 //   buttons                   name:x,y,w,h:e|d;... the buttons of the
 //                             stacked scenes where they show (cards apart)
 //   cards                     card:x,y;... the cards the player may pick
@@ -45,6 +47,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +69,9 @@ class TTestDriver : public QObject {
 
   // Runs one command line; false for one it does not know.
   bool Command(const std::string& line);
+
+  // A network game's count of the actions that wait (the state's "queued").
+  std::function<size_t()> QueuedActions;
 
  private:
   void Report(bool always);

@@ -165,6 +165,12 @@ struct TPlayer {
   std::string bidIn;              // the deal this player bid a game in
   bool taken = true;              // the last move was taken
   size_t seen = 0;                // the state lines looked at since
+  bool bidsGames = true;          // bids a game once a deal, else passes
+  int whists = -1;                // 1 whists, 0 passes, -1 whists every other deal
+  // A question this player waits on rather than answering: held is set
+  // while the latest state is one.
+  std::function<bool(const TState&)> holdsOn;
+  bool held = false;
 
   // Acts on the latest state when it is new (or the last move seems lost).
   void Play(bool host) {
@@ -174,19 +180,24 @@ struct TPlayer {
     // The last move was taken once any state since shows another moment
     // (the same question may come again at once).
     for (const size_t n = game->Lines(); !taken && seen < n; ++seen) taken = Moment(game->StateAt(seen)) != acted;
+    held = false;
     if (!s.Idle()) return;
+    if (holdsOn && Moment(s) != acted && holdsOn(s)) {
+      held = true;
+      return;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (!taken && now - actedAt < std::chrono::milliseconds(1500)) return;
     std::optional<std::pair<int, int>> at;
     // One pool only: the host says no to the next.
     if (host && s.Is("form", kNewPool)) {
       at = ButtonCentre(s, "modalbut1");
-    } else if (TopIs(s, "torg1scene") && s["deal"] != bidIn) {
+    } else if (TopIs(s, "torg1scene") && bidsGames && s["deal"] != bidIn) {
       // Each player bids a game once a deal, so that games are played and
       // the pool fills in a few deals; after that it passes.
       bidIn = s["deal"];
       at = ButtonCentre(s, "torg1game");
-    } else if (TopIs(s, "visttorgscene") && std::atoi(s["deal"].c_str()) % 2 == 0) {
+    } else if (TopIs(s, "visttorgscene") && (whists == 0 || (whists < 0 && std::atoi(s["deal"].c_str()) % 2 == 0))) {
       // Every other game is not whisted: it counts as made unplayed.
       at = ButtonCentre(s, "visttorgpass");
     } else {
@@ -439,6 +450,142 @@ INSTANTIATE_TEST_SUITE_P(Rows, NetMenuLeave,
                          ::testing::Values(TMenuLeaveRow{"AClientRightAfterTheHostsChatLine", 1, 0},
                                            TMenuLeaveRow{"TheHostRightAfterAClientsChatLine", 0, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane::test
+
+namespace zolvane::test {
+namespace {
+
+// A player opens a form of the in-game menu while another is to move, and
+// keeps it up until the host asks her something: the question waits for the
+// form and comes once it is answered. Only the host bids a game; Anna
+// passes the whist and Boris whists and plays open, so that Anna sits out
+// the play and Boris plays her cards. The table is held on another player's
+// move while Anna opens the form: in the auction, before her bid; or in the
+// play, while Boris chooses her card (the clock at her seat), when her next
+// question is the sheet at the deal's end.
+struct TFormRow {
+  const char* name;
+  bool inThePlay;          // in the play, with the clock at her seat; else in the auction
+  const char* menuButton;  // the in-game menu's button that opens the form
+  const char* top;         // the form's scene
+  const char* title;       // its title in the state
+  const char* answer;      // the button she answers it with
+};
+
+class NetFormUnderTheTurn : public ::testing::TestWithParam<TFormRow> {};
+
+TEST_P(NetFormUnderTheTurn, TheQuestionWaitsForTheAnswerAndThePoolGoesOn) {
+  const TFormRow& row = GetParam();
+  TNetTable table;
+  ASSERT_TRUE(table.Ready());
+  TPlayer players[3];
+  ASSERT_TRUE(StartAtTheTable(table, players));
+  players[1].bidsGames = players[2].bidsGames = false;
+  players[1].whists = 0;
+  players[2].whists = 1;
+  TGame& a = *table.games[1];
+  const char* phase = row.inThePlay ? "7" : "1";
+
+  // The moves the host and Boris hold back: a bid, or Boris choosing
+  // Anna's card.
+  for (int i : {0, 2})
+    players[i].holdsOn = [&row, phase](const TState& t) {
+      if (!t.Is("phase", phase)) return false;
+      return row.inThePlay ? !t.Cards().empty() && !t.Is("control", "C") : TopIs(t, "torg1scene");
+    };
+  // Anna at the table, asked nothing, the clock at the held seat.
+  const auto moment = [&] {
+    const TState s = a.State();
+    return s.Is("running", "1") && s.Idle() && s.Is("phase", phase) && s.Is("menu", "0") && s["form"].empty() &&
+           s.Top() == "mainscene" && s.Is("decision", "0") && s.Is("choice", "0") && s.Is("queued", "0") &&
+           !s.Is("clock", "!") && s.Is("clock", "C") == row.inThePlay;
+  };
+  // Her screen follows the table a moment later.
+  const auto follows = [&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!moment() && std::chrono::steady_clock::now() < until) a.Poll(10);
+    return moment();
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
+  for (bool at = false; !at;) {
+    for (int i = 0; i < 3 && !at; ++i) {
+      players[i].Play(i == 0);
+      if (!players[i].held) continue;
+      if (follows()) {
+        at = true;
+        break;
+      }
+      // Not this time (Anna has been asked already): the move is made.
+      auto holdsOn = std::move(players[i].holdsOn);
+      players[i].holdsOn = nullptr;
+      players[i].Play(i == 0);
+      players[i].holdsOn = std::move(holdsOn);
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no such moment: " << a.State().Line;
+  }
+  for (int i : {0, 2}) players[i].holdsOn = nullptr;
+  const int deal = std::atoi(a.State()["deal"].c_str());
+
+  size_t n = a.Lines();
+  a.Send("key Escape");
+  std::optional<TState> s = a.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
+  ASSERT_TRUE(s) << "the menu did not open";
+  s = AfterPress(a, *s, row.menuButton, [&](const TState& t) { return t.Top() == row.top; });
+  ASSERT_TRUE(s) << "the form did not open";
+  ASSERT_TRUE(s->Is("form", row.title)) << s->Line;
+
+  // The others play on; Anna's question waits under the form.
+  const auto held = [&](const TState& t) {
+    return t.Top() == row.top && std::atoi(t["queued"].c_str()) > 0 && t.Is("decision", "0");
+  };
+  while (!held(a.State())) {
+    for (int i : {0, 2}) players[i].Play(i == 0);
+    a.Poll(1);
+    ASSERT_LT(std::chrono::steady_clock::now(), end)
+        << "no question for Anna: " << a.State().Line << "\nthe host " << table.games[0]->State().Line << "\nBoris "
+        << table.games[2]->State().Line;
+  }
+  // And keeps waiting: each of these lines answers a command sent once the
+  // one before had come. (A question run at once would have left the queue
+  // by then, on its 1 ms timer.)
+  for (int k = 0; k < 2; ++k) {
+    n = a.Lines();
+    a.Send("state");
+    s = a.WaitState([](const TState&) { return true; }, 15000, n);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(held(*s) && s->Is("deal", std::to_string(deal))) << s->Line;
+  }
+
+  // The answer closes the form, and Anna goes back to the table. Her
+  // question is asked and answered, and the pool goes on to her bid in the
+  // next deal.
+  n = a.Lines();
+  ASSERT_TRUE(Press(a, *s, row.answer));
+  s = a.WaitState([](const TState& t) { return t.Idle() && t.Top() == "gamemenuscene"; }, 15000, n);
+  ASSERT_TRUE(s) << "the form did not close on its answer";
+  ASSERT_TRUE(Press(a, *s, "gmback"));
+  bool asked = false;
+  for (;;) {
+    for (int i = 0; i < 3; ++i) players[i].Play(i == 0);
+    const TState t = a.State();
+    if (std::atoi(t["deal"].c_str()) > deal && TopIs(t, "torg1scene")) asked = true;
+    if (asked && t.Idle() && !TopIs(t, "torg1scene") && players[1].taken) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the pool did not go on: " << t.Line;
+  }
+  EXPECT_GT(std::atoi(table.games[0]->State()["deal"].c_str()), deal);
+  for (int i = 0; i < 3; ++i) table.games[i]->Send("quit");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table.games[i]->WaitExit(), kQuit) << kNames[i] << table.games[i]->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NetFormUnderTheTurn,
+    ::testing::Values(TFormRow{"TheAboutBoxBeforeHerBid", false, "gmabout", "bigform", "", "modalbut2"},
+                      TFormRow{"TheLeaveQuestionAnsweredNoBeforeHerBid", false, "gmleave", "smallform", "Выход_из_игры",
+                               "modalbut1"},
+                      TFormRow{"TheAboutBoxWhileHerCardsAreChosen", true, "gmabout", "bigform", "", "modalbut2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zolvane::test

@@ -407,7 +407,7 @@ void TNetDispatch::Reply(int32_t kind) {
 
 void TNetDispatch::Tick() {
   if (endPending_) {
-    if (!EffectRunning()) EndGame();
+    EndGame();
     return;
   }
   if (running_ || ActionsHeld() || queue_.empty() || ending_) return;
@@ -579,6 +579,12 @@ void TNetDispatch::Quit() {
 
 void TNetDispatch::EndGame() {
   if (ending_) return;
+  // An effect holds input off while it runs: the notice could not be
+  // answered inside it. The end follows once it is over.
+  if (EffectRunning()) {
+    endPending_ = true;
+    return;
+  }
   Diagnose(ctx_, "The game is over: a player left");
   ending_ = true;
   endPending_ = false;

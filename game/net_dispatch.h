@@ -19,15 +19,14 @@
 // end while the action waits: a message form waiting for its answer (the
 // in-game menu's questions, a notice), or an effect that holds input off
 // (a fold, a wipe, a card's flight). The queue waits for these as it waits
-// for a running action, and goes on in order once the last is over. The
-// end of the game waits only for an effect, which ends by itself: its
-// notice then takes the place of a form that is up.
+// for a running action, and goes on in order once the last is over.
 //
 // The end of the game (a player left, cleanly or not): every wait unwinds,
 // the start screen comes back and a notice says that a player left; once it
 // is answered the program is asked to close. The host tells every client at
 // once and ends its session before its own notice waits, so nobody waits
-// for the host's player to answer it.
+// for the host's player to answer it. The end runs under a form (its notice
+// takes the form's place) but waits for an effect, which ends by itself.
 #pragma once
 
 #include <cstdint>

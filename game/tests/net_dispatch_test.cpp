@@ -358,6 +358,26 @@ TEST_P(HostSeatLeaves, DuringTheBarrierOrAQuestionTheGameEnds) {
 INSTANTIATE_TEST_SUITE_P(Ways, HostSeatLeaves, testing::Values(LeaveRow{"LeaveMessage", true}, LeaveRow{"Lost", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A player who leaves while the host's screen runs an effect (input held
+// off, so that no notice could be answered): the game ends, and the others
+// are told, once the effect is over.
+TEST(HostEnd, APlayerWhoLeavesDuringAnEffectEndsTheGameOnceItIsOver) {
+  NetSide host(true);
+  {
+    const TActionHold effect(host.ctx(), TActionHold::EKind::Effect);
+    host.From('A', Ints({kMsgGameAborted}));
+    EXPECT_FALSE(host.dispatch.Ended());
+    EXPECT_FALSE(host.dispatch.WantsTick());
+    EXPECT_TRUE(host.SentTo('B', kMsgGameAborted).empty());
+  }
+  ASSERT_TRUE(host.dispatch.WantsTick());
+  host.dispatch.Tick();
+  EXPECT_EQ(host.ui.notices, std::vector<std::string>{std::string(kGameOverTitle)});
+  EXPECT_EQ(host.SentTo('B', kMsgGameAborted).size(), 1u);
+  EXPECT_EQ(host.host.sessionEnds, 1);
+  EXPECT_EQ(host.host.closes, 1);
+}
+
 // B's open game whisted by A alone, A to play from 7S 8S 0H (host letters):
 // A may offer the rest of the deal.
 void LayAnOpenGameForAnOffer(GameContext& c) {

@@ -400,12 +400,20 @@ struct TMenuLeaveRow {
 
 class NetMenuLeave : public ::testing::TestWithParam<TMenuLeaveRow> {};
 
-bool LeaveByTheMenu(TGame& g) {
+// Escape opens the in-game menu, and once it shows, its button is pressed;
+// the state once the screen is ready again and shows what then says.
+std::optional<TState> PressInTheMenu(TGame& g, const std::string& button,
+                                     const std::function<bool(const TState&)>& then) {
   const size_t n = g.Lines();
   g.Send("key Escape");
-  std::optional<TState> s = g.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
-  if (!s) return false;
-  s = AfterPress(g, *s, "gmleave", [](const TState& t) { return t.Is("form", "Выход_из_игры"); });
+  const std::optional<TState> s = g.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
+  if (!s) return std::nullopt;
+  return AfterPress(g, *s, button, then);
+}
+
+bool LeaveByTheMenu(TGame& g) {
+  const std::optional<TState> s =
+      PressInTheMenu(g, "gmleave", [](const TState& t) { return t.Is("form", "Выход_из_игры"); });
   return s && Press(g, *s, "modalbut0");
 }
 
@@ -517,7 +525,8 @@ TEST_P(NetFormUnderTheTurn, TheQuestionWaitsForTheAnswerAndThePoolGoesOn) {
         at = true;
         break;
       }
-      // Not this time (Anna has been asked already): the move is made.
+      // Not this time (Anna's screen shows another moment: she has been
+      // asked already, say): the move is made.
       auto holdsOn = std::move(players[i].holdsOn);
       players[i].holdsOn = nullptr;
       players[i].Play(i == 0);
@@ -528,11 +537,7 @@ TEST_P(NetFormUnderTheTurn, TheQuestionWaitsForTheAnswerAndThePoolGoesOn) {
   for (int i : {0, 2}) players[i].holdsOn = nullptr;
   const int deal = std::atoi(a.State()["deal"].c_str());
 
-  size_t n = a.Lines();
-  a.Send("key Escape");
-  std::optional<TState> s = a.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
-  ASSERT_TRUE(s) << "the menu did not open";
-  s = AfterPress(a, *s, row.menuButton, [&](const TState& t) { return t.Top() == row.top; });
+  std::optional<TState> s = PressInTheMenu(a, row.menuButton, [&](const TState& t) { return t.Top() == row.top; });
   ASSERT_TRUE(s) << "the form did not open";
   ASSERT_TRUE(s->Is("form", row.title)) << s->Line;
 
@@ -551,9 +556,9 @@ TEST_P(NetFormUnderTheTurn, TheQuestionWaitsForTheAnswerAndThePoolGoesOn) {
   // one before had come. (A question run at once would have left the queue
   // by then, on its 1 ms timer.)
   for (int k = 0; k < 2; ++k) {
-    n = a.Lines();
+    const size_t from = a.Lines();
     a.Send("state");
-    s = a.WaitState([](const TState&) { return true; }, 15000, n);
+    s = a.WaitState([](const TState&) { return true; }, 15000, from);
     ASSERT_TRUE(s);
     EXPECT_TRUE(held(*s) && s->Is("deal", std::to_string(deal))) << s->Line;
   }
@@ -561,7 +566,7 @@ TEST_P(NetFormUnderTheTurn, TheQuestionWaitsForTheAnswerAndThePoolGoesOn) {
   // The answer closes the form, and Anna goes back to the table. Her
   // question is asked and answered, and the pool goes on to her bid in the
   // next deal.
-  n = a.Lines();
+  const size_t n = a.Lines();
   ASSERT_TRUE(Press(a, *s, row.answer));
   s = a.WaitState([](const TState& t) { return t.Idle() && t.Top() == "gamemenuscene"; }, 15000, n);
   ASSERT_TRUE(s) << "the form did not close on its answer";

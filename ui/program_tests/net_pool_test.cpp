@@ -239,11 +239,18 @@ bool StartAtTheTable(TNetTable& table, TPlayer (&players)[3]) {
 // The host's seat of a client's letter x, for the client at host seat r.
 int WorldIndex(int r, int x) { return (x + r - 2 + 3) % 3; }
 
-TEST(NetGamePrograms, ThreeProgramsPlayAPoolToTheSettlementAndAgree) {
+// The three programs at their tables, the pool started, each with its player.
+class NetGamePrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(table.Ready());
+    ASSERT_TRUE(StartAtTheTable(table, players));
+  }
   TNetTable table;
-  ASSERT_TRUE(table.Ready());
   TPlayer players[3];
-  ASSERT_TRUE(StartAtTheTable(table, players));
+};
+
+TEST_F(NetGamePrograms, ThreeProgramsPlayAPoolToTheSettlementAndAgree) {
   // Played until every program has ended: the host after its no to a new
   // pool, each client after the notice that the host has gone.
   bool notice[3] = {};
@@ -398,7 +405,7 @@ struct TMenuLeaveRow {
   int chatter;  // who sends the chat line just before
 };
 
-class NetMenuLeave : public ::testing::TestWithParam<TMenuLeaveRow> {};
+class NetMenuLeave : public NetGamePrograms, public ::testing::WithParamInterface<TMenuLeaveRow> {};
 
 // Escape opens the in-game menu, and once it shows, its button is pressed;
 // the state once the screen is ready again and shows what then says.
@@ -419,10 +426,6 @@ bool LeaveByTheMenu(TGame& g) {
 
 TEST_P(NetMenuLeave, EveryProgramEndsCleanly) {
   const TMenuLeaveRow& row = GetParam();
-  TNetTable table;
-  ASSERT_TRUE(table.Ready());
-  TPlayer players[3];
-  ASSERT_TRUE(StartAtTheTable(table, players));
   TGame& leaver = *table.games[row.leaver];
   TGame& chatter = *table.games[row.chatter];
   // Played into the third deal, until the leaver's turn with the chatter's
@@ -482,14 +485,10 @@ struct TFormRow {
   const char* answer;      // the button she answers it with
 };
 
-class NetFormUnderTheTurn : public ::testing::TestWithParam<TFormRow> {};
+class NetFormUnderTheTurn : public NetGamePrograms, public ::testing::WithParamInterface<TFormRow> {};
 
 TEST_P(NetFormUnderTheTurn, TheQuestionWaitsForTheAnswerAndThePoolGoesOn) {
   const TFormRow& row = GetParam();
-  TNetTable table;
-  ASSERT_TRUE(table.Ready());
-  TPlayer players[3];
-  ASSERT_TRUE(StartAtTheTable(table, players));
   players[1].bidsGames = players[2].bidsGames = false;
   players[1].whists = 0;
   players[2].whists = 1;

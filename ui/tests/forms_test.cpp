@@ -125,14 +125,14 @@ TEST_F(FormTest, APoolLeftWhileAFormIsUpEndsItWithoutAnAnswer) {
 // nothing left waiting.
 TEST_F(FormTest, TheNetworkQuestionsWaitUntilTheFormIsGone) {
   PutUp({"mainscene", "pylascene"});
-  std::vector<std::pair<int32_t, int32_t>> ends;  // forms and effects still waiting
+  using Ends = std::vector<std::pair<int32_t, int32_t>>;
+  Ends ends;  // forms and effects still waiting
   game.HoldEnded = [&] { ends.emplace_back(game.Waits.FormsWaiting, game.Waits.EffectsRunning); };
   player->answers = {"ok"};
   EXPECT_EQ(screen->ShowMessageFormEx(kFormSmall, kFormOk, "!", "", true), kAnswerOk);
   ASSERT_EQ(player->forms.size(), 1u);
   EXPECT_EQ(player->forms[0].FormsWaiting, 1);
   // The fold open, the fold shut (the form still there), the form.
-  using Ends = std::vector<std::pair<int32_t, int32_t>>;
   EXPECT_EQ(ends, (Ends{{1, 0}, {1, 0}, {0, 0}}));
 }
 

@@ -3,6 +3,8 @@
 // answered; and the fold with which forms and panels open and close.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "base/cp1251.h"
 #include "game/steps.h"
@@ -34,6 +36,22 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+// A form on the list of those waiting for their answers for as long as its
+// wait runs, also when the wait is left by an exception.
+class TWaitingForm {
+ public:
+  TWaitingForm(std::vector<std::pair<std::string, uint32_t>>& forms, std::string scene, uint32_t buttons)
+      : forms_(forms) {
+    forms_.emplace_back(std::move(scene), buttons);
+  }
+  ~TWaitingForm() { forms_.pop_back(); }
+  TWaitingForm(const TWaitingForm&) = delete;
+  TWaitingForm& operator=(const TWaitingForm&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, uint32_t>>& forms_;
+};
+
 }  // namespace
 
 bool IsFormScene(std::string_view sceneName) { return sceneName.find("form") != std::string_view::npos; }
@@ -62,6 +80,43 @@ bool TScreen::BeginMessageForm(int32_t size, uint32_t buttons, std::string_view 
   }
   stack.push_back(formScene);
 
+  LayModalButtons(formScene, buttons);
+  runtime_->LoadScenePictures();
+  OpenFormAnimated();
+  MakeBack();
+  PresentAll();
+  return true;
+}
+
+void TScreen::EndMessageForm(const std::string& overlay) {
+  CloseFormAnimated();
+  std::vector<std::string>& stack = game_.SceneStack;
+  if (stack.size() > 1) stack.erase(stack.begin() + 1);
+  if (!overlay.empty()) stack.push_back(overlay);
+  TakeModalButtonsOff();
+  runtime_->LoadScenePictures();
+  PlainFormLook();
+}
+
+void TScreen::PlainFormLook() {
+  state_.FormTitleColor = kBgrWhite;
+  state_.FormTitleShadowColor = kBgrBlack;
+  state_.FormTextColor = kBgrBlack;
+  state_.FormTextShadowColor = kBgrWhite;
+  state_.AboutShown = false;
+}
+
+void TScreen::SwapFormFace(TFormFace& f) {
+  std::swap(state_.FormLines, f.Lines);
+  std::swap(state_.FormTitleColor, f.TitleColor);
+  std::swap(state_.FormTitleShadowColor, f.TitleShadowColor);
+  std::swap(state_.FormTextColor, f.TextColor);
+  std::swap(state_.FormTextShadowColor, f.TextShadowColor);
+  std::swap(state_.FormEscAnswer, f.EscAnswer);
+  std::swap(state_.AboutShown, f.About);
+}
+
+void TScreen::LayModalButtons(const std::string& formScene, uint32_t buttons) {
   // The answer buttons in a row across the form, 76 px above its bottom.
   const auto rect = Engine().GetSceneRect(formScene);
   int shown = 0;
@@ -80,24 +135,6 @@ bool TScreen::BeginMessageForm(int32_t size, uint32_t buttons, std::string_view 
       image->X = rect->Left + k * gap + (k - 1) * kModalWidth;
     }
   }
-  runtime_->LoadScenePictures();
-  OpenFormAnimated();
-  MakeBack();
-  PresentAll();
-  return true;
-}
-
-void TScreen::EndMessageForm(const std::string& overlay) {
-  CloseFormAnimated();
-  std::vector<std::string>& stack = game_.SceneStack;
-  if (stack.size() > 1) stack.erase(stack.begin() + 1);
-  if (!overlay.empty()) stack.push_back(overlay);
-  TakeModalButtonsOff();
-  runtime_->LoadScenePictures();
-  state_.FormTitleColor = kBgrWhite;
-  state_.FormTitleShadowColor = kBgrBlack;
-  state_.FormTextColor = kBgrBlack;
-  state_.FormTextShadowColor = kBgrWhite;
 }
 
 void TScreen::TakeModalButtonsOff() {
@@ -116,13 +153,41 @@ int32_t TScreen::ShowMessageFormEx(int32_t size, uint32_t buttons, std::string_v
   // Until the form is gone a network game's questions wait: asked under it,
   // they could not be answered, nor the form before them.
   const TActionHold waiting(game_, TActionHold::EKind::Form);
+  // A form asked while another waits (the notice that a player left, say)
+  // takes the other's place whole: nothing the other showed, its picture
+  // or its colours, stays on the screen, and it comes back as it was once
+  // this one is answered. The look a command gives its form is set before
+  // it asks it, from a screen without a form.
+  std::optional<TFormFace> under;
+  std::pair<std::string, uint32_t> underForm;  // its scene and buttons
+  if (!openForms_.empty()) {
+    under.emplace();
+    SwapFormFace(*under);
+    underForm = openForms_.back();
+  }
   std::string overlay;
   // Without its scene the form cannot be shown or answered: take it as read.
-  if (!BeginMessageForm(size, buttons, textUtf8, titleUtf8, overlay)) return kAnswerOk;
-  const bool answered = WaitWhile(game_, [this] { return game_.Waits.ModalAnswer == 0; });
+  if (!BeginMessageForm(size, buttons, textUtf8, titleUtf8, overlay)) {
+    if (under) SwapFormFace(*under);
+    return kAnswerOk;
+  }
+  bool answered = false;
+  {
+    const TWaitingForm waitingForm(openForms_, kFormScenes[std::clamp(size, 0, 2)], buttons);
+    answered = WaitWhile(game_, [this] { return game_.Waits.ModalAnswer == 0; });
+  }
   if (!answered) return 0;  // abandoned: the caller replaces the stack
+  const int32_t answer = game_.Waits.ModalAnswer;
   EndMessageForm(overlay);
-  return game_.Waits.ModalAnswer;
+  // The form under it is back on the stack, still to be answered (unless
+  // the stack was replaced meanwhile: then nothing of it shows again).
+  if (under && overlay == underForm.first) {
+    SwapFormFace(*under);
+    LayModalButtons(underForm.first, underForm.second);
+    runtime_->LoadScenePictures();
+    game_.Waits.ModalAnswer = 0;
+  }
+  return answer;
 }
 
 void TScreen::OpenFormAnimated() { FoldTopScene(true); }

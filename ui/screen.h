@@ -380,6 +380,21 @@ class TScreen : public ITablePort, public ISceneHost {
   void DrawSheetOverlay();
   void ChooseCursor();
   void TakeModalButtonsOff();
+  // The answer buttons of the set (bit 0 Yes, 1 No, 2 OK) in a row across
+  // the form scene.
+  void LayModalButtons(const std::string& formScene, uint32_t buttons);
+  // What a message form shows and answers besides its scene and buttons:
+  // its lines and their colours, the about picture, its Escape answer. A
+  // fresh one is a form's plain look.
+  struct TFormFace {
+    std::vector<std::string> Lines;
+    uint32_t TitleColor = kBgrWhite, TitleShadowColor = kBgrBlack, TextColor = kBgrBlack, TextShadowColor = kBgrWhite;
+    int32_t EscAnswer = kAnswerNo;
+    bool About = false;
+  };
+  // Puts this face on the screen's form and keeps the one it replaces.
+  void SwapFormFace(TFormFace& face);
+  void PlainFormLook();
   void FoldTopScene(bool opening);
   void DrawCard(const TPlacedCard& place, bool moveBitmaps);
   // Input (input_keys.cpp, input_mouse.cpp, focus.cpp).
@@ -438,6 +453,9 @@ class TScreen : public ITablePort, public ISceneHost {
   IResultClipKeys* resultClip_ = nullptr;
   std::function<void(const std::string&)> commandHandler_;
   std::function<void(bool music, int32_t volume)> volumeChanged_;
+  // The message forms waiting for their answers, the latest last: each
+  // one's scene and buttons.
+  std::vector<std::pair<std::string, uint32_t>> openForms_;
 };
 
 // Picture names of the cards: the face ("7S", "_7S" with videos on) and the

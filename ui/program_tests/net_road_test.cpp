@@ -7,9 +7,12 @@
 // player left is answered.
 #include <QThread>
 
+#include <csignal>
+
 #include <memory>
 
 #include "ui/program_tests/program_fixture.h"
+#include "ui/program_tests/screenshots.h"
 
 namespace zolvane::test {
 namespace {
@@ -34,20 +37,24 @@ bool LogShows(const THome& home, const std::string& text, size_t before = 0) {
 
 // A host and a player, Anna, in homes of their own (and on X servers of
 // their own when displays are given), who meet in the lobby with Anna at
-// seat A and start the game.
+// seat A and start the game; with reportState both report their state.
 class TTwoMachines {
  public:
-  explicit TTwoMachines(const std::string& name, std::string hostDisplay = "", std::string playerDisplay = "")
-      : hostHome(name + "-host"), playerHome(name + "-player"), playerDisplay_(std::move(playerDisplay)) {
+  explicit TTwoMachines(const std::string& name, std::string hostDisplay = "", std::string playerDisplay = "",
+                        bool reportState = false)
+      : hostHome(name + "-host"),
+        playerHome(name + "-player"),
+        playerDisplay_(std::move(playerDisplay)),
+        reportState_(reportState) {
     hostHome.WriteSettings("multiplay=1\n");
     playerHome.WriteSettings("multiplay=1\n");
-    host = std::make_unique<TGame>(hostHome, OnDisplay(NetworkLaunch(hostHome), hostDisplay));
+    host = std::make_unique<TGame>(hostHome, Launch(NetworkLaunch(hostHome), hostDisplay));
   }
   // False (with the failure noted) when they do not get as far.
   bool Start() {
     const std::optional<std::string> port = HostASession(*host);
     if (!port) return false;
-    player = std::make_unique<TGame>(playerHome, OnDisplay(NetworkLaunch(playerHome, *port), playerDisplay_));
+    player = std::make_unique<TGame>(playerHome, Launch(NetworkLaunch(playerHome, *port), playerDisplay_));
     if (!JoinTheSession(*player, "Anna")) return false;
     const size_t seated = host->OutputLines();
     host->Send("seat 1 net Anna");
@@ -58,14 +65,16 @@ class TTwoMachines {
   std::unique_ptr<TGame> host, player;
 
  private:
-  static TGame::TLaunch OnDisplay(TGame::TLaunch launch, const std::string& display) {
+  TGame::TLaunch Launch(TGame::TLaunch launch, const std::string& display) const {
     if (!display.empty()) {
       launch.Platform = "xcb";
       launch.Display = display;
     }
+    if (reportState_) launch.Args.push_back("--report-state");
     return launch;
   }
   std::string playerDisplay_;
+  bool reportState_ = false;
 };
 
 enum class ENetWay { Sigterm, Sigint, Sighup, WindowClosed };
@@ -191,6 +200,103 @@ INSTANTIATE_TEST_SUITE_P(Rows, NetworkPlayerOut,
                                            TPlayerWayRow{"PlayerAltF4", false, EPlayerWay::AltF4},
                                            TPlayerWayRow{"HostMenuExit", true, EPlayerWay::MenuExit},
                                            TPlayerWayRow{"HostMenuLeave", true, EPlayerWay::MenuLeave}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The notice that a player left takes the place of the form its player has
+// up, whole. On a real X server the watcher opens the in-game menu's about
+// box with real keys and clicks, and the other machine is killed: the
+// screen of the notice is the one the same notice shows when no form was
+// up, to a few pixels, and the notice's own OK ends the program. The host
+// sees a client go, and a client the host.
+struct TNoticeRow {
+  const char* name;
+  bool hostWatches;
+};
+
+class NoticeOverTheAboutBox : public ::testing::TestWithParam<TNoticeRow> {};
+
+// One game to the notice on the watcher's X server, with the about box up
+// when the other goes or with no form up: the notice's screen (null when
+// the game did not get that far, with the failure noted).
+QImage NoticeScreen(const TNoticeRow& row, bool about) {
+  TXServer x;
+  if (x.Display().empty()) {
+    ADD_FAILURE() << "Xvfb did not start";
+    return {};
+  }
+  const std::string name = std::string(row.name) + (about ? "-about" : "-plain");
+  const std::string hostX = row.hostWatches ? x.Display() : "", playerX = row.hostWatches ? "" : x.Display();
+  TTwoMachines m(name, hostX, playerX, true);
+  if (!m.Start()) return {};
+  TGame& watcher = row.hostWatches ? *m.host : *m.player;
+  TGame& leaver = row.hostWatches ? *m.player : *m.host;
+  std::optional<TState> s = watcher.WaitState(
+      [](const TState& t) { return t.Idle() && t.Is("running", "1") && t.Is("menu", "0") && t["form"].empty(); },
+      30000);
+  if (!s) return {};
+  if (about) {
+    x.Key("Escape");
+    s = watcher.WaitState([](const TState& t) { return t.Idle() && TopIs(t, "gamemenuscene"); });
+    const std::optional<std::pair<int, int>> at = s ? ButtonCentre(*s, "gmabout") : std::nullopt;
+    if (!at) {
+      ADD_FAILURE() << "no in-game menu with its about button";
+      return {};
+    }
+    x.Click(at->first, at->second);
+    if (!watcher.WaitState([](const TState& t) { return t.Idle() && TopIs(t, "bigform"); })) return {};
+  }
+  // The pointer off every button, so that none is lit.
+  x.Xdo({"mousemove", "0", "0"});
+  leaver.Signal(SIGKILL);
+  s = watcher.WaitState([](const TState& t) { return t.Idle() && t.Is("form", "ИГРА_ПРЕРВАНА"); }, 30000);
+  if (!s) return {};
+  // The screen once it stands still.
+  QImage shot = x.Screenshot();
+  for (int i = 0; i < 50; ++i) {
+    QThread::msleep(100);
+    const QImage next = x.Screenshot();
+    if (next == shot) break;
+    shot = next;
+  }
+  const std::optional<std::pair<int, int>> ok = ButtonCentre(*s, "modalbut2");
+  if (!ok) {
+    ADD_FAILURE() << "the notice has no OK: " << s->Line;
+    return {};
+  }
+  x.Click(ok->first, ok->second);
+  EXPECT_EQ(watcher.WaitExit(), kQuit) << "the notice's OK ends the program\n" << watcher.Errors();
+  return shot;
+}
+
+TEST_P(NoticeOverTheAboutBox, ShowsTheNoticeAsItShowsWithNoFormUp) {
+  const TNoticeRow& row = GetParam();
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (Tool(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+  const QImage plain = NoticeScreen(row, false);
+  ASSERT_FALSE(plain.isNull());
+  const QImage overAbout = NoticeScreen(row, true);
+  ASSERT_FALSE(overAbout.isNull());
+  ASSERT_EQ(overAbout.size(), plain.size());
+  QImage diff(plain.size(), QImage::Format_RGB32);
+  int differing = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) {
+      const bool near = Near(plain.pixel(x, y), overAbout.pixel(x, y), 8);
+      differing += near ? 0 : 1;
+      diff.setPixel(x, y, near ? qRgb(0, 0, 0) : qRgb(255, 0, 0));
+    }
+  EXPECT_LE(differing, 20) << "pixels where the notice over the about box differs from the plain one";
+  if (differing > 20) {
+    const fs::path shots = fs::path(ZOLVANE_TEST_DATA_DIR).parent_path() / "e2e-shots";
+    fs::create_directories(shots);
+    for (const auto& [image, kind] : {std::pair{&plain, "plain"}, {&overAbout, "over-about"}, {&diff, "diff"}})
+      image->save(QString::fromStdString((shots / (std::string(row.name) + "-" + kind + ".png")).string()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoticeOverTheAboutBox,
+                         ::testing::Values(TNoticeRow{"TheHostWhenAClientGoes", true},
+                                           TNoticeRow{"AClientWhenTheHostGoes", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fakes.h"
+#include "game/net_dispatch.h"
 #include "ui/tests/command_fixture.h"
 
 namespace zolvane {
@@ -154,6 +155,121 @@ TEST_F(FormTest, AGamesQuestionFromTheInGameMenuIsAskedOverTheTable) {
   EXPECT_EQ(game.Table->ShowMessageForm(kFormSmall, kFormOk, "!", "", true), kAnswerOk);
   EXPECT_EQ(player->forms.at(1).Stack, (Stack{"startscene", "smallform"}));
   EXPECT_EQ(game.SceneStack, (Stack{"startscene", "gamemenuscene"}));
+}
+
+// ---- A form that takes another's place ------------------------------------------
+
+// Asks something of its own (a form) the first time a form waits for its
+// answer; every form is then answered by the player, the latest first, and
+// its screen kept as the player saw it.
+class TFormUnder : public IEventPump {
+ public:
+  TFormUnder(GameContext& game, TScreen& screen, test::FormPlayer& player) : g(game), s(screen), p(player) {}
+  void PumpOnce() override {
+    const bool asking = s.IsFormOnTop() && g.Waits.ModalAnswer == 0;
+    if (asking && !asked && ask) {
+      asked = true;
+      ask();
+      return;
+    }
+    if (asking) {
+      s.MakeBack();
+      shots.push_back(media::SurfaceToImage(*s.Media().BackSurface));
+    }
+    p.PumpOnce();
+  }
+  std::function<void()> ask;
+  bool asked = false;
+  std::vector<QImage> shots;  // the screen of each form the player answered
+
+ private:
+  GameContext& g;
+  TScreen& s;
+  test::FormPlayer& p;
+};
+
+struct TEnd : INetDispatchHost {
+  void CloseProgram() override { ++closes; }
+  int closes = 0;
+};
+
+// The notice that a player left, come while a form of the in-game menu
+// waits for its answer (the about box with its picture, the exit question
+// in its colours, the leave question), takes the form's place whole: its
+// screen is the one the notice shows when no form was up.
+TEST_F(FormTest, TheNoticeThatAPlayerLeftShowsAsOverNoFormWhateverFormItReplaces) {
+  const auto inTheMenu = [&] {
+    PutUp({"startscene", "gamemenuscene"});
+    game.Flags.NetGame = game.Flags.IsNetClient = 1;
+    game.Flags.GameRunning = game.Flags.InGameMenu = 1;
+    game.SavedSceneStack = {"mainscene"};
+  };
+  const std::string notice(kGameOverTitle);
+  TEnd end;
+
+  // The notice over the menu alone.
+  inTheMenu();
+  TFormUnder plain(game, *screen, *player);
+  game.Pump = &plain;
+  player->answers = {"ok"};
+  TNetDispatch first(game, end);
+  first.SetRole(false);
+  first.EndGame();
+  ASSERT_EQ(plain.shots.size(), 1u);
+  ASSERT_EQ(player->forms.size(), 1u);
+  EXPECT_EQ(player->forms[0].Title, notice);
+
+  for (const char* command : {"start 4", "start 5", "game 1"}) {
+    inTheMenu();
+    player->forms.clear();
+    player->answers = {"ok"};
+    TNetDispatch dispatch(game, end);
+    dispatch.SetRole(false);
+    TFormUnder under(game, *screen, *player);
+    under.ask = [&] { dispatch.EndGame(); };
+    game.Pump = &under;
+    Run(command);
+    ASSERT_EQ(player->forms.size(), 1u) << command << ": the notice alone is answered";
+    EXPECT_EQ(player->forms[0].Title, notice) << command;
+    ASSERT_EQ(under.shots.size(), 1u) << command;
+    EXPECT_EQ(under.shots[0], plain.shots[0]) << command << ": the form it replaced still shows";
+    EXPECT_EQ(game.SceneStack, (Stack{"startscene"})) << command;
+  }
+  EXPECT_EQ(end.closes, 4);
+}
+
+// A form that takes a waiting form's place and is answered gives the other
+// back as it was: its lines, its colours, its buttons and its Escape
+// answer, still waiting for its own answer.
+TEST_F(FormTest, AFormAnsweredOverAnotherGivesTheOtherBackStillAsking) {
+  TFormUnder under(game, *screen, *player);
+  under.ask = [&] {
+    EXPECT_EQ(game.Table->ShowMessageForm(kFormMiddle, kFormOk, "Заметка", "ЗАМЕТКА", true), kAnswerOk);
+  };
+  game.Pump = &under;
+  player->answers = {"ok", "esc"};
+  Run("start 5");  // the exit question, in its colours
+  EXPECT_EQ(quits, 0) << "Escape on it says no";
+  ASSERT_EQ(player->forms.size(), 2u);
+  const test::TSeenForm& note = player->forms[0];
+  const test::TSeenForm& exit = player->forms[1];
+  EXPECT_EQ(note.Title, "ЗАМЕТКА");
+  EXPECT_EQ(note.TextColor, kBgrBlack) << "in its own plain look";
+  EXPECT_EQ(note.Stack, (Stack{"startscene", "middleform"}));
+  EXPECT_EQ(exit.Title, "ВЫХОД ИЗ ИГРЫ");
+  EXPECT_EQ(exit.Text, "Вы уверены ?");
+  EXPECT_EQ(exit.TextColor, 0x0000FAu);
+  EXPECT_EQ(exit.Stack, (Stack{"startscene", "smallform"}));
+  // Its screen is the one it showed before the other came.
+  ASSERT_EQ(under.shots.size(), 2u);
+  PutUp({"startscene", "startmenuscene"});
+  player->forms.clear();
+  player->answers = {"no"};
+  TFormUnder alone(game, *screen, *player);
+  game.Pump = &alone;
+  Run("start 5");
+  ASSERT_EQ(alone.shots.size(), 1u);
+  EXPECT_EQ(under.shots[1], alone.shots[0]) << "its Yes and No, its lines and colours";
 }
 
 // ---- The fold ---------------------------------------------------------------------

@@ -189,8 +189,7 @@ void Opent(GameContext& ctx, std::string_view arg) {
 
 // The local player's own bidding, whist or contract panel is up over the
 // table, and nothing else.
-bool OwnDecisionPanelUp(const GameContext& ctx) {
-  const auto& stack = ctx.SceneStack;
+bool OwnDecisionPanelUp(const GameContext& ctx, const std::vector<std::string>& stack) {
   if (stack.size() != 2 || stack[0] != "mainscene" || ctx.Seats.Kind(ctx.Deal.Mover) != kSeatLocal) return false;
   return stack[1] == "torg1scene" || stack[1] == "visttorgscene" || stack[1] == "endtorgscene";
 }
@@ -198,7 +197,10 @@ bool OwnDecisionPanelUp(const GameContext& ctx) {
 void Pylat(GameContext& ctx) {
   // A network game shows the sheet on demand only during the play.
   if (ctx.Flags.NetGame && ctx.Deal.Phase != kPhaseTrickPlay) return;
-  auto& stack = ctx.SceneStack;
+  // With the in-game menu up the sheet is the game's: it waits in the
+  // saved stack and shows when the menu closes, still to be closed.
+  const bool behindMenu = ctx.Flags.InGameMenu != 0;
+  auto& stack = behindMenu ? ctx.SavedSceneStack : ctx.SceneStack;
   auto it = std::find(stack.begin(), stack.end(), "pylascene");
   if (it != stack.end()) {
     stack.erase(it);
@@ -206,19 +208,23 @@ void Pylat(GameContext& ctx) {
     // The panel the sheet stood in for comes back as it was left.
     if (!ctx.Play.PanelUnderSheet.empty() && stack.size() == 1) stack.push_back(ctx.Play.PanelUnderSheet);
     ctx.Play.PanelUnderSheet.clear();
-    ctx.Table->SyncPictures();
-    ctx.Table->Compose();
-    ctx.Table->Reveal();
-  } else if (stack.size() == 1 || OwnDecisionPanelUp(ctx)) {
+    if (!behindMenu) {
+      ctx.Table->SyncPictures();
+      ctx.Table->Compose();
+      ctx.Table->Reveal();
+    }
+  } else if (stack.size() == 1 || OwnDecisionPanelUp(ctx, stack)) {
     // Over the player's own decision panel the sheet takes the panel's
     // place, so that none of the panel's buttons or keys is live under it;
     // the decision still waits.
     ctx.Play.PanelUnderSheet = stack.size() == 2 ? stack[1] : std::string();
     stack.resize(1);
     stack.push_back("pylascene");
-    ctx.Table->SyncPictures();
-    ctx.Table->Compose();
-    ctx.Table->ZoomIn();
+    if (!behindMenu) {
+      ctx.Table->SyncPictures();
+      ctx.Table->Compose();
+      ctx.Table->ZoomIn();
+    }
     ctx.Flags.DecisionUp = 1;
   }
   ctx.Table->Redraw();

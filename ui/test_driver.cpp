@@ -109,6 +109,9 @@ std::string StateLine(TGameApp& app) {
     << " busy=" << int(g.Flags.InputBusy) << " deact=" << (w.Deactivated() ? 1 : 0)
     << " closing=" << (w.Closing() ? 1 : 0) << " stack=";
   for (size_t i = 0; i < g.SceneStack.size(); ++i) o << (i ? "," : "") << g.SceneStack[i];
+  // The game's own stack, kept aside while the in-game menu is up.
+  o << " saved=";
+  for (size_t i = 0; i < g.SavedSceneStack.size(); ++i) o << (i ? "," : "") << g.SavedSceneStack[i];
   o << " running=" << int(g.Flags.GameRunning) << " menu=" << int(g.Flags.InGameMenu)
     << " settle=" << int(g.Pool.SettlementRunning) << " done=" << int(g.Pool.PoolFinished);
   if (g.Flags.GameReady) {

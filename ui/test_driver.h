@@ -8,7 +8,9 @@
 // blank in a text shows as '_'):
 //   intro ready busy deact    the intro's state, the game ready, input held
 //                             off, switched away
-//   stack                     the scene stack, bottom first, comma-separated
+//   stack saved               the scene stack, bottom first, comma-separated,
+//                             and the game's stack kept aside while the
+//                             in-game menu is up (empty otherwise)
 //   running menu settle done  a pool runs, the in-game menu is up, the pool
 //                             is being settled, its balances are ready
 //   deal phase clock wait     deal number, phase, whose turn clock shows,

@@ -209,6 +209,29 @@ TEST(DealCommands, PoolSheetTakesTheOwnPanelsPlaceUntilItCloses) {
   }
 }
 
+// With the in-game menu up the sheet is the game's: it waits in the saved
+// stack (over the player's own panel there, as over the table) and shows
+// when the menu closes; nothing of the menu's screen changes meanwhile.
+TEST(DealCommands, PoolSheetAskedBehindTheMenuWaitsInTheGamesStack) {
+  using Stack = std::vector<std::string>;
+  for (const Stack& game : {Stack{"mainscene"}, Stack{"mainscene", "torg1scene"}}) {
+    Table t;
+    t.ctx.Deal.Mover = 'C';
+    t.ctx.Flags.InGameMenu = 1;
+    t.ctx.SceneStack = {"startscene", "gamemenuscene"};
+    t.ctx.SavedSceneStack = game;
+    RunDealCommand(t.ctx, "pylat");
+    EXPECT_EQ(t.ctx.SceneStack, (Stack{"startscene", "gamemenuscene"})) << game.back();
+    EXPECT_EQ(t.ctx.SavedSceneStack, (Stack{"mainscene", "pylascene"})) << game.back();
+    EXPECT_EQ(t.ui.zooms, 0) << "nothing zooms behind the menu";
+    // Back at the table, the player closes it; the panel comes back.
+    t.ctx.Flags.InGameMenu = 0;
+    t.ctx.SceneStack = t.ctx.SavedSceneStack;
+    RunDealCommand(t.ctx, "pylat");
+    EXPECT_EQ(t.ctx.SceneStack, game);
+  }
+}
+
 TEST(DealCommands, ModalAndOfferDigits) {
   Table t;
   const std::pair<const char*, int32_t> modal[] = {{"modal 0", 6}, {"modal 1", 7}, {"modal 2", 1}, {"modal 5", 1}};

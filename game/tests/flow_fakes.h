@@ -33,6 +33,7 @@ class RecordingTable : public ITablePort {
   void MoveCardPicture(int x, int y, char, char) override { flights.emplace_back(x, y); }
   void SetIdleTimer(bool on) override { idle.push_back(on); }
   void SetCursor(std::string_view name) override { cursors.emplace_back(name); }
+  void ZoomIn() override { ++zooms; }
   int32_t ShowMessageForm(int32_t size, uint32_t buttons, std::string_view text, std::string_view title,
                           bool overCurrent) override {
     forms.emplace_back(std::string(title) + "|" + std::string(text));
@@ -54,6 +55,7 @@ class RecordingTable : public ITablePort {
   std::map<char, uint32_t> bubbles;
   std::vector<std::pair<int, int>> flights;
   int32_t formAnswer = 7;
+  int zooms = 0;
 };
 
 class RecordingReactions : public IReactionPort {

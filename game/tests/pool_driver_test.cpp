@@ -345,14 +345,19 @@ TEST(PlayPool, LeavingFromTheMenuOpenAtTheEndOfADealUnwinds) {
   EXPECT_EQ(t.ctx.Deal.DealNo, dealAtMenu);
 }
 
-TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
-  Table t;
+// Every seat a computer's, the pool of the size given; in each of the first
+// three deals the first bidder names six spades and both defenders pass.
+void SixSpadesUnplayed(Table& t, int32_t poolSize) {
   for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
-  t.ctx.Pool.PoolSize = 2;
-  // Every deal the first bidder names six spades, both defenders pass.
+  t.ctx.Pool.PoolSize = poolSize;
   for (int i = 0; i < 3; ++i)
     for (auto b : {std::pair{5, 1}, std::pair{3, 0}, std::pair{3, 0}}) t.ai.bids.push_back(b);
   t.ai.whist = kBidPass;
+}
+
+TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
+  Table t;
+  SixSpadesUnplayed(t, 2);
   int sheetShown = 0;
   t.pump.responder = [&] {
     if (t.ctx.SceneStack.size() > 1 && t.ctx.SceneStack[1] == "pylascene") ++sheetShown;
@@ -369,16 +374,53 @@ TEST(PlayPool, ComputerSeatsPlayAPoolToTheSettlement) {
   EXPECT_EQ(t.ctx.Flow.PoolRunning, 0);
 }
 
+// The player opens the in-game menu in the pool's last deal and is still in
+// it when the pool is settled: the settlement's sheet waits behind the menu
+// in the game's stack, and the settlement goes on only once the player has
+// gone back to the table and closed it.
+TEST(PlayPool, TheSettlementsSheetWaitsBehindTheMenuUntilItIsSeen) {
+  Table t;
+  // Two deals: six spades made unplayed in the second fills the pool.
+  SixSpadesUnplayed(t, 1);
+  GameContext& c = t.ctx;
+  bool opened = false;
+  int behindTheMenu = 0, sheetShown = 0;
+  t.pump.responder = [&] {
+    if (!opened && c.Deal.DealNo == 2 && c.Deal.Phase == kPhaseBidding) {
+      opened = true;
+      c.SavedSceneStack = c.SceneStack;
+      c.SceneStack = {"startscene", "gamemenuscene"};
+      c.Flags.InGameMenu = 1;
+    }
+    if (c.Flags.InGameMenu) {
+      const auto& saved = c.SavedSceneStack;
+      if (std::find(saved.begin(), saved.end(), "pylascene") == saved.end()) return;
+      // The sheet waits there a while; then the player goes back to the table.
+      if (++behindTheMenu == 5) {
+        c.SceneStack = c.SavedSceneStack;
+        c.SavedSceneStack.clear();
+        c.Flags.InGameMenu = 0;
+      }
+      return;
+    }
+    if (c.Pool.SettlementRunning && c.SceneStack.size() > 1 && c.SceneStack[1] == "pylascene") ++sheetShown;
+    t.ActAsLocalUser();
+  };
+  PlayPool(c);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(c.Pool.PoolIsFull());
+  EXPECT_EQ(behindTheMenu, 5);
+  EXPECT_EQ(c.Flags.InGameMenu, 0);
+  EXPECT_EQ(sheetShown, 2) << "the scores, then the balances, each seen";
+  EXPECT_EQ(c.Pool.SettlementRunning, 0);
+}
+
 TEST(PlayPool, TheSettlementTellsOfADamagedRecordsFileOnce) {
   const TempDir temp("zolvane-pool-records");
   const std::filesystem::path& dir = temp.Path();
   Table t;
   t.ctx.UserDataDir = dir;
-  for (auto& k : t.ctx.Seats.SeatKind) k = kSeatComputer;
-  t.ctx.Pool.PoolSize = 1;
-  for (int i = 0; i < 3; ++i)
-    for (auto b : {std::pair{5, 1}, std::pair{3, 0}, std::pair{3, 0}}) t.ai.bids.push_back(b);
-  t.ai.whist = kBidPass;
+  SixSpadesUnplayed(t, 1);
   t.pump.responder = [&] { t.ActAsLocalUser(); };
   std::ofstream(dir / "scores.dat", std::ios::binary) << std::string(300, '\xEE');
   PlayPool(t.ctx);

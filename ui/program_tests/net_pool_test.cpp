@@ -593,3 +593,115 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace zolvane::test
+
+namespace zolvane::test {
+namespace {
+
+// The sheet at a deal's end, asked of a client while her in-game menu is
+// up: it waits behind the menu, and one Escape (or "Вернуться в игру")
+// leaves the menu and shows it, still to be closed; the next deal waits
+// until she closes it. Nobody bids but the host, and both defenders pass,
+// so that the deal ends with Boris's pass while Anna has the menu up
+// (and, in a row, its about box, answered before she goes back).
+struct TSheetRow {
+  const char* name;
+  const char* form;  // the menu's button that opens a form first, or null
+  bool byEscape;     // back to the table by Escape, else by "Вернуться в игру"
+};
+
+class NetSheetBehindTheMenu : public NetGamePrograms, public ::testing::WithParamInterface<TSheetRow> {};
+
+TEST_P(NetSheetBehindTheMenu, ComesBackOnTopAndTheNextDealWaitsForIt) {
+  const TSheetRow& row = GetParam();
+  players[1].bidsGames = players[2].bidsGames = false;
+  players[1].whists = players[2].whists = 0;
+  TGame& a = *table.games[1];
+  TGame& host = *table.games[0];
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
+  // Anna has passed the whist and is at the table, asked nothing, while
+  // Boris is still to answer.
+  players[2].holdsOn = [](const TState& t) { return TopIs(t, "visttorgscene"); };
+  const auto moment = [&] {
+    const TState s = a.State();
+    return players[2].held && s.Idle() && s.Is("phase", "4") && s.Top() == "mainscene" && s.Is("decision", "0") &&
+           s.Is("queued", "0");
+  };
+  while (!moment()) {
+    for (int i = 0; i < 3; ++i) players[i].Play(i == 0);
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no such moment: " << a.State().Line;
+  }
+  const std::string deal = a.State()["deal"];
+  std::optional<TState> s;
+  if (row.form) {
+    s = PressInTheMenu(a, row.form, [](const TState& t) { return t.Top() == "bigform"; });
+  } else {
+    const size_t n = a.Lines();
+    a.Send("key Escape");
+    s = a.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "1"); }, 15000, n);
+  }
+  ASSERT_TRUE(s);
+
+  // Boris passes: the deal is over, and Anna's sheet is asked behind her
+  // menu (under the form, it waits until the form is answered).
+  players[2].holdsOn = nullptr;
+  // The host and Boris play on (false once the guard's time is over).
+  const auto playOn = [&] {
+    for (int i : {0, 2}) players[i].Play(i == 0);
+    a.Poll(1);
+    return std::chrono::steady_clock::now() < end;
+  };
+  const auto where = [&] { return "Anna " + a.State().Line + "\nthe host " + host.State().Line; };
+  if (row.form) {
+    while (!(a.State().Top() == "bigform" && std::atoi(a.State()["queued"].c_str()) > 0))
+      ASSERT_TRUE(playOn()) << where();
+    const size_t n = a.Lines();
+    ASSERT_TRUE(Press(a, a.State(), "modalbut2"));
+    ASSERT_TRUE(a.WaitState([](const TState& t) { return t.Idle() && t.Top() == "gamemenuscene"; }, 15000, n));
+  }
+  while (!a.State().Is("saved", "mainscene,pylascene")) {
+    ASSERT_TRUE(playOn()) << "no sheet behind the menu: " << where();
+    ASSERT_EQ(a.State()["deal"], deal) << "the next deal came, the sheet unseen: " << where();
+  }
+  s = a.State();
+  EXPECT_TRUE(s->Is("menu", "1") && s->Is("stack", "startscene,gamemenuscene")) << s->Line;
+
+  // One Escape leaves the menu, and only the menu: the sheet is on top.
+  size_t n = a.Lines();
+  if (row.byEscape) a.Send("key Escape");
+  else ASSERT_TRUE(Press(a, *s, "gmback"));
+  s = a.WaitState([](const TState& t) { return t.Idle() && t.Is("menu", "0"); }, 15000, n);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->Is("stack", "mainscene,pylascene")) << s->Line;
+  // And it stays there, the deal the one it ended, while the others play
+  // on: the host does not deal. (Each of these lines answers a command
+  // sent once the one before had come.)
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(playOn()) << where();
+    const size_t from = a.Lines();
+    a.Send("state");
+    s = a.WaitState([](const TState&) { return true; }, 15000, from);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->Is("stack", "mainscene,pylascene") && s->Is("deal", deal)) << s->Line;
+    EXPECT_FALSE(host.State().Is("phase", "1")) << "the host dealt: " << host.State().Line;
+  }
+
+  // Her Escape closes it, and the next deal comes.
+  n = a.Lines();
+  a.Send("key Escape");
+  ASSERT_TRUE(a.WaitState([](const TState& t) { return t.Idle() && t.Is("stack", "mainscene"); }, 15000, n));
+  while (a.State()["deal"] == deal) {
+    for (int i = 0; i < 3; ++i) players[i].Play(i == 0);
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no next deal: " << a.State().Line;
+  }
+  for (int i = 0; i < 3; ++i) table.games[i]->Send("quit");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table.games[i]->WaitExit(), kQuit) << kNames[i] << table.games[i]->Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetSheetBehindTheMenu,
+                         ::testing::Values(TSheetRow{"TheMenuLeftByEscape", nullptr, true},
+                                           TSheetRow{"TheAboutBoxAnsweredAndTheMenuLeftByEscape", "gmabout", true},
+                                           TSheetRow{"TheMenuLeftByBackToTheGame", nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane::test

@@ -283,6 +283,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"mainscene", "torg1scene"},
                     0,
                     {}},
+        // One Escape, one step: the menu closes, and the sheet waiting
+        // behind it is on top, still open.
+        TEscapeCase{"PoolMenuGoesBackToTheSheetBehindIt",
+                    {"startscene", "gamemenuscene"},
+                    [](GameContext& g, TScreen& s) {
+                      PoolInMenu(g, s);
+                      g.SavedSceneStack = {"mainscene", "pylascene"};
+                    },
+                    {"mainscene", "pylascene"},
+                    0,
+                    {}},
         // A form over the menu is answered, not stranded under the table.
         TEscapeCase{"PoolFormOverTheMenuIsAnswered",
                     {"startscene", "smallform"},

@@ -44,7 +44,9 @@ void TScreen::SceneMouseDown(int x, int y, bool left) {
     }
   }
   if (!game_.Flags.GameReady) return;
-  if (state_.SetupShown && x > 340 && x < 550) {
+  // The volume bars are live only while the settings screen shows: a
+  // notice that takes its place (a player left) keeps its own clicks.
+  if (state_.SetupShown && runtime_->TopSceneName() == "setupscene" && x > 340 && x < 550) {
     const bool sound = y > 242 && y < 264;
     const bool music = y > 306 && y < 330;
     if (sound || music) {

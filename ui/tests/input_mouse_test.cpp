@@ -141,6 +141,16 @@ TEST_F(MouseTest, TheVolumeBarsTakeTheirRowsOnly) {
     EXPECT_EQ(screen->StateForTests().MusicVolume, r.music) << r.x << "," << r.y;
   }
   EXPECT_EQ(changed, (std::vector<std::pair<bool, int>>{{false, 0}, {false, 20}, {false, 6}, {true, 11}}));
+  // A notice that takes the settings' place (a player left the network
+  // game) lies over the rows: a click on it sets nothing.
+  Show({"startscene", "smallform"});
+  for (const auto& r : rows) {
+    screen->SceneMouseDown(r.x, r.y, true);
+    screen->SceneMouseUp(r.x, r.y, true);
+  }
+  EXPECT_EQ(screen->StateForTests().SoundVolume, 6);
+  EXPECT_EQ(screen->StateForTests().MusicVolume, 11);
+  EXPECT_EQ(changed.size(), 4u);
 }
 
 TEST_F(MouseTest, AClickEndsTheClickWaitAndTakesTheClockAway) {

@@ -202,29 +202,35 @@ INSTANTIATE_TEST_SUITE_P(Rows, NetworkPlayerOut,
                                            TPlayerWayRow{"HostMenuLeave", true, EPlayerWay::MenuLeave}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The notice that a player left takes the place of the form its player has
-// up, whole. On a real X server the watcher opens the in-game menu's about
-// box with real keys and clicks, and the other machine is killed: the
-// screen of the notice is the one the same notice shows when no form was
-// up, to a few pixels, and the notice's own OK ends the program. The host
-// sees a client go, and a client the host.
+// The notice that a player left takes the place of whatever its player has
+// up, whole. On a real X server the watcher opens the in-game menu and one
+// of its forms or screens with real keys and clicks, and the other machine
+// is killed: the notice's screen is the one the same notice shows when
+// nothing was up, to a few pixels, and its own OK ends the program. The
+// host sees a client go, and a client the host.
 struct TNoticeRow {
   const char* name;
   bool hostWatches;
 };
 
-class NoticeOverTheAboutBox : public ::testing::TestWithParam<TNoticeRow> {};
+class NoticeOverTheMenu : public ::testing::TestWithParam<TNoticeRow> {};
 
-// One game to the notice on the watcher's X server, with the about box up
-// when the other goes or with no form up: the notice's screen (null when
-// the game did not get that far, with the failure noted).
-QImage NoticeScreen(const TNoticeRow& row, bool about) {
+// What the watcher has up when the other goes: the in-game menu's button
+// it pressed and the scene that shows then; no button: nothing up.
+struct TUnderNotice {
+  const char* button;
+  const char* shows;
+};
+
+// One game to the notice on the watcher's X server: the notice's screen
+// (null when the game did not get that far, with the failure noted).
+QImage NoticeScreen(const TNoticeRow& row, const TUnderNotice& under) {
   TXServer x;
   if (x.Display().empty()) {
     ADD_FAILURE() << "Xvfb did not start";
     return {};
   }
-  const std::string name = std::string(row.name) + (about ? "-about" : "-plain");
+  const std::string name = std::string(row.name) + "-" + (under.button ? under.button : "plain");
   const std::string hostX = row.hostWatches ? x.Display() : "", playerX = row.hostWatches ? "" : x.Display();
   TTwoMachines m(name, hostX, playerX, true);
   if (!m.Start()) return {};
@@ -234,16 +240,16 @@ QImage NoticeScreen(const TNoticeRow& row, bool about) {
       [](const TState& t) { return t.Idle() && t.Is("running", "1") && t.Is("menu", "0") && t["form"].empty(); },
       30000);
   if (!s) return {};
-  if (about) {
+  if (under.button) {
     x.Key("Escape");
     s = watcher.WaitState([](const TState& t) { return t.Idle() && TopIs(t, "gamemenuscene"); });
-    const std::optional<std::pair<int, int>> at = s ? ButtonCentre(*s, "gmabout") : std::nullopt;
+    const std::optional<std::pair<int, int>> at = s ? ButtonCentre(*s, under.button) : std::nullopt;
     if (!at) {
-      ADD_FAILURE() << "no in-game menu with its about button";
+      ADD_FAILURE() << "no in-game menu with its button " << under.button;
       return {};
     }
     x.Click(at->first, at->second);
-    if (!watcher.WaitState([](const TState& t) { return t.Idle() && TopIs(t, "bigform"); })) return {};
+    if (!watcher.WaitState([&](const TState& t) { return t.Idle() && TopIs(t, under.shows); })) return {};
   }
   // The pointer off every button, so that none is lit.
   x.Xdo({"mousemove", "0", "0"});
@@ -268,33 +274,43 @@ QImage NoticeScreen(const TNoticeRow& row, bool about) {
   return shot;
 }
 
-TEST_P(NoticeOverTheAboutBox, ShowsTheNoticeAsItShowsWithNoFormUp) {
+TEST_P(NoticeOverTheMenu, ShowsTheNoticeAsItShowsWithNothingUp) {
   const TNoticeRow& row = GetParam();
   for (const char* tool : {"Xvfb", "xdotool", "import"})
     if (Tool(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
-  const QImage plain = NoticeScreen(row, false);
+  const QImage plain = NoticeScreen(row, {nullptr, nullptr});
   ASSERT_FALSE(plain.isNull());
-  const QImage overAbout = NoticeScreen(row, true);
-  ASSERT_FALSE(overAbout.isNull());
-  ASSERT_EQ(overAbout.size(), plain.size());
-  QImage diff(plain.size(), QImage::Format_RGB32);
-  int differing = 0;
-  for (int y = 0; y < plain.height(); ++y)
-    for (int x = 0; x < plain.width(); ++x) {
-      const bool near = Near(plain.pixel(x, y), overAbout.pixel(x, y), 8);
-      differing += near ? 0 : 1;
-      diff.setPixel(x, y, near ? qRgb(0, 0, 0) : qRgb(255, 0, 0));
-    }
-  EXPECT_LE(differing, 20) << "pixels where the notice over the about box differs from the plain one";
-  if (differing > 20) {
+  // The about box (its picture), the exit question (its colours), the
+  // leave question, and the settings and the records reached from the menu.
+  const TUnderNotice unders[] = {{"gmabout", "bigform"},
+                                 {"gmexit", "smallform"},
+                                 {"gmleave", "smallform"},
+                                 {"gmsetup", "setupscene"},
+                                 {"gmrecords", "recordscene"}};
+  for (const TUnderNotice& under : unders) {
+    const QImage shot = NoticeScreen(row, under);
+    ASSERT_FALSE(shot.isNull()) << under.button;
+    ASSERT_EQ(shot.size(), plain.size());
+    QImage diff(plain.size(), QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x) {
+        const bool near = Near(plain.pixel(x, y), shot.pixel(x, y), 8);
+        differing += near ? 0 : 1;
+        diff.setPixel(x, y, near ? qRgb(0, 0, 0) : qRgb(255, 0, 0));
+      }
+    EXPECT_LE(differing, 20) << "pixels where the notice over " << under.shows << " (" << under.button
+                             << ") differs from the one over nothing";
+    if (differing <= 20) continue;
     const fs::path shots = fs::path(ZOLVANE_TEST_DATA_DIR).parent_path() / "e2e-shots";
     fs::create_directories(shots);
-    for (const auto& [image, kind] : {std::pair{&plain, "plain"}, {&overAbout, "over-about"}, {&diff, "diff"}})
-      image->save(QString::fromStdString((shots / (std::string(row.name) + "-" + kind + ".png")).string()));
+    const std::string stem = std::string(row.name) + "-" + under.button;
+    for (const auto& [image, kind] : {std::pair{&plain, "plain"}, {&shot, "over"}, {&diff, "diff"}})
+      image->save(QString::fromStdString((shots / (stem + "-" + kind + ".png")).string()));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NoticeOverTheAboutBox,
+INSTANTIATE_TEST_SUITE_P(Rows, NoticeOverTheMenu,
                          ::testing::Values(TNoticeRow{"TheHostWhenAClientGoes", true},
                                            TNoticeRow{"AClientWhenTheHostGoes", false}),
                          [](const auto& info) { return std::string(info.param.name); });

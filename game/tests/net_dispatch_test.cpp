@@ -43,14 +43,6 @@ class NoticeTable : public RecordingTable {
   std::function<void()> onNotice;  // as the notice waits for its player
 };
 
-struct RecordingDispatchHost : INetDispatchHost {
-  void WakeActions() override { ++wakes; }
-  void HostGreeted() override { ++greetings; }
-  void EndSession() override { ++sessionEnds; }
-  void CloseProgram() override { ++closes; }
-  int wakes = 0, greetings = 0, sessionEnds = 0, closes = 0;
-};
-
 int32_t KindOf(const Msg& m) {
   return m.size() < 4 ? -1 : static_cast<int32_t>(m[0] | m[1] << 8 | m[2] << 16 | m[3] << 24);
 }

@@ -1,6 +1,7 @@
 // Shared pieces of the network message tests: a link that records what it
-// is given, a byte builder for expected messages, and one fixed table with
-// a deal in the middle of its play.
+// is given, a dispatch host that counts what it is asked, a byte builder
+// for expected messages, and one fixed table with a deal in the middle of
+// its play.
 #pragma once
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "game/net_dispatch.h"
 #include "game/net_kinds.h"
 #include "game/net_sender.h"
 
@@ -21,6 +23,15 @@ class RecordingLink : public IMessageLink {
   void SendToSeat(char seat, const std::vector<uint8_t>& m) override { sent.emplace_back(seat, m); }
   void SendToHost(const std::vector<uint8_t>& m) override { sent.emplace_back(kHostSeat, m); }
   std::vector<std::pair<char, std::vector<uint8_t>>> sent;
+};
+
+// Counts what the network dispatch asks of the program around it.
+struct RecordingDispatchHost : INetDispatchHost {
+  void WakeActions() override { ++wakes; }
+  void HostGreeted() override { ++greetings; }
+  void EndSession() override { ++sessionEnds; }
+  void CloseProgram() override { ++closes; }
+  int wakes = 0, greetings = 0, sessionEnds = 0, closes = 0;
 };
 
 // Expected bytes, item by item in the wire encodings.

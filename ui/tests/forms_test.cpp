@@ -5,6 +5,7 @@
 
 #include "game/fakes.h"
 #include "game/net_dispatch.h"
+#include "game/tests/net_test_support.h"
 #include "ui/tests/command_fixture.h"
 
 namespace zolvane {
@@ -188,11 +189,6 @@ class TFormUnder : public IEventPump {
   test::FormPlayer& p;
 };
 
-struct TEnd : INetDispatchHost {
-  void CloseProgram() override { ++closes; }
-  int closes = 0;
-};
-
 // The notice that a player left, come while a form of the in-game menu
 // waits for its answer (the about box with its picture, the exit question
 // in its colours, the leave question), takes the form's place whole: its
@@ -205,7 +201,7 @@ TEST_F(FormTest, TheNoticeThatAPlayerLeftShowsAsOverNoFormWhateverFormItReplaces
     game.SavedSceneStack = {"mainscene"};
   };
   const std::string notice(kGameOverTitle);
-  TEnd end;
+  test::RecordingDispatchHost end;
 
   // The notice over the menu alone.
   inTheMenu();
